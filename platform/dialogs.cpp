@@ -1,0 +1,128 @@
+#include "dialogs.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStringList>
+
+namespace pimlai {
+
+namespace {
+
+// Qt matches name filters case-sensitively on Linux, and legacy reports are as often named
+// REPORT.OUT as report.out: every pattern is offered in both cases.
+QString bothCases(const QString& pattern)
+{
+    const QString lower = pattern.toLower();
+    const QString upper = pattern.toUpper();
+    return lower == upper ? lower : lower + QLatin1Char(' ') + upper;
+}
+
+class QtDialogs final : public Dialogs {
+public:
+    std::optional<QString> getOpenFileName(QWidget* parent, const QString& filter) override
+    {
+        const QString name = QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                                          qtFileFilter(filter));
+        if (name.isEmpty())
+            return std::nullopt;
+        return name;
+    }
+
+    std::optional<QFont> getFont(QWidget* parent, const QFont& initial) override
+    {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, initial, parent);
+        if (!ok)
+            return std::nullopt;
+        return font;
+    }
+
+    void information(QWidget* parent, const QString& text) override
+    {
+        QMessageBox::information(parent, QStringLiteral("Information"), text, QMessageBox::Ok);
+    }
+
+    void errorReport(QWidget* parent, const QString& text) override
+    {
+        QMessageBox::critical(parent, QStringLiteral("PIMLAI"), text, QMessageBox::Ok);
+    }
+
+    std::optional<PrintDialogResult> print(QWidget* parent, QPrinter& printer,
+                                           const PrintDialogRequest& request) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setOptions(QAbstractPrintDialog::PrintPageRange
+                          | QAbstractPrintDialog::PrintSelection
+                          | QAbstractPrintDialog::PrintToFile);
+        dialog.setMinMax(request.minPage, request.maxPage);
+        dialog.setFromTo(request.fromPage, request.toPage);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        PrintDialogResult result;
+        switch (dialog.printRange()) {
+        case QAbstractPrintDialog::Selection:
+            result.choice = PrintRangeChoice::Selection;
+            break;
+        case QAbstractPrintDialog::PageRange:
+            result.choice = PrintRangeChoice::PageRange;
+            result.fromPage = dialog.fromPage();
+            result.toPage = dialog.toPage();
+            break;
+        default:
+            result.choice = PrintRangeChoice::AllPages;
+            break;
+        }
+        return result;
+    }
+
+    bool printerSetup(QWidget* parent, QPrinter& printer) override
+    {
+        QPageSetupDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+QtDialogs& qtDialogs()
+{
+    static QtDialogs instance;
+    return instance;
+}
+
+Dialogs* current = nullptr;
+
+} // namespace
+
+Dialogs& dialogs()
+{
+    return current ? *current : qtDialogs();
+}
+
+void setDialogs(Dialogs* replacement)
+{
+    current = replacement;
+}
+
+QString qtFileFilter(const QString& legacyFilter)
+{
+    const QStringList parts = legacyFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        // The description's own "(*.OUT; *.TXT)" is replaced by the patterns Qt matches on.
+        const qsizetype paren = description.indexOf(QLatin1Char('('));
+        if (paren >= 0)
+            description = description.left(paren).trimmed();
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            patterns << bothCases(pattern.trimmed());
+        filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+} // namespace pimlai

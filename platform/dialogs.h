@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace pimlai {
+
+enum class PrintRangeChoice { AllPages, Selection, PageRange };
+
+struct PrintDialogRequest {
+    int minPage = 1;
+    int maxPage = 1;
+    int fromPage = 1;
+    int toPage = 1;
+};
+
+struct PrintDialogResult {
+    PrintRangeChoice choice = PrintRangeChoice::AllPages;
+    int fromPage = 1;
+    int toPage = 1;
+};
+
+// Every modal dialog and message box of the program goes through here, so tests can answer them
+// without a window ever blocking. The default answers with Qt's own dialogs.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The legacy filter form "Text File (*.OUT; *.TXT)|*.out;*.txt|All (*.*)|*.*".
+    // Returns the chosen file name, or nothing when cancelled.
+    virtual std::optional<QString> getOpenFileName(QWidget* parent, const QString& filter) = 0;
+    // Returns the chosen font, or nothing when cancelled.
+    virtual std::optional<QFont> getFont(QWidget* parent, const QFont& initial) = 0;
+    // The information box: information icon, caption "Information", one OK button.
+    virtual void information(QWidget* parent, const QString& text) = 0;
+    // The default error report of an exception nobody handled: its own text.
+    virtual void errorReport(QWidget* parent, const QString& text) = 0;
+    // The print dialog on the given printer; nothing when cancelled.
+    virtual std::optional<PrintDialogResult> print(QWidget* parent, QPrinter& printer,
+                                                   const PrintDialogRequest& request)
+        = 0;
+    // The printer set-up dialog (printer, paper, orientation); false when cancelled.
+    virtual bool printerSetup(QWidget* parent, QPrinter& printer) = 0;
+};
+
+// The dialogs in force.
+Dialogs& dialogs();
+// Installs other dialogs (tests); nullptr restores Qt's. The caller keeps ownership.
+void setDialogs(Dialogs* replacement);
+
+// Turns "Desc|patterns|Desc|patterns" into Qt's "Desc (p1 p2);;Desc (p1)" filter form.
+QString qtFileFilter(const QString& legacyFilter);
+
+} // namespace pimlai

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pimlai {
+
+inline constexpr char16_t kReplacementCharacter = u'\uFFFD';
+
+// Windows code page 874 (TIS-620 plus a few punctuation marks), one character per byte so that
+// report columns stay columns. Bytes with no character map to U+FFFD.
+char16_t cp874ToUnicode(unsigned char byte) noexcept;
+
+std::u16string decodeCp874(std::string_view bytes);
+std::string cp874ToUtf8(std::string_view bytes);
+
+} // namespace pimlai

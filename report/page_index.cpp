@@ -1,0 +1,46 @@
+#include "page_index.h"
+
+#include "io_error.h"
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace pimlai {
+
+ByteOffset PageIndex::pageOffset(int page) const
+{
+    if (page < 2)
+        return 0;
+    if (page > PageCount())
+        throw std::out_of_range("Page " + std::to_string(page) + " is past the last page ("
+                                + std::to_string(PageCount()) + ")");
+    return PageStart[static_cast<std::size_t>(page - 1)];
+}
+
+PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize)
+{
+    ReportFile file(path);
+    std::vector<char> block(blockSize == 0 ? 1 : blockSize);
+    PageIndex index;
+    index.PageStart.push_back(0);
+    ByteOffset blockStart = 0;
+    for (;;) {
+        const std::size_t n = file.readRaw(block.data(), block.size());
+        if (n == 0)
+            break;
+        const char* const begin = block.data();
+        const char* const end = begin + n;
+        for (const char* p = begin;
+             (p = static_cast<const char*>(std::memchr(p, '\f', static_cast<std::size_t>(end - p))));) {
+            ++p;
+            if (index.PageStart.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
+                throw IoError(path, "too many pages");
+            index.PageStart.push_back(blockStart + (p - begin));
+        }
+        blockStart += static_cast<ByteOffset>(n);
+    }
+    return index;
+}
+
+} // namespace pimlai

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "report_file.h"
+
+#include <string>
+
+namespace pimlai {
+
+inline constexpr unsigned char kLineFeed = 0x0A;
+inline constexpr unsigned char kFormFeed = 0x0C;
+
+// Reads the next line of the current page: bytes up to a line feed, a form feed or the end of
+// the file. Bytes below 0x20 never enter the line (so CR LF and LF both end lines and tabs
+// vanish); bytes 0x20 to 0xFF are kept as they are.
+//
+// lastByte is the caller's state across the lines of a page (and the pages of a print job): it
+// receives every byte actually read, so after the call it is a line feed (more lines may follow),
+// a form feed (the page ends) or, with file.eof(), the report ends. At the end of the file
+// nothing is read and lastByte keeps its value.
+std::string ReadPageLine(ReportFile& file, unsigned char& lastByte);
+
+// True when the line just read by ReadPageLine was the last of its page.
+inline bool pageEnded(ReportFile& file, unsigned char lastByte)
+{
+    return lastByte == kFormFeed || file.eof();
+}
+
+} // namespace pimlai
