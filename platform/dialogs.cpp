@@ -25,8 +25,8 @@ class QtDialogs final : public Dialogs {
 public:
     std::optional<QString> getOpenFileName(QWidget* parent, const QString& filter) override
     {
-        const QString name = QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                                          qtFileFilter(filter));
+        const QString name
+            = QFileDialog::getOpenFileName(parent, QString(), QString(), qtFileFilter(filter));
         if (name.isEmpty())
             return std::nullopt;
         return name;
@@ -51,13 +51,12 @@ public:
         QMessageBox::critical(parent, QStringLiteral("PIMLAI"), text, QMessageBox::Ok);
     }
 
-    std::optional<PrintDialogResult> print(QWidget* parent, QPrinter& printer,
-                                           const PrintDialogRequest& request) override
+    std::optional<PrintDialogResult> print(
+        QWidget* parent, QPrinter& printer, const PrintDialogRequest& request) override
     {
         QPrintDialog dialog(&printer, parent);
         dialog.setOptions(QAbstractPrintDialog::PrintPageRange
-                          | QAbstractPrintDialog::PrintSelection
-                          | QAbstractPrintDialog::PrintToFile);
+            | QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintToFile);
         dialog.setMinMax(request.minPage, request.maxPage);
         dialog.setFromTo(request.fromPage, request.toPage);
         if (dialog.exec() != QDialog::Accepted)

@@ -41,8 +41,8 @@ public:
     // The default error report of an exception nobody handled: its own text.
     virtual void errorReport(QWidget* parent, const QString& text) = 0;
     // The print dialog on the given printer; nothing when cancelled.
-    virtual std::optional<PrintDialogResult> print(QWidget* parent, QPrinter& printer,
-                                                   const PrintDialogRequest& request)
+    virtual std::optional<PrintDialogResult> print(
+        QWidget* parent, QPrinter& printer, const PrintDialogRequest& request)
         = 0;
     // The printer set-up dialog (printer, paper, orientation); false when cancelled.
     virtual bool printerSetup(QWidget* parent, QPrinter& printer) = 0;

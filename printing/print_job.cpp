@@ -6,7 +6,7 @@
 namespace pimlai {
 
 bool writePages(ReportFile& report, const PageIndex& index, PageRange range,
-                CompensationWidth width, TextDevice& device, const PageProgress& progress)
+    CompensationWidth width, TextDevice& device, const PageProgress& progress)
 {
     // The last byte read carries over from page to page: an empty page at the very end of the
     // report then reads as one empty line.

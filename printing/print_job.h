@@ -22,6 +22,6 @@ using PageProgress = std::function<bool(int page)>;
 // Unlike the screen, an empty line that ends a page is written. A range with last < first writes
 // nothing; the caller cuts last to the page count. Returns false when progress stopped the job.
 bool writePages(ReportFile& report, const PageIndex& index, PageRange range,
-                CompensationWidth width, TextDevice& device, const PageProgress& progress = {});
+    CompensationWidth width, TextDevice& device, const PageProgress& progress = {});
 
 } // namespace pimlai

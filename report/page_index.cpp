@@ -14,7 +14,7 @@ ByteOffset PageIndex::pageOffset(int page) const
         return 0;
     if (page > PageCount())
         throw std::out_of_range("Page " + std::to_string(page) + " is past the last page ("
-                                + std::to_string(PageCount()) + ")");
+            + std::to_string(PageCount()) + ")");
     return PageStart[static_cast<std::size_t>(page - 1)];
 }
 
@@ -31,8 +31,8 @@ PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize)
             break;
         const char* const begin = block.data();
         const char* const end = begin + n;
-        for (const char* p = begin;
-             (p = static_cast<const char*>(std::memchr(p, '\f', static_cast<std::size_t>(end - p))));) {
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(
+                                         p, '\f', static_cast<std::size_t>(end - p))));) {
             ++p;
             if (index.PageStart.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
                 throw IoError(path, "too many pages");
