@@ -1,0 +1,23 @@
+#pragma once
+
+#include "printing/print_job.h"
+
+#include <QFont>
+
+#include <string>
+
+class QPrinter;
+class QWidget;
+
+namespace pimlai {
+
+// Prints pages range.first to range.last of the report on the printer in the print font (face
+// name and point size only), through the printer text device. A job of more than a few pages
+// shows a progress dialog over parent whose Cancel discards the document. Throws IoError when the
+// report cannot be read and PrinterError when the printer cannot print; nothing half-printed is
+// sent then. Returns false when the user cancelled.
+bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
+    const std::string& reportFileName, const PageIndex& index, PageRange range,
+    CompensationWidth width);
+
+} // namespace pimlai

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFont>
+
+#include <memory>
+
+class QPrinter;
+
+namespace pimlai {
+
+// The printer and print font the program prints with. One of these lives for the whole run;
+// nothing of it is saved between runs.
+class PrintSettings {
+public:
+    // The system's default printer (or a PDF printer when there is none), portrait, and the print
+    // font "Couria New Thai" 6 pt.
+    PrintSettings();
+    ~PrintSettings();
+    PrintSettings(const PrintSettings&) = delete;
+    PrintSettings& operator=(const PrintSettings&) = delete;
+
+    QPrinter& printer();
+
+    // PrintFont: only its face name and point size are printed with.
+    const QFont& printFont() const;
+    // Keeps the face name and point size of the chosen font; style and the rest are dropped.
+    void setPrintFont(const QFont& chosen);
+
+    bool isLandscape() const;
+    void setLandscape(bool landscape);
+
+private:
+    std::unique_ptr<QPrinter> printer_;
+    QFont printFont_;
+};
+
+} // namespace pimlai
