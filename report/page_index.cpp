@@ -40,6 +40,9 @@ PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize)
         }
         blockStart += static_cast<ByteOffset>(n);
     }
+    // The index lives as long as the report stays loaded: keep 8 bytes a page, not the slack of
+    // the last growth step.
+    index.PageStart.shrink_to_fit();
     return index;
 }
 
