@@ -4,9 +4,14 @@
 //   - reading the last full page against reading page 1 through ReadPageLine (goal: at most 1.2),
 //   - the memory of the page index per page (goal: 8 bytes).
 //
-// Usage: report_bench [--size BYTES[K|M|G]] [--dir FOLDER] [--runs N] [--block BYTES[K|M]]
-// (--block sets the scan's block size and the plain pass's read size alike.)
-// The report is written once as FOLDER/pimlai-bench-SIZE.out and reused by later runs.
+//   - one long line with no line end (100 MiB, --line) through ReadPageLine against reading the
+//     same bytes into one string with read() alone: near 1 when the line is not copied over and
+//     over as it grows.
+//
+// Usage: report_bench [--size BYTES[K|M|G]] [--line BYTES[K|M|G]] [--dir FOLDER] [--runs N]
+//                     [--block BYTES[K|M]]
+// --block sets the scan's block size and the plain pass's read size alike.
+// The files are written once into FOLDER (default: the temporary folder) and reused later.
 
 #include "report/io_error.h"
 #include "report/page_index.h"
@@ -43,6 +48,7 @@ struct Options {
     std::filesystem::path dir = std::filesystem::temp_directory_path();
     int runs = 5;
     std::size_t block = pimlai::kScanBlockSize;
+    std::uint64_t line = std::uint64_t { 100 } << 20;
 };
 
 std::uint64_t parseSize(const std::string& text)
@@ -75,6 +81,8 @@ Options parseOptions(int argc, char** argv)
             options.dir = value;
         else if (arg == "--block")
             options.block = std::max<std::size_t>(1, parseSize(value));
+        else if (arg == "--line")
+            options.line = std::max<std::uint64_t>(1, parseSize(value));
         else if (arg == "--runs")
             options.runs = std::max(1, std::stoi(value));
         else
@@ -122,8 +130,35 @@ std::string pageBytes(const std::string& body, std::uint64_t page)
     return number + body + '\f';
 }
 
-// Writes whole pages until the report is at least `size` bytes; the last page ends with a form
-// feed, so the last page of the index is empty and the one before it is the last full page.
+// Writes the file from the chunks `next` hands out until it returns an empty string, unless a
+// file of the expected size is already there from an earlier run.
+template <typename Next>
+void ensureFile(const std::filesystem::path& path, std::uint64_t size, Next next)
+{
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) == size) {
+        std::printf("reusing %s\n", path.c_str());
+        return;
+    }
+    std::printf("writing %s ...\n", path.c_str());
+    std::fflush(stdout);
+    const std::filesystem::path partial = path.string() + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        for (std::string chunk = next(); !chunk.empty() && out; chunk = next())
+            out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        if (!out.flush())
+            throw std::runtime_error("cannot write " + partial.string());
+    }
+    if (std::filesystem::file_size(partial) != size)
+        throw std::runtime_error("wrote the wrong size to " + partial.string());
+    std::filesystem::rename(partial, path);
+}
+
+constexpr std::size_t kChunkSize = std::size_t { 1 } << 20;
+
+// Whole pages until the report is at least `size` bytes; the last page ends with a form feed, so
+// the last page of the index is empty and the one before it is the last full page.
 std::filesystem::path ensureReport(const Options& options)
 {
     const std::filesystem::path path
@@ -132,28 +167,34 @@ std::filesystem::path ensureReport(const Options& options)
     const std::uint64_t pageSize = pageBytes(body, 1).size();
     const std::uint64_t pages
         = std::max<std::uint64_t>(2, (options.size + pageSize - 1) / pageSize);
-    std::error_code error;
-    if (std::filesystem::file_size(path, error) == pages * pageSize) {
-        std::printf("reusing %s\n", path.c_str());
-        return path;
-    }
-    std::printf("writing %s ...\n", path.c_str());
-    std::fflush(stdout);
-    const std::filesystem::path partial = path.string() + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    std::uint64_t page = 0;
+    ensureFile(path, pages * pageSize, [&] {
         std::string chunk;
-        for (std::uint64_t page = 1; page <= pages && out; ++page) {
-            chunk += pageBytes(body, page);
-            if (chunk.size() >= (std::size_t { 1 } << 20) || page == pages) {
-                out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-                chunk.clear();
-            }
+        while (page < pages && chunk.size() < kChunkSize)
+            chunk += pageBytes(body, ++page);
+        return chunk;
+    });
+    return path;
+}
+
+// One line of `size` bytes with no line end at all, made of the sample's Thai text.
+std::filesystem::path ensureLongLine(const Options& options, std::uint64_t size)
+{
+    const std::filesystem::path path
+        = options.dir / ("pimlai-bench-line-" + std::to_string(size) + ".out");
+    std::string text = pageTemplate();
+    std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    std::uint64_t written = 0;
+    ensureFile(path, size, [&] {
+        std::string chunk;
+        while (written < size && chunk.size() < kChunkSize) {
+            const auto n
+                = static_cast<std::size_t>(std::min<std::uint64_t>(text.size(), size - written));
+            chunk.append(text, 0, n);
+            written += n;
         }
-        if (!out.flush())
-            throw std::runtime_error("cannot write " + partial.string());
-    }
-    std::filesystem::rename(partial, path);
+        return chunk;
+    });
     return path;
 }
 
@@ -213,6 +254,37 @@ double bestPageTime(const std::string& path, ByteOffset offset, int rounds, std:
         best = std::min(best, seconds(Clock::now() - start) / kReadsPerRound);
     }
     return best;
+}
+
+// Time to read the file's one line in one call of ReadPageLine.
+double lineTime(const std::filesystem::path& path)
+{
+    const auto start = Clock::now();
+    pimlai::ReportFile file(path.string());
+    unsigned char lastByte = 0;
+    const std::string line = pimlai::ReadPageLine(file, lastByte);
+    const auto elapsed = seconds(Clock::now() - start);
+    if (line.size() != std::filesystem::file_size(path))
+        throw std::runtime_error("the long line came back with the wrong length");
+    return elapsed;
+}
+
+// Time to append the file's bytes to one string, read() after read(), with nothing else done.
+double lineBaselineTime(const std::filesystem::path& path)
+{
+    const auto start = Clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw pimlai::IoError::fromErrno(path.string(), errno);
+    std::string line;
+    char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        line.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    const auto elapsed = seconds(Clock::now() - start);
+    if (line.size() != std::filesystem::file_size(path))
+        throw std::runtime_error("the baseline read the long line short");
+    return elapsed;
 }
 
 long peakResidentKiB()
@@ -298,6 +370,20 @@ int main(int argc, char** argv)
                     "bytes a page: %s)\n",
             bytesPerPage, indexBytes / 1024, 100 * indexBytes / static_cast<double>(fileSize),
             verdict(bytesPerPage <= 8.0));
+        // Against a plain read pass a long line would say little: on some machines building any
+        // string of 100 MiB costs far more than reading its bytes. So the baseline reads the same
+        // bytes into one string with read() alone.
+        const std::filesystem::path linePath = ensureLongLine(options, options.line);
+        double bestBaseline = std::numeric_limits<double>::infinity();
+        double bestLine = std::numeric_limits<double>::infinity();
+        for (int run = 0; run < options.runs; ++run) {
+            bestBaseline = std::min(bestBaseline, lineBaselineTime(linePath));
+            bestLine = std::min(bestLine, lineTime(linePath));
+        }
+        std::printf("one line of %.1f MiB with no line end: read into a string %.3f s, "
+                    "ReadPageLine %.3f s; ratio %.3f\n",
+            static_cast<double>(options.line) / (1 << 20), bestBaseline, bestLine,
+            bestLine / bestBaseline);
         std::printf("peak resident memory of this run: %.1f MiB\n",
             static_cast<double>(peakResidentKiB()) / 1024);
         return 0;
