@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 
 #include <cstdio>
 
@@ -45,6 +46,12 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine commandLine = parseCommandLine(arguments);
+
+    // Standard error carries our own one-line messages for scripts to read; Qt's notes (no
+    // XDG_RUNTIME_DIR and the like) would only muddle them. QT_LOGGING_RULES still brings
+    // them back.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
 
     // Qt sees none of the arguments, so the options above are all there is (no -platform and
     // the like), and the usage names the program the same way however it was started.

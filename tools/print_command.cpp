@@ -7,7 +7,6 @@
 #include "tools/text_output.h"
 
 #include <QFile>
-
 #include <cstdio>
 #include <unistd.h>
 
@@ -21,19 +20,18 @@ QString fromNative(const std::string& text)
 }
 
 int writeText(
-    const std::string& report, const PageIndex& index, PageRange range, CompensationWidth width)
+    const PrintOptions& options, const std::string& report, const PageIndex& index, PageRange range)
 {
     TextOutput output(STDOUT_FILENO, "standard output");
     try {
         ReportFile file(report);
-        writePages(file, index, range, width, output);
+        writePages(file, index, range, options.width, output);
         output.flush();
     } catch (const IoError& error) {
         if (error.fileName() == report)
-            reportError(QStringLiteral("cannot read \"%1\": %2")
-                            .arg(fromNative(report), fromNative(error.reason())));
+            reportUnreadable(options.report, error);
         else
-            reportError(QStringLiteral("cannot write to standard output: %1")
+            reportError(QStringLiteral("Cannot write to standard output: %1.")
                             .arg(fromNative(error.reason())));
         return kExitFailure;
     }
@@ -48,6 +46,11 @@ void reportError(const QString& message)
     std::fflush(stderr);
 }
 
+void reportUnreadable(const QString& report, const IoError& error)
+{
+    reportError(QStringLiteral("Cannot read \"%1\": %2.").arg(report, fromNative(error.reason())));
+}
+
 int runPrintCommand(const PrintOptions& options)
 {
     const std::string report = QFile::encodeName(options.report).toStdString();
@@ -55,29 +58,23 @@ int runPrintCommand(const PrintOptions& options)
     try {
         index = scanPageBreaks(report);
     } catch (const IoError& error) {
-        reportError(QStringLiteral("cannot read \"%1\": %2")
-                        .arg(options.report, fromNative(error.reason())));
+        reportUnreadable(options.report, error);
         return kExitFailure;
     }
 
     const std::optional<PageRange> range = resolvePageSelection(options.pages, index.PageCount());
     if (!range) {
-        reportError(QStringLiteral("no page to print: \"%1\" has %2 page(s), the range starts at "
-                                   "page %3")
+        reportError(QStringLiteral("Nothing to print: \"%1\" has %2 page(s) and the range starts "
+                                   "at page %3.")
                         .arg(options.report)
                         .arg(index.PageCount())
                         .arg(options.pages.first));
         return kExitFailure;
     }
 
-    switch (options.destination) {
-    case Destination::Text:
-        return writeText(report, index, *range, options.width);
-    case Destination::Pdf:
-    case Destination::Printer:
-        break;
-    }
-    reportError(QStringLiteral("printing is not part of this build yet"));
+    if (options.destination == Destination::Text)
+        return writeText(options, report, index, *range);
+    reportError(QStringLiteral("Printing is not part of this build yet."));
     return kExitFailure;
 }
 

@@ -4,6 +4,8 @@
 
 namespace pimlai {
 
+class IoError;
+
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
@@ -14,5 +16,7 @@ int runPrintCommand(const PrintOptions& options);
 
 // One line on standard error, after the program's name.
 void reportError(const QString& message);
+// The report cannot be read: its name as given and the system's reason.
+void reportUnreadable(const QString& report, const IoError& error);
 
 } // namespace pimlai

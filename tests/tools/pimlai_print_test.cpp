@@ -161,13 +161,13 @@ void PimlaiPrintTest::failures_data()
         "%DIR%/missing.out" } << 2 << "Bad compensation width \"5\": give none, 1, 2 or 3.";
 
     QTest::newRow("missing report") << QStringList { "-t", "%DIR%/missing.out" } << 1
-                                    << "cannot read \"%DIR%/missing.out\": No such file or "
-                                       "directory";
+                                    << "Cannot read \"%DIR%/missing.out\": No such file or "
+                                       "directory.";
     QTest::newRow("report is a folder") << QStringList { "-t", "%DIR%/folder.out" } << 1
-                                        << "cannot read \"%DIR%/folder.out\": Is a directory";
+                                        << "Cannot read \"%DIR%/folder.out\": Is a directory.";
     QTest::newRow("range past the end")
         << QStringList { "-t", "-p", "5-9", "%DIR%/pages.out" } << 1
-        << "no page to print: \"%DIR%/pages.out\" has 4 page(s), the range starts at page 5";
+        << "Nothing to print: \"%DIR%/pages.out\" has 4 page(s) and the range starts at page 5.";
 }
 
 void PimlaiPrintTest::failures()
@@ -209,7 +209,7 @@ void PimlaiPrintTest::fullStandardOutput()
     const Result result = run({ "-t", path("pages.out") }, QStringLiteral("/dev/full"));
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.err,
-        QByteArray("pimlai-print: cannot write to standard output: No space left on device\n"));
+        QByteArray("pimlai-print: Cannot write to standard output: No space left on device.\n"));
 }
 
 QTEST_GUILESS_MAIN(PimlaiPrintTest)
