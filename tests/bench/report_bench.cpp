@@ -1,9 +1,9 @@
 // Measures the report core on a large generated report, against the machine's own plain read
 // speed measured in the same run, and prints the ratios:
 //   - the page scan against a plain read() pass over the same file (goal: at most 1.25),
-//   - reading the last full page against reading page 1 through ReadPageLine (goal: at most 1.2),
-//   - the memory of the page index per page (goal: 8 bytes).
-//
+//   - reading the last full page against reading page 1 through ReadPageLine (goal: at most 1.2;
+//     below 1 is normal, as the reader's first read() near the end of the file stops there),
+//   - the memory of the page index per page (goal: 8 bytes),
 //   - one long line with no line end (100 MiB, --line) through ReadPageLine against reading the
 //     same bytes into one string with read() alone: near 1 when the line is not copied over and
 //     over as it grows.
