@@ -26,10 +26,10 @@ UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, QWidget* parent)
     for (QToolButton* button : { up_, down_ }) {
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        button->setFixedWidth(16);
+        button->setFixedSize(16, buddy_->sizeHint().height() / 2);
         layout->addWidget(button);
     }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     up_->setObjectName(QStringLiteral("up"));
     up_->setArrowType(Qt::UpArrow);
     down_->setObjectName(QStringLiteral("down"));
