@@ -6,6 +6,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QStringList>
 
 namespace pimlai {
@@ -20,6 +21,31 @@ QString bothCases(const QString& pattern)
     const QString upper = pattern.toUpper();
     return lower == upper ? lower : lower + QLatin1Char(' ') + upper;
 }
+
+class QtProgress final : public Progress {
+public:
+    QtProgress(QWidget* parent, const QString& title, int steps)
+        : dialog_(QString(), QStringLiteral("Cancel"), 0, steps, parent)
+    {
+        dialog_.setWindowTitle(title);
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        // A job that is over at once shows no window at all.
+        dialog_.setMinimumDuration(300);
+    }
+
+    bool advance(int done, const QString& text) override
+    {
+        dialog_.setLabelText(text);
+        // A window-modal progress dialog handles pending events here, Cancel among them.
+        dialog_.setValue(done);
+        return !dialog_.wasCanceled();
+    }
+
+private:
+    QProgressDialog dialog_;
+};
 
 class QtDialogs final : public Dialogs {
 public:
@@ -94,6 +120,11 @@ QtDialogs& qtDialogs()
 Dialogs* current = nullptr;
 
 } // namespace
+
+std::unique_ptr<Progress> Dialogs::progress(QWidget* parent, const QString& title, int steps)
+{
+    return std::make_unique<QtProgress>(parent, title, steps);
+}
 
 Dialogs& dialogs()
 {

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -23,6 +24,15 @@ struct PrintDialogResult {
     PrintRangeChoice choice = PrintRangeChoice::AllPages;
     int fromPage = 1;
     int toPage = 1;
+};
+
+// The progress window of a long job, with a Cancel button. It goes away when destroyed.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // Shows that `done` of the job's steps are finished and what is under way; false once the
+    // user has cancelled.
+    virtual bool advance(int done, const QString& text) = 0;
 };
 
 // Every modal dialog and message box of the program goes through here, so tests can answer them
@@ -46,6 +56,9 @@ public:
         = 0;
     // The printer set-up dialog (printer, paper, orientation); false when cancelled.
     virtual bool printerSetup(QWidget* parent, QPrinter& printer) = 0;
+    // The progress window of a job of `steps` steps, modal to parent's window. Qt's progress
+    // dialog unless replaced.
+    virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& title, int steps);
 };
 
 // The dialogs in force.

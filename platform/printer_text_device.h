@@ -3,7 +3,9 @@
 #include "text_device.h"
 
 #include <QFont>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -18,6 +20,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Breaks text into pieces no wider than width, the way a line wider than the sheet continues on
+// the next line: only ever between two grapheme clusters, so a Thai mark stays on its letter. A
+// cluster wider than width on its own makes a piece of its own. advance measures a cluster.
+QStringList breakIntoPieces(
+    const QString& text, qreal width, const std::function<qreal(QStringView)>& advance);
+
 // Draws text lines on a printer, the way a line printer would: each line at the left edge of the
 // printable area in the drawing font, one line down at each line end, a new sheet at a form feed
 // or when the next line would not fit, and a line wider than the sheet continued on the next line.
@@ -25,20 +33,26 @@ class PrinterTextDevice final : public TextDevice {
 public:
     // Binds the device to a printer; nothing is printed until open().
     explicit PrinterTextDevice(QPrinter& printer);
+    // A document still open is discarded, as by abort().
     ~PrinterTextDevice() override;
     PrinterTextDevice(const PrinterTextDevice&) = delete;
     PrinterTextDevice& operator=(const PrinterTextDevice&) = delete;
 
-    // Begins the document, drawing in the given font (face name and point size).
+    // Begins the document, drawing in the given font (face name and point size). Throws
+    // PrinterError naming the printer when there is none or it cannot start a document.
     void open(const QFont& font);
     void write(std::string_view bytes) override;
     void writeLineEnd() override;
-    // Ends the document and hands it to the printer.
+    // Ends the document and hands it to the printer: to the chosen PDF file or the print queue.
+    // Throws PrinterError when that fails; nothing is sent then.
     void close();
-    // Discards the document, so nothing half-printed is sent.
+    // Discards the document, so nothing half-printed is sent and no file is left.
     void abort();
 
+    // Sheets started so far in the current document.
     int sheetCount() const;
+    // How many lines of the drawing font one sheet holds; known once open.
+    int linesPerSheet() const;
 
 private:
     struct State;

@@ -1,0 +1,50 @@
+#include "print_report.h"
+
+#include "platform/dialogs.h"
+#include "platform/printer_text_device.h"
+#include "report/report_file.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+
+namespace pimlai {
+
+namespace {
+// Jobs up to this many pages are over before a progress window would be read.
+constexpr int kFewPages = 3;
+} // namespace
+
+bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
+    const std::string& reportFileName, const PageIndex& index, PageRange range,
+    CompensationWidth width)
+{
+    ReportFile report(reportFileName);
+    printer.setDocName(QFileInfo(QString::fromStdString(reportFileName)).fileName());
+    PrinterTextDevice device(printer);
+    device.open(printFont);
+
+    const int pages = range.last - range.first + 1;
+    std::unique_ptr<Progress> progress;
+    if (pages > kFewPages)
+        progress = dialogs().progress(parent, QStringLiteral("Printing"), pages);
+    const auto onPage = [&](int page) {
+        if (!progress)
+            return true;
+        const int done = page - range.first;
+        return progress->advance(
+            done, QStringLiteral("Printing page %1 (%2 of %3)").arg(page).arg(done + 1).arg(pages));
+    };
+    if (!writePages(report, index, range, width, device, onPage)) {
+        device.abort();
+        return false;
+    }
+    if (progress
+        && !progress->advance(pages, QStringLiteral("Sending the document to the printer"))) {
+        device.abort();
+        return false;
+    }
+    device.close();
+    return true;
+}
+
+} // namespace pimlai

@@ -1,0 +1,327 @@
+#include "pdf_tools.h"
+
+#include "platform/dialogs.h"
+#include "platform/printer_text_device.h"
+#include "platform/thai_fonts.h"
+#include "printing/print_range.h"
+#include "printing/print_report.h"
+#include "printing/print_settings.h"
+#include "report/io_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pimlai;
+
+namespace {
+
+class RecordingDevice final : public TextDevice {
+public:
+    void write(std::string_view bytes) override { stream.append(bytes); }
+    void writeLineEnd() override { stream += "\r\n"; }
+    std::string stream;
+};
+
+class ScriptedProgress final : public Progress {
+public:
+    ScriptedProgress(int cancelAt, QList<int>& steps)
+        : cancelAt_(cancelAt)
+        , steps_(steps)
+    {
+    }
+    bool advance(int done, const QString&) override
+    {
+        steps_ << done;
+        return done != cancelAt_;
+    }
+
+private:
+    int cancelAt_;
+    QList<int>& steps_;
+};
+
+// Answers nothing but the progress window: the print command itself shows no other dialog.
+class ProgressOnlyDialogs final : public Dialogs {
+public:
+    std::optional<QString> getOpenFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QFont> getFont(QWidget*, const QFont&) override { return {}; }
+    void information(QWidget*, const QString&) override { }
+    void errorReport(QWidget*, const QString&) override { }
+    std::optional<PrintDialogResult> print(QWidget*, QPrinter&, const PrintDialogRequest&) override
+    {
+        return {};
+    }
+    bool printerSetup(QWidget*, QPrinter&) override { return false; }
+    std::unique_ptr<Progress> progress(QWidget*, const QString&, int steps) override
+    {
+        progressSteps = steps;
+        return std::make_unique<ScriptedProgress>(cancelAt, advanced);
+    }
+
+    int cancelAt = -1;
+    int progressSteps = 0;
+    QList<int> advanced;
+};
+
+QString writeReport(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString name = dir.filePath(QStringLiteral("report.out"));
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test report");
+    return name;
+}
+
+// n pages "P1" ... "Pn", each of two lines, form feeds between them.
+QByteArray pagesReport(int n)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1)
+            bytes += '\f';
+        bytes += "P" + QByteArray::number(i) + "\r\nline\r\n";
+    }
+    return bytes;
+}
+
+} // namespace
+
+class PrintJobTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installThaiFontSubstitutes(); }
+
+    // The printer output stream of a job: what the dialog chose, resolved and cut to the report,
+    // then the compensated lines with CR LF and a form feed line between pages.
+    void stream_data()
+    {
+        QTest::addColumn<QByteArray>("report");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("currentPage");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray three("A\nB\fC\fD");
+        const int all = int(PrintRangeChoice::AllPages);
+        const int selection = int(PrintRangeChoice::Selection);
+        const int pages = int(PrintRangeChoice::PageRange);
+        QTest::newRow("all pages: form feeds between, none after the last")
+            << three << all << 0 << 0 << 1 << kCompensationDefault
+            << QByteArray("A\r\nB\r\n\f\r\nC\r\n\f\r\nD\r\n");
+        QTest::newRow("selection prints the page on display")
+            << three << selection << 0 << 0 << 2 << kCompensationDefault << QByteArray("C\r\n");
+        QTest::newRow("from-to") << three << pages << 1 << 2 << 1 << kCompensationDefault
+                                 << QByteArray("A\r\nB\r\n\f\r\nC\r\n");
+        QTest::newRow("last page beyond the page count is cut")
+            << three << pages << 2 << 9 << 1 << kCompensationDefault
+            << QByteArray("C\r\n\f\r\nD\r\n");
+        QTest::newRow("2 to 2: no form feed at all")
+            << three << pages << 2 << 2 << 1 << kCompensationDefault << QByteArray("C\r\n");
+        QTest::newRow("first page past the last prints nothing")
+            << three << pages << 5 << 9 << 1 << kCompensationDefault << QByteArray();
+        QTest::newRow("empty last page prints as one empty line") << QByteArray(
+            "A\f") << all << 0 << 0 << 1 << kCompensationDefault << QByteArray("A\r\n\f\r\n\r\n");
+        QTest::newRow("empty line before a page break is printed")
+            << QByteArray("A\n\fB") << all << 0 << 0 << 1 << kCompensationDefault
+            << QByteArray("A\r\n\r\n\f\r\nB\r\n");
+        QTest::newRow("CR LF and tabs dropped, a final line feed adds no line")
+            << QByteArray("A\tB\r\nC\r\n") << all << 0 << 0 << 1 << kCompensationDefault
+            << QByteArray("AB\r\nC\r\n");
+        QTest::newRow("compensation, two spaces")
+            << QByteArray("\xA1\xD4\xA2  A\n\xA1\xD4 \xA2\xE8  A") << all << 0 << 0 << 1
+            << kCompensationDefault << QByteArray("\xA1\xD4\xA2   A\r\n\xA1\xD4 \xA2\xE8    A\r\n");
+        QTest::newRow("compensation, one space") << QByteArray("\xD4 \xD4 ") << all << 0 << 0 << 1
+                                                 << 1 << QByteArray("\xD4  \xD4  \r\n");
+        QTest::newRow("compensation off") << QByteArray("\xA1\xD4\xA2  A") << all << 0 << 0 << 1
+                                          << kCompensationNone << QByteArray("\xA1\xD4\xA2  A\r\n");
+    }
+
+    void stream()
+    {
+        QFETCH(QByteArray, report);
+        QFETCH(int, choice);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, currentPage);
+        QFETCH(int, width);
+        QFETCH(QByteArray, expected);
+
+        QTemporaryDir dir;
+        const std::string name = writeReport(dir, report).toStdString();
+        const PageIndex index = scanPageBreaks(name);
+        PrintDialogResult answer;
+        answer.choice = PrintRangeChoice(choice);
+        answer.fromPage = from;
+        answer.toPage = to;
+        const PageRange range = resolvePrintRange(answer, index.PageCount(), currentPage);
+        ReportFile file(name);
+        RecordingDevice device;
+        QVERIFY(writePages(file, index, range, width, device));
+        QCOMPARE(QByteArray::fromStdString(device.stream), expected);
+    }
+
+    // The whole command on a PDF printer: every page of the range on a sheet of its own, in order.
+    void printsToPdf()
+    {
+        QTemporaryDir dir;
+        const std::string name = writeReport(dir, pagesReport(5)).toStdString();
+        const PageIndex index = scanPageBreaks(name);
+        PrintSettings settings;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        settings.printer().setOutputFormat(QPrinter::PdfFormat);
+        settings.printer().setOutputFileName(pdf);
+        ProgressOnlyDialogs answers;
+        setDialogs(&answers);
+        const bool printed = printReport(nullptr, settings.printer(), settings.printFont(), name,
+            index, { 2, 4 }, kCompensationDefault);
+        setDialogs(nullptr);
+
+        QVERIFY(printed);
+        QCOMPARE(pdfInfo(pdf).pages, 3);
+        QCOMPARE(
+            pdfLines(pdf), (QStringList { "P2", "line", "\f", "P3", "line", "\f", "P4", "line" }));
+    }
+
+    // A job of more than a few pages shows its progress page by page; Cancel discards the whole
+    // document, so no file appears at all.
+    void progressAndCancel_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("cancelAt");
+        QTest::addColumn<QList<int>>("expectedSteps");
+        QTest::addColumn<bool>("expectFile");
+        QTest::newRow("three pages: no progress window") << 3 << -1 << QList<int>() << true;
+        QTest::newRow("six pages: page by page, then sending")
+            << 6 << -1 << QList<int> { 0, 1, 2, 3, 4, 5, 6 } << true;
+        QTest::newRow("cancel at page three") << 6 << 2 << QList<int> { 0, 1, 2 } << false;
+        QTest::newRow("cancel while sending")
+            << 6 << 6 << QList<int> { 0, 1, 2, 3, 4, 5, 6 } << false;
+    }
+
+    void progressAndCancel()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, cancelAt);
+        QFETCH(QList<int>, expectedSteps);
+        QFETCH(bool, expectFile);
+
+        QTemporaryDir dir;
+        const std::string name = writeReport(dir, pagesReport(pages)).toStdString();
+        const PageIndex index = scanPageBreaks(name);
+        PrintSettings settings;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        settings.printer().setOutputFormat(QPrinter::PdfFormat);
+        settings.printer().setOutputFileName(pdf);
+        ProgressOnlyDialogs answers;
+        answers.cancelAt = cancelAt;
+        setDialogs(&answers);
+        const bool printed = printReport(nullptr, settings.printer(), settings.printFont(), name,
+            index, { 1, pages }, kCompensationDefault);
+        setDialogs(nullptr);
+
+        QCOMPARE(printed, expectFile);
+        QCOMPARE(answers.advanced, expectedSteps);
+        if (!expectedSteps.isEmpty())
+            QCOMPARE(answers.progressSteps, pages);
+        QStringList expectedFiles { "report.out" };
+        if (expectFile)
+            expectedFiles.prepend(QStringLiteral("out.pdf"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
+    }
+
+    // The report is opened before the printer starts: an unreadable report starts no document.
+    void errors()
+    {
+        QTemporaryDir dir;
+        const std::string name = writeReport(dir, pagesReport(2)).toStdString();
+        const PageIndex index = scanPageBreaks(name);
+        PrintSettings settings;
+        settings.printer().setOutputFormat(QPrinter::PdfFormat);
+        settings.printer().setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+        const std::string missing = dir.filePath(QStringLiteral("gone.out")).toStdString();
+        try {
+            printReport(nullptr, settings.printer(), settings.printFont(), missing, index, { 1, 2 },
+                kCompensationDefault);
+            QFAIL("printed a report that does not exist");
+        } catch (const IoError& error) {
+            QCOMPARE(error.fileName(), missing);
+        }
+        QCOMPARE(
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "report.out" });
+
+        const QString badTarget = dir.filePath(QStringLiteral("no folder/out.pdf"));
+        settings.printer().setOutputFileName(badTarget);
+        QVERIFY_THROWS_EXCEPTION(PrinterError,
+            printReport(nullptr, settings.printer(), settings.printFont(), name, index, { 1, 2 },
+                kCompensationDefault));
+    }
+
+    void settingsDefaultsAndFont()
+    {
+        PrintSettings settings;
+        QCOMPARE(settings.printFont().family(), QStringLiteral("Couria New Thai"));
+        QCOMPARE(settings.printFont().pointSizeF(), 6.0);
+        QVERIFY(!settings.isLandscape());
+        settings.setLandscape(true);
+        QVERIFY(settings.isLandscape());
+        QCOMPARE(settings.printer().pageLayout().orientation(), QPageLayout::Landscape);
+        settings.setLandscape(false);
+        QVERIFY(!settings.isLandscape());
+
+        QFont chosen(QStringLiteral("Tlwg Typewriter"));
+        chosen.setPointSizeF(12);
+        chosen.setBold(true);
+        chosen.setItalic(true);
+        chosen.setUnderline(true);
+        settings.setPrintFont(chosen);
+        QCOMPARE(settings.printFont().family(), QStringLiteral("Tlwg Typewriter"));
+        QCOMPARE(settings.printFont().pointSizeF(), 12.0);
+        QVERIFY(!settings.printFont().bold());
+        QVERIFY(!settings.printFont().italic());
+        QVERIFY(!settings.printFont().underline());
+    }
+
+    // What reaches the paper: the default print font is the Thai stand-in, and a bold choice
+    // prints in the regular face.
+    void fontOnPaper_data()
+    {
+        QTest::addColumn<bool>("chooseBold");
+        QTest::addColumn<QString>("expectedFont");
+        QTest::newRow("default Couria New Thai 6 pt") << false << QStringLiteral("TlwgTypo");
+        QTest::newRow("bold Tlwg Typewriter chosen") << true << QStringLiteral("TlwgTypewriter");
+    }
+
+    void fontOnPaper()
+    {
+        QFETCH(bool, chooseBold);
+        QFETCH(QString, expectedFont);
+        QTemporaryDir dir;
+        const std::string name = writeReport(dir, "ABC").toStdString();
+        PrintSettings settings;
+        if (chooseBold) {
+            QFont bold(QStringLiteral("Tlwg Typewriter"));
+            bold.setBold(true);
+            settings.setPrintFont(bold);
+        }
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        settings.printer().setOutputFormat(QPrinter::PdfFormat);
+        settings.printer().setOutputFileName(pdf);
+        QVERIFY(printReport(nullptr, settings.printer(), settings.printFont(), name,
+            scanPageBreaks(name), { 1, 1 }, kCompensationDefault));
+        const QStringList fonts = embeddedFonts(pdf);
+        QCOMPARE(fonts.size(), 1);
+        // Subset fonts are named "ABCDEF+Family-Style".
+        const QString font = fonts.first().section(QLatin1Char('+'), -1);
+        QVERIFY2(font.startsWith(expectedFont) && !font.contains(QLatin1String("Bold")),
+            qPrintable(font));
+    }
+};
+
+QTEST_MAIN(PrintJobTest)
+#include "print_job_test.moc"
