@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace pimlai {
@@ -21,15 +22,17 @@ ByteOffset PageIndex::pageOffset(int page) const
 PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize)
 {
     ReportFile file(path);
-    std::vector<char> block(blockSize == 0 ? 1 : blockSize);
+    // Left uninitialised: read() fills what is used, and a small report touches few pages of it.
+    const std::size_t capacity = blockSize == 0 ? 1 : blockSize;
+    const auto block = std::make_unique_for_overwrite<char[]>(capacity);
     PageIndex index;
     index.PageStart.push_back(0);
     ByteOffset blockStart = 0;
     for (;;) {
-        const std::size_t n = file.readRaw(block.data(), block.size());
+        const std::size_t n = file.readRaw(block.get(), capacity);
         if (n == 0)
             break;
-        const char* const begin = block.data();
+        const char* const begin = block.get();
         const char* const end = begin + n;
         for (const char* p = begin; (p = static_cast<const char*>(std::memchr(
                                          p, '\f', static_cast<std::size_t>(end - p))));) {
@@ -40,6 +43,9 @@ PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize)
         }
         blockStart += static_cast<ByteOffset>(n);
     }
+    // The index lives as long as the report stays loaded: keep 8 bytes a page, not the slack of
+    // the last growth step.
+    index.PageStart.shrink_to_fit();
     return index;
 }
 

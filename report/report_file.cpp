@@ -46,12 +46,13 @@ bool ReportFile::eof()
 std::string_view ReportFile::buffered()
 {
     if (begin_ == end_) {
-        if (buffer_.empty())
-            buffer_.resize(kReadBufferSize);
+        // Allocated on the first read only, and left uninitialised: read() fills what is used.
+        if (!buffer_)
+            buffer_ = std::make_unique_for_overwrite<char[]>(kReadBufferSize);
         begin_ = 0;
-        end_ = readRaw(buffer_.data(), buffer_.size());
+        end_ = readRaw(buffer_.get(), kReadBufferSize);
     }
-    return { buffer_.data() + begin_, end_ - begin_ };
+    return { buffer_.get() + begin_, end_ - begin_ };
 }
 
 std::size_t ReportFile::readRaw(char* data, std::size_t size)

@@ -1,0 +1,69 @@
+#include "form_create.h"
+
+#include "platform/dialogs.h"
+#include "platform/registry.h"
+#include "startup/printer_table.h"
+#include "startup/startup_host.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+namespace pimlai {
+
+namespace {
+
+const QString kThaiFontFile = QStringLiteral("\\Fonts\\courth.ttf");
+const QString kPrinterTableFile = QStringLiteral("\\tty.dat");
+
+} // namespace
+
+QString checkThaiFont(StartupHost& host, const Registry& registry)
+{
+    const auto key = registry.openKey(RegistryRoot::LocalMachine, kCurrentVersionKey);
+    if (!key)
+        return {};
+    const QString windowsDirectory = key->readString(kSystemRootValue);
+    if (!QFileInfo(windowsFilePath(windowsDirectory, kThaiFontFile)).isFile())
+        dialogs().information(host.messageParent(), kThaiFontMissingText);
+    return windowsDirectory;
+}
+
+void patchTextOnlyPrinter(StartupHost& host, const QString& windowsDirectory)
+{
+    // Without a Windows directory the path would fall back to the root of the file system, and
+    // whatever file stands there is not the printer driver's.
+    if (windowsDirectory.isEmpty()
+        || !patchPrinterTable(windowsFilePath(windowsDirectory, kPrinterTableFile)))
+        dialogs().information(host.messageParent(), kPrinterTableText);
+}
+
+void openCommandLineReport(StartupHost& host, const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return;
+    const QString fileName = arguments.join(QString());
+    if (QFileInfo(fileName).isFile())
+        host.loadReport(fileName);
+    else
+        dialogs().information(host.messageParent(), kCommandLineNotFoundText);
+}
+
+void FormCreate(StartupHost& host, const QStringList& arguments)
+{
+    try {
+        host.createPrintFont();
+        const QString windowsDirectory = checkThaiFont(host, registry());
+        patchTextOnlyPrinter(host, windowsDirectory);
+        openCommandLineReport(host, arguments);
+        host.GetFontNames();
+        host.SelectionChange();
+    } catch (const std::exception& error) {
+        dialogs().errorReport(host.messageParent(), QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        dialogs().errorReport(
+            host.messageParent(), QStringLiteral("Start-up stopped by an unknown error."));
+    }
+}
+
+} // namespace pimlai

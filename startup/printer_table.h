@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace pimlai {
+
+// The data file of the "Generic / Text Only" printer driver holds, for each byte from 0xA1 to
+// 0xFF, what the driver sends for it; writing the byte itself there makes the driver pass Thai
+// TIS-620 text through to the printer unchanged.
+inline constexpr std::int64_t kPrinterTableFirstOffset = 2734;
+inline constexpr std::int64_t kPrinterTableStride = 33;
+inline constexpr int kPrinterTablePatches = 95;
+inline constexpr int kPrinterTableFirstByte = 161;
+
+// Writes the table's bytes into the existing file at path. The file is never created and never
+// extended: a missing or unwritable file, or one that ends before an offset, stops the patch
+// there and returns false, keeping what was written so far.
+bool patchPrinterTable(const QString& path);
+
+} // namespace pimlai

@@ -1,0 +1,135 @@
+// Feeds arbitrary bytes through the page scan, the reading of every page and compensate, and
+// stops at the first broken invariant.
+
+#include "report/compensation.h"
+#include "report/page_index.h"
+#include "report/page_reader.h"
+#include "report/report_file.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using pimlai::ByteOffset;
+
+constexpr std::size_t kLargeBlock = 64 * 1024;
+
+void require(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+// The core reads reports by name: every input goes into one in-memory file of this process,
+// reached by its /proc name, so nothing is left behind on disk.
+const std::string& scratchFile()
+{
+    static const std::string path = [] {
+        const int fd = ::memfd_create("pimlai-fuzz", 0);
+        require(fd >= 0, "in-memory file created");
+        return "/proc/self/fd/" + std::to_string(fd);
+    }();
+    return path;
+}
+
+void writeFile(std::string_view bytes)
+{
+    static const int fd = std::stoi(scratchFile().substr(scratchFile().rfind('/') + 1));
+    require(::ftruncate(fd, 0) == 0, "scratch file emptied");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n
+            = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        require(n > 0, "scratch file written");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::string withoutSpaces(std::string_view text)
+{
+    std::string rest;
+    std::copy_if(
+        text.begin(), text.end(), std::back_inserter(rest), [](char c) { return c != ' '; });
+    return rest;
+}
+
+void checkCompensation(const std::string& line)
+{
+    require(pimlai::compensate(line, pimlai::kCompensationNone) == line, "None changes nothing");
+    for (const pimlai::CompensationWidth width : { 1, 2, 3 }) {
+        const std::string result = pimlai::compensate(line, width);
+        require(result.size() >= line.size(), "compensate never removes");
+        require(withoutSpaces(result) == withoutSpaces(line), "compensate only inserts spaces");
+        const auto marks = std::count_if(line.begin(), line.end(),
+            [](char c) { return pimlai::IsThaiMark(static_cast<unsigned char>(c)); });
+        require(result.size() - line.size() <= static_cast<std::size_t>(marks),
+            "at most one space per mark");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string& path = scratchFile();
+    writeFile(bytes);
+
+    std::vector<ByteOffset> pageStart { 0 };
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (bytes[i] == '\f')
+            pageStart.push_back(static_cast<ByteOffset>(i + 1));
+        if (data[i] >= 0x20)
+            text.push_back(bytes[i]);
+    }
+
+    // Explicit block sizes: a block of the default size comes from the sanitizer's slow mmap path
+    // and would cut the fuzzer's pace sevenfold; the block size does not change the code path.
+    const pimlai::PageIndex index = pimlai::scanPageBreaks(path, kLargeBlock);
+    require(index.PageCount() == static_cast<int>(pageStart.size()), "pages = form feeds + 1");
+    require(index.PageStart == pageStart, "each page starts just past its form feed");
+    const std::size_t blockSize = size == 0 ? 1 : 1 + data[0] % 17;
+    require(pimlai::scanPageBreaks(path, blockSize).PageStart == pageStart,
+        "scan does not depend on the block size");
+
+    pimlai::ReportFile file(path);
+    std::string joined;
+    unsigned char lastByte = 0;
+    for (int page = 1; page <= index.PageCount(); ++page) {
+        const auto begin = static_cast<std::size_t>(index.pageOffset(page));
+        const auto end = page < index.PageCount()
+            ? static_cast<std::size_t>(index.pageOffset(page + 1))
+            : size;
+        const std::string_view bytesOfPage = bytes.substr(begin, end - begin);
+        const bool endsWithLineFeedAtEof
+            = page == index.PageCount() && !bytesOfPage.empty() && bytesOfPage.back() == '\n';
+        const auto expectedLines
+            = static_cast<std::size_t>(std::count(bytesOfPage.begin(), bytesOfPage.end(), '\n')
+                + (endsWithLineFeedAtEof ? 0 : 1));
+
+        file.seek(index.pageOffset(page));
+        std::size_t lines = 0;
+        do {
+            const std::string line = pimlai::ReadPageLine(file, lastByte);
+            ++lines;
+            joined += line;
+            checkCompensation(line);
+        } while (!pimlai::pageEnded(file, lastByte));
+        require(lines == expectedLines, "a line per line feed, plus the page's last");
+    }
+    require(joined == text, "the lines joined are the bytes from 0x20 up, in order");
+    return 0;
+}

@@ -1,0 +1,138 @@
+#include "report/io_error.h"
+#include "report/page_index.h"
+#include "report_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using pimlai::ByteOffset;
+using pimlai::IoError;
+using pimlai::kScanBlockSize;
+using pimlai::scanPageBreaks;
+using pimlai::test::TempDir;
+
+struct IndexCase {
+    const char* name;
+    std::string bytes;
+    std::vector<ByteOffset> pageStart;
+};
+
+void PrintTo(const IndexCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const IndexCase kIndexCases[] = {
+    { "EmptyFile", "", { 0 } },
+    { "NoFormFeed", "A\r\nB\r\n", { 0 } },
+    { "OneFormFeedBetween", "A\fB", { 0, 2 } },
+    { "TrailingFormFeed", "AB\r\n\f", { 0, 5 } },
+    { "ConsecutiveFormFeeds", "A\f\fB", { 0, 2, 3 } },
+    { "OnlyFormFeeds", "\f\f\f", { 0, 1, 2, 3 } },
+    { "OtherControlBytesIgnored", std::string("\r\n\t\v\x1b\0\f", 7), { 0, 7 } },
+};
+
+class PageIndexTest : public testing::TestWithParam<std::tuple<IndexCase, std::size_t>> { };
+
+TEST_P(PageIndexTest, RecordsTheOffsetPastEveryFormFeed)
+{
+    const auto& [c, blockSize] = GetParam();
+    TempDir dir;
+    const auto index = scanPageBreaks(dir.write("report.out", c.bytes), blockSize);
+    EXPECT_EQ(index.PageStart, c.pageStart);
+    EXPECT_EQ(index.PageCount(), static_cast<int>(c.pageStart.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, PageIndexTest,
+    testing::Combine(testing::ValuesIn(kIndexCases),
+        testing::Values(std::size_t { 1 }, std::size_t { 2 }, std::size_t { 3 }, kScanBlockSize)),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "_Block"
+            + std::to_string(std::get<1>(row.param));
+    });
+
+// Form feeds as the last byte of a block and the first of the next, and a file that ends exactly
+// at a block's end.
+TEST(PageIndex, FormFeedsAtBlockEdges)
+{
+    for (const std::size_t b : { std::size_t { 4 }, std::size_t { 7 }, kScanBlockSize }) {
+        SCOPED_TRACE("block size " + std::to_string(b));
+        std::string bytes(3 * b, 'x');
+        for (const std::size_t at : { b - 1, b, 2 * b - 1, 2 * b, 3 * b - 1 })
+            bytes[at] = '\f';
+        const auto s = static_cast<ByteOffset>(b);
+        const std::vector<ByteOffset> expected { 0, s, s + 1, 2 * s, 2 * s + 1, 3 * s };
+        TempDir dir;
+        const std::string path = dir.write("edges.out", bytes);
+        EXPECT_EQ(scanPageBreaks(path, b).PageStart, expected);
+        EXPECT_EQ(scanPageBreaks(path).PageStart, expected);
+    }
+}
+
+// Far more pages than a fixed table of 10,240 entries would hold, each still reachable.
+TEST(PageIndex, TwelveThousandFormFeedsGiveTwelveThousandAndOnePages)
+{
+    constexpr int kFormFeeds = 12000;
+    std::string bytes;
+    for (int page = 1; page <= kFormFeeds; ++page)
+        bytes += "page " + std::to_string(page) + "\r\n\f";
+    bytes += "page " + std::to_string(kFormFeeds + 1) + "\r\n";
+    TempDir dir;
+    const std::string path = dir.write("long.out", bytes);
+
+    for (const std::size_t blockSize : { std::size_t { 4096 }, kScanBlockSize }) {
+        const auto index = scanPageBreaks(path, blockSize);
+        ASSERT_EQ(index.PageCount(), kFormFeeds + 1);
+        pimlai::ReportFile file(path);
+        for (int page = 1; page <= index.PageCount(); ++page) {
+            const auto read = pimlai::test::readPage(file, index.pageOffset(page));
+            ASSERT_FALSE(read.lines.empty());
+            ASSERT_EQ(read.lines.front(), "page " + std::to_string(page));
+        }
+        EXPECT_THROW((void)index.pageOffset(kFormFeeds + 2), std::out_of_range);
+    }
+}
+
+TEST(PageIndex, ReadOnlyReportIsScanned)
+{
+    TempDir dir;
+    const std::string path = dir.write("locked.out", "A\fB");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    EXPECT_EQ(scanPageBreaks(path).PageCount(), 2);
+}
+
+TEST(PageIndex, UnreadableReportThrowsIoErrorWithNameAndReason)
+{
+    TempDir dir;
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        { (dir.path() / "missing.out").string(), ENOENT },
+        { dir.path().string(), EISDIR },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            (void)scanPageBreaks(c.path);
+            ADD_FAILURE() << "no IoError";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.fileName(), c.path);
+            EXPECT_EQ(e.reason(), std::strerror(c.error));
+            EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos);
+            EXPECT_NE(std::string(e.what()).find(std::strerror(c.error)), std::string::npos);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "report/io_error.h"
+#include "report/page_index.h"
+#include "report/page_reader.h"
+#include "report_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pimlai::IoError;
+using pimlai::kFormFeed;
+using pimlai::kLineFeed;
+using pimlai::ReadPageLine;
+using pimlai::ReportFile;
+using pimlai::test::readPage;
+using pimlai::test::TempDir;
+
+constexpr unsigned char kBefore = 0xAA; // the last byte read before a page starts
+
+struct ReaderCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+    unsigned char lastByte;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string allControlBytesButLineAndFormFeed()
+{
+    std::string bytes;
+    for (char c = 0; c < 0x20; ++c)
+        if (c != '\n' && c != '\f')
+            bytes.push_back(c);
+    return bytes;
+}
+
+class PageReaderTest : public testing::TestWithParam<ReaderCase> { };
+
+TEST_P(PageReaderTest, SplitsThePageIntoLines)
+{
+    const auto& c = GetParam();
+    TempDir dir;
+    ReportFile file(dir.write("page.out", c.bytes));
+    const auto page = readPage(file, 0, kBefore);
+    EXPECT_EQ(page.lines, c.lines);
+    EXPECT_EQ(page.lastByte, c.lastByte);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageReaderTest,
+    testing::Values(ReaderCase { "CrLfThenFormFeed", "AB\r\nC\f", { "AB", "C" }, kFormFeed },
+        ReaderCase { "LineFeedOnly", "A\nB\n", { "A", "B" }, kLineFeed },
+        ReaderCase { "TabDisappears", "A\tB", { "AB" }, 'B' },
+        ReaderCase { "LoneCarriageReturnDoesNotEndLine", "A\rB\n", { "AB" }, kLineFeed },
+        ReaderCase { "ControlBytesDropped", "A" + allControlBytesButLineAndFormFeed() + "B\n",
+            { "AB" }, kLineFeed },
+        ReaderCase { "ByteAboveControlsKept", "\x20\x7f\x80\xa1\xdb\xff\f",
+            { "\x20\x7f\x80\xa1\xdb\xff" }, kFormFeed },
+        ReaderCase { "LineFeedBeforeFormFeedGivesEmptyLine", "A\n\fB", { "A", "" }, kFormFeed },
+        ReaderCase { "NoFinalLineFeed", "A\r\nlast", { "A", "last" }, 't' },
+        ReaderCase { "ControlByteIsLastOfFile", "A\r", { "A" }, '\r' },
+        ReaderCase { "FormFeedIsLastOfFile", "A\f", { "A" }, kFormFeed },
+        ReaderCase { "PageAtEndOfFileReadsNothing", "", { "" }, kBefore }),
+    [](const testing::TestParamInfo<ReaderCase>& row) { return row.param.name; });
+
+TEST(PageReader, EveryPageReadFromItsScannedOffset)
+{
+    TempDir dir;
+    const std::string path = dir.write("pages.out", "one\r\n\ftwo\r\nthree\f\f");
+    const auto index = pimlai::scanPageBreaks(path);
+    ASSERT_EQ(index.PageCount(), 4);
+    const std::vector<std::vector<std::string>> expected { { "one", "" }, { "two", "three" },
+        { "" }, { "" } };
+    ReportFile file(path);
+    // Backwards, so that no page depends on where the previous read stopped.
+    for (int page = index.PageCount(); page >= 1; --page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        EXPECT_EQ(readPage(file, index.pageOffset(page)).lines,
+            expected[static_cast<std::size_t>(page - 1)]);
+    }
+}
+
+// The report is reopened by every command, so it may have shrunk since it was scanned.
+TEST(PageReader, OffsetPastTheEndReadsAnEmptyPage)
+{
+    TempDir dir;
+    const std::string path = dir.write("shrinks.out", "first\fsecond\fthird");
+    const auto index = pimlai::scanPageBreaks(path);
+    std::filesystem::resize_file(path, 3);
+
+    ReportFile file(path);
+    for (const pimlai::ByteOffset offset :
+        { index.pageOffset(3), pimlai::ByteOffset { 1 } << 40 }) {
+        SCOPED_TRACE(offset);
+        const auto page = readPage(file, offset, kBefore);
+        EXPECT_EQ(page.lines, std::vector<std::string> { "" });
+        EXPECT_EQ(page.lastByte, kBefore);
+        EXPECT_TRUE(file.eof());
+    }
+    EXPECT_EQ(readPage(file, 0).lines, std::vector<std::string> { "fir" });
+    EXPECT_THROW(file.seek(-1), IoError);
+}
+
+// A line many read buffers long, with control bytes straddling the buffers' edges.
+TEST(PageReader, LongLineAcrossReadBuffers)
+{
+    constexpr std::size_t kLength = 3 * 1024 * 1024 + 17;
+    std::string bytes;
+    bytes.reserve(kLength + 8);
+    std::string expected;
+    expected.reserve(kLength);
+    for (std::size_t i = 0; i < kLength; ++i) {
+        const bool edge = i % (64 * 1024) == 0 || i % (64 * 1024) == 64 * 1024 - 1;
+        const char c = edge ? '\r' : static_cast<char>(0x20 + i % 0xE0);
+        bytes.push_back(c);
+        if (!edge)
+            expected.push_back(c);
+    }
+    bytes += "\nnext";
+    TempDir dir;
+    ReportFile file(dir.write("wide.out", bytes));
+    unsigned char lastByte = 0;
+    EXPECT_EQ(ReadPageLine(file, lastByte), expected);
+    EXPECT_EQ(lastByte, kLineFeed);
+    EXPECT_EQ(ReadPageLine(file, lastByte), "next");
+    EXPECT_TRUE(file.eof());
+}
+
+TEST(PageReader, ReadFailureThrowsIoError)
+{
+    TempDir dir;
+    EXPECT_THROW(ReportFile((dir.path() / "missing.out").string()), IoError);
+    ReportFile folder(dir.path().string());
+    unsigned char lastByte = 0;
+    try {
+        (void)ReadPageLine(folder, lastByte);
+        ADD_FAILURE() << "no IoError";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.fileName(), dir.path().string());
+        EXPECT_EQ(e.reason(), std::strerror(EISDIR));
+    }
+}
+
+} // namespace

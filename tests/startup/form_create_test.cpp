@@ -1,0 +1,448 @@
+#include "recording_dialogs.h"
+
+#include "platform/registry.h"
+#include "report/io_error.h"
+#include "startup/form_create.h"
+#include "startup/printer_table.h"
+#include "startup/startup_host.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
+using namespace pimlai;
+
+namespace {
+
+// Stands in for the main window: keeps the order in which the steps reached it.
+class FakeHost final : public StartupHost {
+public:
+    QStringList calls;
+    std::optional<IoError> loadError;
+
+    QWidget* messageParent() override { return nullptr; }
+    void createPrintFont() override { calls << QStringLiteral("createPrintFont"); }
+    void loadReport(const QString& fileName) override
+    {
+        calls << QStringLiteral("loadReport ") + fileName;
+        if (loadError)
+            throw *loadError;
+    }
+    void GetFontNames() override { calls << QStringLiteral("GetFontNames"); }
+    void SelectionChange() override { calls << QStringLiteral("SelectionChange"); }
+};
+
+class FakeRegistry final : public Registry {
+public:
+    FakeRegistry() { setRegistry(this); }
+    ~FakeRegistry() override { setRegistry(nullptr); }
+    FakeRegistry(const FakeRegistry&) = delete;
+    FakeRegistry& operator=(const FakeRegistry&) = delete;
+
+    std::optional<QString> systemRoot;
+    bool systemRootIsText = true;
+
+    std::unique_ptr<RegistryKey> openKey(RegistryRoot root, const QString& path) const override
+    {
+        if (!systemRoot || root != RegistryRoot::LocalMachine || path != kCurrentVersionKey)
+            return nullptr;
+        return std::make_unique<Key>(*systemRoot, systemRootIsText);
+    }
+
+private:
+    class Key final : public RegistryKey {
+    public:
+        Key(QString value, bool isText)
+            : value_(std::move(value))
+            , isText_(isText)
+        {
+        }
+        QString readString(const QString& name) const override
+        {
+            if (name != kSystemRootValue)
+                return {};
+            if (!isText_)
+                throw RegistryError("Invalid data type for 'SystemRoot'");
+            return value_;
+        }
+
+    private:
+        QString value_;
+        bool isText_;
+    };
+};
+
+enum class Table { Present, Missing, ReadOnly, Directory };
+
+constexpr qint64 kFullTableSize = 6000;
+constexpr qint64 kLastOffset
+    = kPrinterTableFirstOffset + kPrinterTableStride * (kPrinterTablePatches - 1);
+
+// Bytes below 0xA1 everywhere, so no original byte can pass for a patched one.
+QByteArray originalTable(qint64 size)
+{
+    QByteArray bytes(size, '\0');
+    for (qint64 i = 0; i < size; ++i)
+        bytes[static_cast<qsizetype>(i)] = static_cast<char>(i % 97);
+    return bytes;
+}
+
+// The original bytes with the first `patched` patches applied.
+QByteArray patchedTable(qint64 size, int patched)
+{
+    QByteArray bytes = originalTable(size);
+    for (int k = 0; k < patched; ++k)
+        bytes[static_cast<qsizetype>(kPrinterTableFirstOffset + kPrinterTableStride * k)]
+            = static_cast<char>(kPrinterTableFirstByte + k);
+    return bytes;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A Windows directory in a temporary folder.
+struct WindowsDirectory {
+    QTemporaryDir dir;
+    QString table() const { return dir.filePath(QStringLiteral("tty.dat")); }
+
+    void addFont() const
+    {
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Fonts")));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("Fonts/courth.ttf")), "font"));
+    }
+    void addTable(Table kind, qint64 size) const
+    {
+        switch (kind) {
+        case Table::Present:
+        case Table::ReadOnly:
+            QVERIFY(writeFile(table(), originalTable(size)));
+            if (kind == Table::ReadOnly)
+                QVERIFY(QFile::setPermissions(table(), QFile::ReadOwner | QFile::ReadGroup));
+            break;
+        case Table::Directory:
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("tty.dat")));
+            break;
+        case Table::Missing:
+            break;
+        }
+    }
+};
+
+const QStringList kQuietSteps = { QStringLiteral("createPrintFont"), QStringLiteral("GetFontNames"),
+    QStringLiteral("SelectionChange") };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Table)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class FormCreateTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sequence_data();
+    void sequence();
+    void patchIsTheSameAtEveryStart();
+    void unhandledErrorEndsTheSequence_data();
+    void unhandledErrorEndsTheSequence();
+    void commandLine_data();
+    void commandLine();
+    void environmentRegistry_data();
+    void environmentRegistry();
+    void windowsFilePaths_data();
+    void windowsFilePaths();
+};
+
+void FormCreateTest::sequence_data()
+{
+    QTest::addColumn<bool>("registryOpens");
+    QTest::addColumn<bool>("fontPresent");
+    QTest::addColumn<Table>("table");
+    QTest::addColumn<qint64>("tableSize");
+    QTest::addColumn<QStringList>("messages");
+    // How many patches the table holds afterwards.
+    QTest::addColumn<int>("patched");
+
+    const QStringList none;
+    const QStringList printer { kPrinterTableText };
+    QTest::newRow("all present") << true << true << Table::Present << kFullTableSize << none
+                                 << kPrinterTablePatches;
+    QTest::newRow("font missing") << true << false << Table::Present << kFullTableSize
+                                  << QStringList { kThaiFontMissingText } << kPrinterTablePatches;
+    QTest::newRow("table missing")
+        << true << true << Table::Missing << qint64 { 0 } << printer << 0;
+    QTest::newRow("font and table missing")
+        << true << false << Table::Missing << qint64 { 0 }
+        << QStringList { kThaiFontMissingText, kPrinterTableText } << 0;
+    QTest::newRow("table read-only")
+        << true << true << Table::ReadOnly << kFullTableSize << printer << 0;
+    QTest::newRow("table is a folder")
+        << true << true << Table::Directory << qint64 { 0 } << printer << 0;
+    QTest::newRow("table ends at its last offset")
+        << true << true << Table::Present << kLastOffset + 1 << none << kPrinterTablePatches;
+    QTest::newRow("table ends just before its last offset")
+        << true << true << Table::Present << kLastOffset << printer << kPrinterTablePatches - 1;
+    QTest::newRow("table ends halfway")
+        << true << true << Table::Present
+        << qint64 { kPrinterTableFirstOffset + kPrinterTableStride * 40 } << printer << 40;
+    QTest::newRow("table ends before its first offset")
+        << true << true << Table::Present << qint64 { kPrinterTableFirstOffset } << printer << 0;
+    QTest::newRow("empty table") << true << true << Table::Present << qint64 { 0 } << printer << 0;
+    // No Windows directory: the font check is skipped without a word and no table is touched,
+    // not even the one that happens to stand in the folder.
+    QTest::newRow("no Windows directory")
+        << false << false << Table::Present << kFullTableSize << printer << 0;
+}
+
+void FormCreateTest::sequence()
+{
+    QFETCH(bool, registryOpens);
+    QFETCH(bool, fontPresent);
+    QFETCH(Table, table);
+    QFETCH(qint64, tableSize);
+    QFETCH(QStringList, messages);
+    QFETCH(int, patched);
+
+    WindowsDirectory windows;
+    QVERIFY(windows.dir.isValid());
+    if (fontPresent)
+        windows.addFont();
+    windows.addTable(table, tableSize);
+    if (table == Table::ReadOnly) {
+        QFile probe(windows.table());
+        if (probe.open(QIODevice::ReadWrite))
+            QSKIP("This user may write to read-only files (root), so there is nothing to test.");
+    }
+    FakeRegistry registry;
+    if (registryOpens)
+        registry.systemRoot = windows.dir.path();
+    RecordingDialogs dialogs;
+    FakeHost host;
+
+    FormCreate(host, {});
+
+    QCOMPARE(dialogs.informationTexts, messages);
+    QVERIFY(dialogs.errorTexts.isEmpty());
+    QCOMPARE(host.calls, kQuietSteps);
+    switch (table) {
+    case Table::Present:
+    case Table::ReadOnly:
+        QCOMPARE(readAll(windows.table()), patchedTable(tableSize, patched));
+        break;
+    case Table::Missing:
+        QVERIFY(!QFile::exists(windows.table()));
+        break;
+    case Table::Directory:
+        QVERIFY(QFileInfo(windows.table()).isDir());
+        break;
+    }
+}
+
+void FormCreateTest::patchIsTheSameAtEveryStart()
+{
+    WindowsDirectory windows;
+    windows.addFont();
+    windows.addTable(Table::Present, kFullTableSize);
+    FakeRegistry registry;
+    registry.systemRoot = windows.dir.path();
+    RecordingDialogs dialogs;
+    FakeHost host;
+
+    FormCreate(host, {});
+    const QByteArray afterFirst = readAll(windows.table());
+    FormCreate(host, {});
+
+    QCOMPARE(afterFirst, patchedTable(kFullTableSize, kPrinterTablePatches));
+    QCOMPARE(readAll(windows.table()), afterFirst);
+    QVERIFY(dialogs.informationTexts.isEmpty());
+}
+
+void FormCreateTest::unhandledErrorEndsTheSequence_data()
+{
+    QTest::addColumn<bool>("systemRootIsText");
+    QTest::addColumn<bool>("reportFails");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("patched");
+    QTest::addColumn<int>("stepsRun");
+
+    QTest::newRow("SystemRoot is not text")
+        << false << false << QStringLiteral("Invalid data type for 'SystemRoot'") << 0 << 1;
+    QTest::newRow("report cannot be read")
+        << true << true << QStringLiteral("\"report.out\": Input/output error")
+        << kPrinterTablePatches << 2;
+}
+
+void FormCreateTest::unhandledErrorEndsTheSequence()
+{
+    QFETCH(bool, systemRootIsText);
+    QFETCH(bool, reportFails);
+    QFETCH(QString, error);
+    QFETCH(int, patched);
+    QFETCH(int, stepsRun);
+
+    WindowsDirectory windows;
+    windows.addFont();
+    windows.addTable(Table::Present, kFullTableSize);
+    const QString report = windows.dir.filePath(QStringLiteral("report.out"));
+    QVERIFY(writeFile(report, "page\f"));
+    FakeRegistry registry;
+    registry.systemRoot = windows.dir.path();
+    registry.systemRootIsText = systemRootIsText;
+    RecordingDialogs dialogs;
+    FakeHost host;
+    if (reportFails)
+        host.loadError = IoError("report.out", "Input/output error");
+
+    FormCreate(host, { report });
+
+    QCOMPARE(dialogs.errorTexts, QStringList { error });
+    QVERIFY(dialogs.informationTexts.isEmpty());
+    const QStringList allSteps
+        = { QStringLiteral("createPrintFont"), QStringLiteral("loadReport ") + report,
+              QStringLiteral("GetFontNames"), QStringLiteral("SelectionChange") };
+    QCOMPARE(host.calls, allSteps.first(stepsRun));
+    QCOMPARE(readAll(windows.table()), patchedTable(kFullTableSize, patched));
+}
+
+void FormCreateTest::commandLine_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("arguments");
+    // The file loaded, relative to the folder; empty when none.
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList notFound { kCommandLineNotFoundText };
+    QTest::newRow("no arguments") << QStringList { QStringLiteral("MyReport.txt") }
+                                  << QStringList {} << QString() << QStringList {};
+    QTest::newRow("one name") << QStringList { QStringLiteral("MyReport.txt") }
+                              << QStringList { QStringLiteral("MyReport.txt") }
+                              << QStringLiteral("MyReport.txt") << QStringList {};
+    QTest::newRow("two pieces joined")
+        << QStringList { QStringLiteral("MyReport.txt") }
+        << QStringList { QStringLiteral("My"), QStringLiteral("Report.txt") }
+        << QStringLiteral("MyReport.txt") << QStringList {};
+    // A name the shell split at its space comes back without it.
+    QTest::newRow("joined without the space")
+        << QStringList { QStringLiteral("My Report.txt") }
+        << QStringList { QStringLiteral("My"), QStringLiteral("Report.txt") } << QString()
+        << notFound;
+    QTest::newRow("missing") << QStringList {} << QStringList { QStringLiteral("MyReport.txt") }
+                             << QString() << notFound;
+    QTest::newRow("a folder") << QStringList {} << QStringList { QStringLiteral("Reports") }
+                              << QString() << notFound;
+}
+
+void FormCreateTest::commandLine()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, loaded);
+    QFETCH(QStringList, messages);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Reports")));
+    for (const QString& file : files)
+        QVERIFY(writeFile(dir.filePath(file), "page\f"));
+    // Names are relative to the folder, as a shell started there would pass them.
+    if (!arguments.isEmpty())
+        arguments.first().prepend(dir.path() + QLatin1Char('/'));
+    RecordingDialogs dialogs;
+    FakeHost host;
+
+    openCommandLineReport(host, arguments);
+
+    QCOMPARE(dialogs.informationTexts, messages);
+    const QStringList expected = loaded.isEmpty()
+        ? QStringList {}
+        : QStringList { QStringLiteral("loadReport ") + dir.filePath(loaded) };
+    QCOMPARE(host.calls, expected);
+}
+
+void FormCreateTest::environmentRegistry_data()
+{
+    QTest::addColumn<std::optional<QString>>("variable");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("opens");
+
+    const QString windows = QStringLiteral("/home/user/.wine/drive_c/windows");
+    QTest::newRow("variable set") << std::optional { windows } << kCurrentVersionKey << true;
+    QTest::newRow("variable set but empty")
+        << std::optional { QString() } << kCurrentVersionKey << true;
+    QTest::newRow("key in other case, no leading backslash")
+        << std::optional { windows }
+        << QStringLiteral("software\\microsoft\\windows\\currentversion") << true;
+    QTest::newRow("variable unset") << std::optional<QString> {} << kCurrentVersionKey << false;
+    QTest::newRow("another key") << std::optional { windows }
+                                 << QStringLiteral("\\Software\\Microsoft\\Windows") << false;
+}
+
+void FormCreateTest::environmentRegistry()
+{
+    QFETCH(std::optional<QString>, variable);
+    QFETCH(QString, key);
+    QFETCH(bool, opens);
+
+    const QByteArray saved = qgetenv("SystemRoot");
+    const bool wasSet = qEnvironmentVariableIsSet("SystemRoot");
+    if (variable)
+        qputenv("SystemRoot", variable->toLocal8Bit());
+    else
+        qunsetenv("SystemRoot");
+
+    const auto opened = EnvironmentRegistry().openKey(RegistryRoot::LocalMachine, key);
+    const bool didOpen = opened != nullptr;
+    const QString value = opened ? opened->readString(QStringLiteral("systemroot")) : QString();
+    const QString other
+        = opened ? opened->readString(QStringLiteral("ProgramFilesDir")) : QString();
+
+    if (wasSet)
+        qputenv("SystemRoot", saved);
+    else
+        qunsetenv("SystemRoot");
+    QCOMPARE(didOpen, opens);
+    if (opens) {
+        QCOMPARE(value, *variable);
+        QVERIFY(other.isEmpty());
+    }
+}
+
+void FormCreateTest::windowsFilePaths_data()
+{
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("native");
+
+    QTest::newRow("font") << QStringLiteral("/w/windows") << QStringLiteral("\\Fonts\\courth.ttf")
+                          << QStringLiteral("/w/windows/Fonts/courth.ttf");
+    QTest::newRow("trailing slash") << QStringLiteral("/w/windows/") << QStringLiteral("\\tty.dat")
+                                    << QStringLiteral("/w/windows/tty.dat");
+    QTest::newRow("no directory") << QString() << QStringLiteral("\\tty.dat")
+                                  << QStringLiteral("/tty.dat");
+}
+
+void FormCreateTest::windowsFilePaths()
+{
+    QFETCH(QString, directory);
+    QFETCH(QString, path);
+    QFETCH(QString, native);
+    QCOMPARE(windowsFilePath(directory, path), native);
+}
+
+QTEST_MAIN(FormCreateTest)
+#include "form_create_test.moc"

@@ -1,0 +1,199 @@
+#include "print_options.h"
+
+#include "platform/thai_fonts.h"
+#include "printing/print_job.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pimlai {
+
+namespace {
+
+// Bigger than any sheet is tall: a single glyph of this size could not be printed at all.
+constexpr double kLargestFontSize = 1000;
+
+struct Options {
+    QCommandLineOption help { { QStringLiteral("h"), QStringLiteral("help") },
+        QStringLiteral("Show this help and exit.") };
+    QCommandLineOption version { { QStringLiteral("v"), QStringLiteral("version") },
+        QStringLiteral("Show the version and exit.") };
+    QCommandLineOption pages { { QStringLiteral("p"), QStringLiteral("pages") },
+        QStringLiteral("all (default), N, or F-L; L past the last page is cut to it."),
+        QStringLiteral("RANGE") };
+    QCommandLineOption output { { QStringLiteral("o"), QStringLiteral("output") },
+        QStringLiteral("Write a PDF file instead of printing."), QStringLiteral("FILE.pdf") };
+    QCommandLineOption printer { { QStringLiteral("P"), QStringLiteral("printer") },
+        QStringLiteral("Print queue (default: the system's default printer)."),
+        QStringLiteral("NAME") };
+    QCommandLineOption font { { QStringLiteral("f"), QStringLiteral("font") },
+        QStringLiteral("Print font family (default \"%1\").").arg(kThaiFontFamily),
+        QStringLiteral("FAMILY") };
+    QCommandLineOption size { { QStringLiteral("s"), QStringLiteral("size") },
+        QStringLiteral("Print font size (default 6)."), QStringLiteral("POINTS") };
+    QCommandLineOption landscape { { QStringLiteral("l"), QStringLiteral("landscape") },
+        QStringLiteral("Landscape orientation (default portrait).") };
+    QCommandLineOption compensation { { QStringLiteral("c"), QStringLiteral("compensation") },
+        QStringLiteral("Spaces that mark a column gap: none, 1, 2 or 3 (default 2)."),
+        QStringLiteral("WIDTH") };
+    QCommandLineOption text { { QStringLiteral("t"), QStringLiteral("text") },
+        QStringLiteral("Write the text stream to standard output (UTF-8) instead of printing.") };
+
+    void addTo(QCommandLineParser& parser) const
+    {
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+        parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+        parser.addOptions(
+            { help, version, pages, output, printer, font, size, landscape, compensation, text });
+        parser.addPositionalArgument(QStringLiteral("REPORT"), QStringLiteral("The report file."));
+    }
+};
+
+// A page number; one too large to be a page stands for a page past the end of any report.
+int pageNumber(const QString& digits)
+{
+    bool ok = false;
+    const qulonglong n = digits.toULongLong(&ok);
+    if (!ok || n > static_cast<qulonglong>(PageSelection::kLastPage))
+        return PageSelection::kLastPage;
+    return static_cast<int>(n);
+}
+
+CommandLine usageError(QString error)
+{
+    CommandLine result;
+    result.action = CommandLine::Action::UsageError;
+    result.error = std::move(error);
+    return result;
+}
+
+} // namespace
+
+std::optional<PageSelection> parsePageSelection(const QString& text)
+{
+    if (text.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
+        return PageSelection {};
+    static const QRegularExpression form(QStringLiteral("^([0-9]+)(?:-([0-9]+))?$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    PageSelection selection;
+    selection.first = pageNumber(match.captured(1));
+    selection.last = match.hasCaptured(2) ? pageNumber(match.captured(2)) : selection.first;
+    if (selection.first < 1 || selection.last < selection.first)
+        return std::nullopt;
+    return selection;
+}
+
+std::optional<PageRange> resolvePageSelection(PageSelection selection, int pageCount)
+{
+    if (selection.first > pageCount)
+        return std::nullopt;
+    return PageRange { selection.first, std::min(selection.last, pageCount) };
+}
+
+std::optional<CompensationWidth> parseCompensationWidth(const QString& text)
+{
+    if (text == QLatin1String("none"))
+        return kCompensationNone;
+    if (text == QLatin1String("1") || text == QLatin1String("2") || text == QLatin1String("3"))
+        return text.toInt();
+    return std::nullopt;
+}
+
+CommandLine parseCommandLine(const QStringList& arguments)
+{
+    const Options o;
+    QCommandLineParser parser;
+    o.addTo(parser);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+
+    CommandLine result;
+    if (parser.isSet(o.help)) {
+        result.action = CommandLine::Action::ShowHelp;
+        return result;
+    }
+    if (parser.isSet(o.version)) {
+        result.action = CommandLine::Action::ShowVersion;
+        return result;
+    }
+
+    PrintOptions& options = result.options;
+    const QStringList reports = parser.positionalArguments();
+    if (reports.isEmpty())
+        return usageError(QStringLiteral("No report given."));
+    if (reports.size() > 1)
+        return usageError(QStringLiteral("Only one report may be given, found %1: \"%2\".")
+                              .arg(reports.size())
+                              .arg(reports.join(QLatin1String("\", \""))));
+    options.report = reports.first();
+
+    if (parser.isSet(o.pages)) {
+        const QString text = parser.value(o.pages);
+        const std::optional<PageSelection> pages = parsePageSelection(text);
+        if (!pages)
+            return usageError(
+                QStringLiteral("Bad page range \"%1\": give all, N or F-L with 1 <= F <= L.")
+                    .arg(text));
+        options.pages = *pages;
+    }
+
+    const int destinations
+        = int(parser.isSet(o.output)) + int(parser.isSet(o.printer)) + int(parser.isSet(o.text));
+    if (destinations > 1)
+        return usageError(QStringLiteral("Choose only one of --output, --printer and --text."));
+    if (parser.isSet(o.output)) {
+        options.destination = Destination::Pdf;
+        options.pdfFile = parser.value(o.output);
+        if (options.pdfFile.isEmpty())
+            return usageError(QStringLiteral("The PDF file name is empty."));
+    } else if (parser.isSet(o.text)) {
+        options.destination = Destination::Text;
+    } else {
+        options.destination = Destination::Printer;
+        options.printerName = parser.value(o.printer);
+        if (parser.isSet(o.printer) && options.printerName.isEmpty())
+            return usageError(QStringLiteral("The printer name is empty."));
+    }
+
+    options.fontFamily = parser.isSet(o.font) ? parser.value(o.font) : kThaiFontFamily;
+    if (options.fontFamily.isEmpty())
+        return usageError(QStringLiteral("The font family is empty."));
+
+    if (parser.isSet(o.size)) {
+        const QString text = parser.value(o.size);
+        bool ok = false;
+        const double size = text.toDouble(&ok);
+        if (!ok || !std::isfinite(size) || size <= 0 || size > kLargestFontSize)
+            return usageError(QStringLiteral(
+                "Bad font size \"%1\": give a number of points above 0 and up to %2.")
+                                  .arg(text)
+                                  .arg(kLargestFontSize));
+        options.fontSize = size;
+    }
+
+    options.landscape = parser.isSet(o.landscape);
+
+    if (parser.isSet(o.compensation)) {
+        const QString text = parser.value(o.compensation);
+        const std::optional<CompensationWidth> width = parseCompensationWidth(text);
+        if (!width)
+            return usageError(
+                QStringLiteral("Bad compensation width \"%1\": give none, 1, 2 or 3.").arg(text));
+        options.width = *width;
+    }
+    return result;
+}
+
+QString usageText()
+{
+    QCommandLineParser parser;
+    Options().addTo(parser);
+    return parser.helpText();
+}
+
+} // namespace pimlai

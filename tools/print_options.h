@@ -1,0 +1,63 @@
+#pragma once
+
+#include "report/compensation.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <limits>
+#include <optional>
+
+namespace pimlai {
+
+struct PageRange;
+
+// The pages asked for on the command line, before the report's page count is known. "all" is
+// 1 to kLastPage; a last page past the report's end is cut when the range is resolved.
+struct PageSelection {
+    static constexpr int kLastPage = std::numeric_limits<int>::max();
+    int first = 1;
+    int last = kLastPage;
+};
+
+// Parses "all", "N" or "F-L" (1 <= F <= L). Numbers too large for a page number stand for a
+// page past any report's end rather than an error.
+std::optional<PageSelection> parsePageSelection(const QString& text);
+
+// The pages of a report of pageCount pages that the selection covers, or nothing when its first
+// page lies past the last one.
+std::optional<PageRange> resolvePageSelection(PageSelection selection, int pageCount);
+
+std::optional<CompensationWidth> parseCompensationWidth(const QString& text);
+
+enum class Destination { Printer, Pdf, Text };
+
+struct PrintOptions {
+    QString report;
+    PageSelection pages;
+    Destination destination = Destination::Printer;
+    QString pdfFile;
+    // Empty for the system's default printer.
+    QString printerName;
+    QString fontFamily;
+    double fontSize = 6;
+    bool landscape = false;
+    CompensationWidth width = kCompensationDefault;
+};
+
+struct CommandLine {
+    enum class Action { Run, ShowHelp, ShowVersion, UsageError };
+    Action action = Action::Run;
+    PrintOptions options;
+    // For UsageError: what is wrong, one line.
+    QString error;
+};
+
+// Reads the arguments of pimlai-print, the program name first.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// The "Usage: ..." text with every option. Names the program by the running application's first
+// argument, so it needs a QCoreApplication.
+QString usageText();
+
+} // namespace pimlai

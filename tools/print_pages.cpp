@@ -1,0 +1,121 @@
+#include "print_pages.h"
+
+#include "platform/printer_text_device.h"
+#include "report/io_error.h"
+#include "report/page_index.h"
+#include "report/report_file.h"
+#include "tools/print_command.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <array>
+#include <csignal>
+
+namespace pimlai {
+
+namespace {
+
+volatile std::sig_atomic_t interruption = 0;
+
+void noteInterruption(int signalNumber)
+{
+    interruption = signalNumber;
+}
+
+// While a document is being made, an interrupt or a hang-up stops the job between two pages so
+// the document can be discarded (no half-written PDF, nothing sent to the queue) instead of the
+// process dying in the middle of it.
+class InterruptionGuard {
+public:
+    InterruptionGuard()
+    {
+        struct sigaction action { };
+        action.sa_handler = noteInterruption;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i], &action, &previous_[i]);
+    }
+    ~InterruptionGuard()
+    {
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    InterruptionGuard(const InterruptionGuard&) = delete;
+    InterruptionGuard& operator=(const InterruptionGuard&) = delete;
+
+private:
+    static constexpr std::array<int, 3> kSignals { SIGINT, SIGTERM, SIGHUP };
+    std::array<struct sigaction, 3> previous_ {};
+};
+
+// The queue named on the command line or the system's default one, set up on printer; an
+// error message when there is no such queue.
+QString choosePrinter(const PrintOptions& options, QPrinter& printer)
+{
+    const QPrinterInfo queue = options.printerName.isEmpty()
+        ? QPrinterInfo::defaultPrinter()
+        : QPrinterInfo::printerInfo(options.printerName);
+    if (queue.isNull()) {
+        if (options.printerName.isEmpty())
+            return QStringLiteral(
+                "No default printer is set up; name a printer with --printer or write a PDF "
+                "file with --output.");
+        return QStringLiteral("The printer \"%1\" does not exist.").arg(options.printerName);
+    }
+    printer.setPrinterName(queue.printerName());
+    return {};
+}
+
+} // namespace
+
+// Draws the pages through the same printer text device as the viewer's Print, so a page comes
+// out alike from both. The device makes a PDF beside its target and renames it into place only
+// when it is complete, and sends a print job only whole.
+int printPages(
+    const PrintOptions& options, const std::string& report, const PageIndex& index, PageRange range)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (options.destination == Destination::Pdf) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(options.pdfFile);
+    } else if (const QString error = choosePrinter(options, printer); !error.isEmpty()) {
+        reportError(error);
+        return kExitFailure;
+    }
+    printer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setDocName(QFileInfo(options.report).fileName());
+    printer.setCreator(QStringLiteral("pimlai-print"));
+
+    QFont font(options.fontFamily);
+    font.setPointSizeF(options.fontSize);
+
+    const InterruptionGuard guard;
+    PrinterTextDevice device(printer);
+    try {
+        ReportFile file(report);
+        device.open(font);
+        const bool whole = writePages(
+            file, index, range, options.width, device, [](int) { return interruption == 0; });
+        if (!whole) {
+            device.abort();
+            reportError(options.destination == Destination::Pdf
+                    ? QStringLiteral("Interrupted; \"%1\" was not written.").arg(options.pdfFile)
+                    : QStringLiteral("Interrupted; nothing was printed."));
+            return 128 + interruption;
+        }
+        device.close();
+    } catch (const IoError& error) {
+        device.abort();
+        reportUnreadable(options.report, error);
+        return kExitFailure;
+    } catch (const PrinterError& error) {
+        device.abort();
+        reportError(QString::fromStdString(error.what()));
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+} // namespace pimlai
