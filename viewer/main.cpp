@@ -3,13 +3,15 @@
 #include "main_window.h"
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
+#include "printing/print_settings.h"
 
 int main(int argc, char** argv)
 {
     pimlai::PimlaiApplication app(argc, argv);
     pimlai::installThaiFontSubstitutes();
 
-    TfmMain fmMain;
+    pimlai::PrintSettings printSettings;
+    TfmMain fmMain(printSettings);
     pimlai::runGuarded([&] {
         pimlai::openCommandLineReport(fmMain, QCoreApplication::arguments());
         fmMain.GetFontNames();

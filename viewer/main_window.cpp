@@ -41,14 +41,8 @@ void setHint(QWidget* widget, const QString& hint)
 } // namespace
 
 TfmMain::TfmMain(PrintSettings& settings, QWidget* parent)
-    : TfmMain(parent)
-{
-    settings_ = &settings;
-}
-
-TfmMain::TfmMain(QWidget* parent)
     : QMainWindow(parent)
-    , settings_(nullptr)
+    , settings_(settings)
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("PIMLAI - Thai Text Print Manager"));
@@ -94,9 +88,10 @@ void TfmMain::createActions()
     // These two do nothing: the program keeps no files or settings of its own.
     save1_ = addCommand(QStringLiteral("Save1"), QStringLiteral("&Save As"), nullptr);
     close1_ = addCommand(QStringLiteral("Close1"), QStringLiteral("&Close"), &TfmMain::Close1Click);
-    printSetup_
-        = addCommand(QStringLiteral("PrintSetup"), QStringLiteral("Print S&etup..."), nullptr);
-    print1_ = addCommand(QStringLiteral("Print1"), QStringLiteral("&Print..."), nullptr);
+    printSetup_ = addCommand(
+        QStringLiteral("PrintSetup"), QStringLiteral("Print S&etup..."), &TfmMain::PrintSetupClick);
+    print1_
+        = addCommand(QStringLiteral("Print1"), QStringLiteral("&Print..."), &TfmMain::Print1Click);
     print1_->setIcon(toolbarImage(ToolbarImage::Print));
     setHint(print1_, QStringLiteral("Print"));
     exit1_ = addCommand(QStringLiteral("Exit1"), QStringLiteral("E&xit"), &TfmMain::Exit1Click);
@@ -110,8 +105,8 @@ void TfmMain::createActions()
 
     displayFontSetting1_ = addCommand(QStringLiteral("DisplayFontSetting1"),
         QStringLiteral("&Display Font Setting..."), &TfmMain::SelectFont);
-    printFontSetting1_ = addCommand(
-        QStringLiteral("PrintFontSetting1"), QStringLiteral("&Print Font Setting..."), nullptr);
+    printFontSetting1_ = addCommand(QStringLiteral("PrintFontSetting1"),
+        QStringLiteral("&Print Font Setting..."), &TfmMain::PrintFontSetting1Click);
     saveOptions1_
         = addCommand(QStringLiteral("SaveOptions1"), QStringLiteral("&Save Options"), nullptr);
     about1_ = addCommand(QStringLiteral("About1"), QStringLiteral("&About"), &TfmMain::About1Click);
@@ -134,7 +129,7 @@ void TfmMain::createActions()
         &TfmMain::ThreeSpaces1Click);
     twoSpaces1_->setChecked(true);
 
-    orientation_ = addCommand(QStringLiteral("Orientation"), QString(), nullptr);
+    orientation_ = addCommand(QStringLiteral("Orientation"), QString(), &TfmMain::OrientationClick);
     orientation_->setIcon(toolbarImage(ToolbarImage::Portrait));
     setHint(orientation_, QStringLiteral("Print Orientation: Portrait/Lanscape"));
     prevButton_ = addCommand(QStringLiteral("PrevButton"), QString(), &TfmMain::PrevButtonClick);

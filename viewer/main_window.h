@@ -3,6 +3,7 @@
 #include "report/compensation.h"
 #include "report/page_index.h"
 #include "report/report_file.h"
+#include "toolbar_images.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -32,11 +33,9 @@ class TfmMain : public QMainWindow {
 public:
     // Builds the window only; the start-up steps are run by whoever creates it.
     explicit TfmMain(pimlai::PrintSettings& settings, QWidget* parent = nullptr);
-    // TEMPORARY until the print settings are built: a window without printing.
-    explicit TfmMain(QWidget* parent = nullptr);
     ~TfmMain() override;
 
-    pimlai::PrintSettings& printSettings() { return *settings_; }
+    pimlai::PrintSettings& printSettings() { return settings_; }
 
     // Makes fileName the current report and shows its page 1, as an accepted Open does, and
     // enables the report commands. A failed scan has already been reported when this returns
@@ -63,6 +62,12 @@ public:
     void OneSpace1Click();
     void TwoSpaces1Click();
     void ThreeSpaces1Click();
+    void Print1Click();
+    void PrintSetupClick();
+    void OrientationClick();
+    void PrintFontSetting1Click();
+    // Which way the Orientation button shows the printer: portrait or landscape.
+    pimlai::ToolbarImage orientationImage() const { return orientationImage_; }
 
     // Display font controls.
     void GetFontNames();
@@ -103,14 +108,15 @@ private:
     void createMenus();
     void createToolBar();
     void createStatusBar();
-    void connectPrintingActions();
+    void setOrientationImage(pimlai::ToolbarImage image);
     QAction* addCommand(const QString& objectName, const QString& text, void (TfmMain::*handler)());
     void setReportCommandsEnabled(bool enabled);
     void setStatusText(const QString& text);
     void turnPage(int step);
     int selectedFontIndex() const;
 
-    pimlai::PrintSettings* settings_;
+    pimlai::PrintSettings& settings_;
+    pimlai::ToolbarImage orientationImage_ = pimlai::ToolbarImage::Portrait;
     QString reportFileName_;
     pimlai::PageIndex index_;
     std::unique_ptr<pimlai::ReportView> view_;

@@ -24,6 +24,8 @@ public:
     std::optional<pimlai::PrintDialogResult> printAnswer;
     std::optional<pimlai::PrintDialogRequest> printShown;
     bool printerSetupAnswer = false;
+    // What the user picks in an accepted printer set-up dialog.
+    bool printerSetupLandscape = false;
     int printerSetupShown = 0;
     QStringList informations;
     QStringList errors;
@@ -46,9 +48,12 @@ public:
         printShown = request;
         return printAnswer;
     }
-    bool printerSetup(QWidget*, QPrinter&) override
+    bool printerSetup(QWidget*, QPrinter& printer) override
     {
         ++printerSetupShown;
+        if (printerSetupAnswer)
+            printer.setPageOrientation(
+                printerSetupLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         return printerSetupAnswer;
     }
 };

@@ -3,6 +3,7 @@
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
+#include "printing/print_settings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,13 +48,15 @@ private:
     }
 
     std::unique_ptr<FakeDialogs> dialogs_;
+    std::unique_ptr<pimlai::PrintSettings> settings_;
     std::unique_ptr<TfmMain> window_;
 };
 
 void FontControlsTest::init()
 {
     dialogs_ = std::make_unique<FakeDialogs>();
-    window_ = std::make_unique<TfmMain>();
+    settings_ = std::make_unique<pimlai::PrintSettings>();
+    window_ = std::make_unique<TfmMain>(*settings_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     view()->setPlainText("line one\nline two");
@@ -62,6 +65,7 @@ void FontControlsTest::init()
 void FontControlsTest::cleanup()
 {
     window_.reset();
+    settings_.reset();
     dialogs_.reset();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
+#include "printing/print_settings.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -92,6 +93,7 @@ private:
 
     QTemporaryDir dir_;
     std::unique_ptr<FakeDialogs> dialogs_;
+    std::unique_ptr<pimlai::PrintSettings> settings_;
     std::unique_ptr<TfmMain> window_;
 };
 
@@ -99,7 +101,8 @@ void MainWindowTest::init()
 {
     QVERIFY(dir_.isValid());
     dialogs_ = std::make_unique<FakeDialogs>();
-    window_ = std::make_unique<TfmMain>();
+    settings_ = std::make_unique<pimlai::PrintSettings>();
+    window_ = std::make_unique<TfmMain>(*settings_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
@@ -107,6 +110,7 @@ void MainWindowTest::init()
 void MainWindowTest::cleanup()
 {
     window_.reset();
+    settings_.reset();
     dialogs_.reset();
 }
 

@@ -1,0 +1,60 @@
+#include "main_window.h"
+
+#include "platform/dialogs.h"
+#include "platform/str_to_int.h"
+#include "printing/print_range.h"
+#include "printing/print_report.h"
+#include "printing/print_settings.h"
+#include "toolbar_images.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+
+using namespace pimlai;
+
+void TfmMain::Print1Click()
+{
+    QPrinter& printer = settings_.printer();
+    const int pageCount = index_.PageCount();
+    const std::optional<PrintDialogResult> answer
+        = dialogs().print(this, printer, { 1, pageCount, 1, pageCount });
+    if (!answer)
+        return;
+    // Only the selection choice needs the page on display; before any page was shown the box is
+    // empty and the conversion fails like any other bad number.
+    const int currentPage
+        = answer->choice == PrintRangeChoice::Selection ? strToInt(currentPage_->text()) : 0;
+    const PageRange range = resolvePrintRange(*answer, pageCount, currentPage);
+    setStatusText(
+        QStringLiteral("Start printing from page %1 to %2").arg(range.first).arg(range.last));
+    printReport(this, printer, settings_.printFont(),
+        QFile::encodeName(reportFileName_).toStdString(), index_, range, compensationWidth());
+}
+
+void TfmMain::PrintSetupClick()
+{
+    if (!dialogs().printerSetup(this, settings_.printer()))
+        return;
+    setOrientationImage(settings_.isLandscape() ? ToolbarImage::Landscape : ToolbarImage::Portrait);
+}
+
+void TfmMain::OrientationClick()
+{
+    // The glyph, not the printer, says which way the next click switches.
+    const bool toLandscape = orientationImage_ == ToolbarImage::Portrait;
+    setOrientationImage(toLandscape ? ToolbarImage::Landscape : ToolbarImage::Portrait);
+    settings_.setLandscape(toLandscape);
+}
+
+void TfmMain::PrintFontSetting1Click()
+{
+    if (const std::optional<QFont> chosen = dialogs().getFont(this, settings_.printFont()))
+        settings_.setPrintFont(*chosen);
+}
+
+void TfmMain::setOrientationImage(ToolbarImage image)
+{
+    orientationImage_ = image;
+    orientation_->setIcon(toolbarImage(image));
+}
