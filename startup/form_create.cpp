@@ -38,24 +38,13 @@ void patchTextOnlyPrinter(StartupHost& host, const QString& windowsDirectory)
         dialogs().information(host.messageParent(), kPrinterTableText);
 }
 
-void openCommandLineReport(StartupHost& host, const QStringList& arguments)
-{
-    if (arguments.isEmpty())
-        return;
-    const QString fileName = arguments.join(QString());
-    if (QFileInfo(fileName).isFile())
-        host.loadReport(fileName);
-    else
-        dialogs().information(host.messageParent(), kCommandLineNotFoundText);
-}
-
 void FormCreate(StartupHost& host, const QStringList& arguments)
 {
     try {
         host.createPrintFont();
         const QString windowsDirectory = checkThaiFont(host, registry());
         patchTextOnlyPrinter(host, windowsDirectory);
-        openCommandLineReport(host, arguments);
+        host.openCommandLineReport(arguments);
         host.GetFontNames();
         host.SelectionChange();
     } catch (const std::exception& error) {

@@ -26,9 +26,9 @@ public:
 
     QWidget* messageParent() override { return nullptr; }
     void createPrintFont() override { calls << QStringLiteral("createPrintFont"); }
-    void loadReport(const QString& fileName) override
+    void openCommandLineReport(const QStringList& arguments) override
     {
-        calls << QStringLiteral("loadReport ") + fileName;
+        calls << QStringLiteral("openCommandLineReport ") + arguments.join(QLatin1Char('|'));
         if (loadError)
             throw *loadError;
     }
@@ -143,7 +143,9 @@ struct WindowsDirectory {
     }
 };
 
-const QStringList kQuietSteps = { QStringLiteral("createPrintFont"), QStringLiteral("GetFontNames"),
+const QStringList kArguments = { QStringLiteral("pimlai"), QStringLiteral("report.out") };
+const QStringList kAllSteps = { QStringLiteral("createPrintFont"),
+    QStringLiteral("openCommandLineReport pimlai|report.out"), QStringLiteral("GetFontNames"),
     QStringLiteral("SelectionChange") };
 
 } // namespace
@@ -160,8 +162,6 @@ private slots:
     void patchIsTheSameAtEveryStart();
     void unhandledErrorEndsTheSequence_data();
     void unhandledErrorEndsTheSequence();
-    void commandLine_data();
-    void commandLine();
     void environmentRegistry_data();
     void environmentRegistry();
     void windowsFilePaths_data();
@@ -234,11 +234,11 @@ void FormCreateTest::sequence()
     RecordingDialogs dialogs;
     FakeHost host;
 
-    FormCreate(host, {});
+    FormCreate(host, kArguments);
 
     QCOMPARE(dialogs.informationTexts, messages);
     QVERIFY(dialogs.errorTexts.isEmpty());
-    QCOMPARE(host.calls, kQuietSteps);
+    QCOMPARE(host.calls, kAllSteps);
     switch (table) {
     case Table::Present:
     case Table::ReadOnly:
@@ -263,9 +263,9 @@ void FormCreateTest::patchIsTheSameAtEveryStart()
     RecordingDialogs dialogs;
     FakeHost host;
 
-    FormCreate(host, {});
+    FormCreate(host, kArguments);
     const QByteArray afterFirst = readAll(windows.table());
-    FormCreate(host, {});
+    FormCreate(host, kArguments);
 
     QCOMPARE(afterFirst, patchedTable(kFullTableSize, kPrinterTablePatches));
     QCOMPARE(readAll(windows.table()), afterFirst);
@@ -298,8 +298,6 @@ void FormCreateTest::unhandledErrorEndsTheSequence()
     WindowsDirectory windows;
     windows.addFont();
     windows.addTable(Table::Present, kFullTableSize);
-    const QString report = windows.dir.filePath(QStringLiteral("report.out"));
-    QVERIFY(writeFile(report, "page\f"));
     FakeRegistry registry;
     registry.systemRoot = windows.dir.path();
     registry.systemRootIsText = systemRootIsText;
@@ -308,70 +306,12 @@ void FormCreateTest::unhandledErrorEndsTheSequence()
     if (reportFails)
         host.loadError = IoError("report.out", "Input/output error");
 
-    FormCreate(host, { report });
+    FormCreate(host, kArguments);
 
     QCOMPARE(dialogs.errorTexts, QStringList { error });
     QVERIFY(dialogs.informationTexts.isEmpty());
-    const QStringList allSteps
-        = { QStringLiteral("createPrintFont"), QStringLiteral("loadReport ") + report,
-              QStringLiteral("GetFontNames"), QStringLiteral("SelectionChange") };
-    QCOMPARE(host.calls, allSteps.first(stepsRun));
+    QCOMPARE(host.calls, kAllSteps.first(stepsRun));
     QCOMPARE(readAll(windows.table()), patchedTable(kFullTableSize, patched));
-}
-
-void FormCreateTest::commandLine_data()
-{
-    QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QStringList>("arguments");
-    // The file loaded, relative to the folder; empty when none.
-    QTest::addColumn<QString>("loaded");
-    QTest::addColumn<QStringList>("messages");
-
-    const QStringList notFound { kCommandLineNotFoundText };
-    QTest::newRow("no arguments") << QStringList { QStringLiteral("MyReport.txt") }
-                                  << QStringList {} << QString() << QStringList {};
-    QTest::newRow("one name") << QStringList { QStringLiteral("MyReport.txt") }
-                              << QStringList { QStringLiteral("MyReport.txt") }
-                              << QStringLiteral("MyReport.txt") << QStringList {};
-    QTest::newRow("two pieces joined")
-        << QStringList { QStringLiteral("MyReport.txt") }
-        << QStringList { QStringLiteral("My"), QStringLiteral("Report.txt") }
-        << QStringLiteral("MyReport.txt") << QStringList {};
-    // A name the shell split at its space comes back without it.
-    QTest::newRow("joined without the space")
-        << QStringList { QStringLiteral("My Report.txt") }
-        << QStringList { QStringLiteral("My"), QStringLiteral("Report.txt") } << QString()
-        << notFound;
-    QTest::newRow("missing") << QStringList {} << QStringList { QStringLiteral("MyReport.txt") }
-                             << QString() << notFound;
-    QTest::newRow("a folder") << QStringList {} << QStringList { QStringLiteral("Reports") }
-                              << QString() << notFound;
-}
-
-void FormCreateTest::commandLine()
-{
-    QFETCH(QStringList, files);
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, loaded);
-    QFETCH(QStringList, messages);
-
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Reports")));
-    for (const QString& file : files)
-        QVERIFY(writeFile(dir.filePath(file), "page\f"));
-    // Names are relative to the folder, as a shell started there would pass them.
-    if (!arguments.isEmpty())
-        arguments.first().prepend(dir.path() + QLatin1Char('/'));
-    RecordingDialogs dialogs;
-    FakeHost host;
-
-    openCommandLineReport(host, arguments);
-
-    QCOMPARE(dialogs.informationTexts, messages);
-    const QStringList expected = loaded.isEmpty()
-        ? QStringList {}
-        : QStringList { QStringLiteral("loadReport ") + dir.filePath(loaded) };
-    QCOMPARE(host.calls, expected);
 }
 
 void FormCreateTest::environmentRegistry_data()
