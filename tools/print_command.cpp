@@ -4,6 +4,7 @@
 #include "report/io_error.h"
 #include "report/page_index.h"
 #include "report/report_file.h"
+#include "tools/print_pages.h"
 #include "tools/text_output.h"
 
 #include <QFile>
@@ -74,8 +75,7 @@ int runPrintCommand(const PrintOptions& options)
 
     if (options.destination == Destination::Text)
         return writeText(options, report, index, *range);
-    reportError(QStringLiteral("Printing is not part of this build yet."));
-    return kExitFailure;
+    return printPages(options, report, index, *range);
 }
 
 } // namespace pimlai
