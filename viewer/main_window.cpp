@@ -1,0 +1,286 @@
+#include "main_window.h"
+
+#include "platform/application.h"
+#include "platform/thai_fonts.h"
+#include "report_view.h"
+#include "toolbar_images.h"
+#include "up_down.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace pimlai;
+
+namespace {
+
+// The short text is the tool tip, the long one the status line's hint; a hint without a bar
+// serves as both.
+void setHint(QAction* action, const QString& hint)
+{
+    const QStringList parts = hint.split(QLatin1Char('|'));
+    action->setToolTip(parts.first());
+    action->setStatusTip(parts.last());
+}
+
+void setHint(QWidget* widget, const QString& hint)
+{
+    const QStringList parts = hint.split(QLatin1Char('|'));
+    widget->setToolTip(parts.first());
+    widget->setStatusTip(parts.last());
+}
+
+} // namespace
+
+TfmMain::TfmMain(PrintSettings& settings, QWidget* parent)
+    : TfmMain(parent)
+{
+    settings_ = &settings;
+}
+
+TfmMain::TfmMain(QWidget* parent)
+    : QMainWindow(parent)
+    , settings_(nullptr)
+{
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(QStringLiteral("PIMLAI - Thai Text Print Manager"));
+    setWindowIcon(programImage());
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setGeometry(239, 128, 696, 480);
+
+    view_ = std::make_unique<ReportView>(this, QStringLiteral("RichEdit1"));
+    view_->setTextFont(QFont(kThaiFontFamily, 8));
+    setCentralWidget(view_->widget());
+
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+    setReportCommandsEnabled(false);
+
+    connect(view_->widget(), &QPlainTextEdit::selectionChanged, this,
+        [this] { runGuarded([this] { SelectionChange(); }); });
+    connect(view_->widget(), &QPlainTextEdit::cursorPositionChanged, this,
+        [this] { runGuarded([this] { SelectionChange(); }); });
+}
+
+TfmMain::~TfmMain() = default;
+
+QAction* TfmMain::addCommand(
+    const QString& objectName, const QString& text, void (TfmMain::*handler)())
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(objectName);
+    if (handler) {
+        connect(action, &QAction::triggered, this,
+            [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+    }
+    return action;
+}
+
+void TfmMain::createActions()
+{
+    open1_ = addCommand(QStringLiteral("Open1"), QStringLiteral("&Open..."), &TfmMain::Open1Click);
+    open1_->setIcon(toolbarImage(ToolbarImage::Open));
+    setHint(open1_, QStringLiteral("Open|Open a file"));
+    // These two do nothing: the program keeps no files or settings of its own.
+    save1_ = addCommand(QStringLiteral("Save1"), QStringLiteral("&Save As"), nullptr);
+    close1_ = addCommand(QStringLiteral("Close1"), QStringLiteral("&Close"), &TfmMain::Close1Click);
+    printSetup_
+        = addCommand(QStringLiteral("PrintSetup"), QStringLiteral("Print S&etup..."), nullptr);
+    print1_ = addCommand(QStringLiteral("Print1"), QStringLiteral("&Print..."), nullptr);
+    print1_->setIcon(toolbarImage(ToolbarImage::Print));
+    setHint(print1_, QStringLiteral("Print"));
+    exit1_ = addCommand(QStringLiteral("Exit1"), QStringLiteral("E&xit"), &TfmMain::Exit1Click);
+
+    next1_
+        = addCommand(QStringLiteral("Next1"), QStringLiteral("&Next"), &TfmMain::NextButtonClick);
+    next1_->setShortcut(QKeySequence(Qt::Key_F10));
+    previous1_ = addCommand(
+        QStringLiteral("Previous1"), QStringLiteral("&Previous"), &TfmMain::PrevButtonClick);
+    previous1_->setShortcut(QKeySequence(Qt::Key_F9));
+
+    displayFontSetting1_ = addCommand(QStringLiteral("DisplayFontSetting1"),
+        QStringLiteral("&Display Font Setting..."), &TfmMain::SelectFont);
+    printFontSetting1_ = addCommand(
+        QStringLiteral("PrintFontSetting1"), QStringLiteral("&Print Font Setting..."), nullptr);
+    saveOptions1_
+        = addCommand(QStringLiteral("SaveOptions1"), QStringLiteral("&Save Options"), nullptr);
+    about1_ = addCommand(QStringLiteral("About1"), QStringLiteral("&About"), &TfmMain::About1Click);
+
+    compensation_ = new QActionGroup(this);
+    compensation_->setExclusive(true);
+    const auto addWidth
+        = [this](const QString& name, const QString& text, void (TfmMain::*handler)()) {
+              QAction* action = addCommand(name, text, handler);
+              action->setCheckable(true);
+              compensation_->addAction(action);
+              return action;
+          };
+    none1_ = addWidth(QStringLiteral("None1"), QStringLiteral("&None"), &TfmMain::None1Click);
+    oneSpace1_ = addWidth(
+        QStringLiteral("OneSpace1"), QStringLiteral("&One Space"), &TfmMain::OneSpace1Click);
+    twoSpaces1_ = addWidth(
+        QStringLiteral("TwoSpaces1"), QStringLiteral("&Two Spaces"), &TfmMain::TwoSpaces1Click);
+    threeSpaces1_ = addWidth(QStringLiteral("ThreeSpaces1"), QStringLiteral("Th&ree Spaces"),
+        &TfmMain::ThreeSpaces1Click);
+    twoSpaces1_->setChecked(true);
+
+    orientation_ = addCommand(QStringLiteral("Orientation"), QString(), nullptr);
+    orientation_->setIcon(toolbarImage(ToolbarImage::Portrait));
+    setHint(orientation_, QStringLiteral("Print Orientation: Portrait/Lanscape"));
+    prevButton_ = addCommand(QStringLiteral("PrevButton"), QString(), &TfmMain::PrevButtonClick);
+    prevButton_->setIcon(toolbarImage(ToolbarImage::Previous));
+    setHint(prevButton_, QStringLiteral("Previous Page"));
+    nextButton_ = addCommand(QStringLiteral("NextButton"), QString(), &TfmMain::NextButtonClick);
+    nextButton_->setIcon(toolbarImage(ToolbarImage::Next));
+    setHint(nextButton_, QStringLiteral("Next Page"));
+}
+
+void TfmMain::createMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(open1_);
+    file->addAction(save1_);
+    file->addAction(close1_);
+    file->addSeparator();
+    file->addAction(printSetup_);
+    file->addAction(print1_);
+    file->addSeparator();
+    file->addAction(exit1_);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->addAction(next1_);
+    view->addAction(previous1_);
+
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    options->addAction(displayFontSetting1_);
+    options->addAction(printFontSetting1_);
+    options->addSeparator();
+    QMenu* compensation = options->addMenu(QStringLiteral("&Compensation..."));
+    compensation->setObjectName(QStringLiteral("Compensation1"));
+    compensation->addActions(compensation_->actions());
+    options->addSeparator();
+    options->addAction(saveOptions1_);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(about1_);
+}
+
+void TfmMain::createToolBar()
+{
+    toolBar_ = addToolBar(QStringLiteral("ToolBar1"));
+    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolBar_->setIconSize(QSize(22, 22));
+
+    const auto addButton = [this](QAction* action, const QString& name) {
+        toolBar_->addAction(action);
+        toolBar_->widgetForAction(action)->setObjectName(name);
+    };
+    addButton(open1_, QStringLiteral("OpenButton"));
+    addButton(print1_, QStringLiteral("PrintButton"));
+    addButton(orientation_, QStringLiteral("Orientation"));
+    toolBar_->addSeparator();
+
+    fontName_ = new QComboBox(toolBar_);
+    fontName_->setObjectName(QStringLiteral("FontName"));
+    fontName_->setEditable(true);
+    fontName_->setInsertPolicy(QComboBox::NoInsert);
+    fontName_->setFixedWidth(180);
+    fontName_->setEditText(QStringLiteral("FontName"));
+    setHint(fontName_, QStringLiteral("Font Name|Select font name"));
+    toolBar_->addWidget(fontName_);
+
+    fontSize_ = new QLineEdit(QStringLiteral("8"), toolBar_);
+    fontSize_->setObjectName(QStringLiteral("FontSize"));
+    fontSize_->setFixedWidth(97);
+    setHint(fontSize_, QStringLiteral("Font Size|Select font size"));
+    toolBar_->addWidget(fontSize_);
+    upDown_ = new UpDown(fontSize_, 8, 100, toolBar_);
+    upDown_->setObjectName(QStringLiteral("UpDown1"));
+    toolBar_->addWidget(upDown_);
+    toolBar_->addSeparator();
+
+    addButton(prevButton_, QStringLiteral("PrevButton"));
+    currentPage_ = new QLineEdit(toolBar_);
+    currentPage_->setObjectName(QStringLiteral("CurrentPage"));
+    currentPage_->setReadOnly(true);
+    currentPage_->setFixedWidth(41);
+    setHint(currentPage_, QStringLiteral("Current Page"));
+    toolBar_->addWidget(currentPage_);
+    maxPage_ = new QLineEdit(toolBar_);
+    maxPage_->setObjectName(QStringLiteral("MaxPage"));
+    maxPage_->setReadOnly(true);
+    maxPage_->setFixedWidth(38);
+    maxPage_->setFocusPolicy(Qt::NoFocus);
+    QPalette face = maxPage_->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    maxPage_->setPalette(face);
+    setHint(maxPage_, QStringLiteral("Maximum Page"));
+    toolBar_->addWidget(maxPage_);
+    addButton(nextButton_, QStringLiteral("NextButton"));
+
+    // A choice from the list is a change; typing into the box is one too, but it selects no entry.
+    connect(fontName_, &QComboBox::activated, this,
+        [this] { runGuarded([this] { FontNameChange(); }); });
+    connect(fontName_->lineEdit(), &QLineEdit::textEdited, this,
+        [this] { runGuarded([this] { FontNameChange(); }); });
+    connect(fontSize_, &QLineEdit::textChanged, this,
+        [this] { runGuarded([this] { FontSizeChange(); }); });
+}
+
+void TfmMain::createStatusBar()
+{
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setSizeGripEnabled(true);
+    // A widget of its own, so the hints shown while the mouse rests on a control do not erase
+    // what the last command reported.
+    status_ = new QLabel(statusBar());
+    status_->setObjectName(QStringLiteral("StatusText"));
+    statusBar()->addWidget(status_, 1);
+}
+
+void TfmMain::setReportCommandsEnabled(bool enabled)
+{
+    for (QAction* action : { print1_, orientation_, prevButton_, nextButton_ })
+        action->setEnabled(enabled);
+}
+
+void TfmMain::setStatusText(const QString& text)
+{
+    status_->setText(text);
+}
+
+QString TfmMain::statusText() const
+{
+    return status_->text();
+}
+
+CompensationWidth TfmMain::compensationWidth() const
+{
+    if (twoSpaces1_->isChecked())
+        return 2;
+    if (none1_->isChecked())
+        return kCompensationNone;
+    if (oneSpace1_->isChecked())
+        return 1;
+    return 3;
+}
+
+void TfmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    runGuarded([this] { SelectionChange(); });
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "report/compensation.h"
+#include "report/page_index.h"
+#include "report/report_file.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+
+namespace pimlai {
+class PrintSettings;
+class ReportView;
+class UpDown;
+} // namespace pimlai
+
+// The main window: one page of a report at a time, the commands to open, page through, close and
+// print it, and the display font controls. Its commands are the handlers named after their
+// control and event; each runs to completion on the event thread.
+class TfmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window only; the start-up steps are run by whoever creates it.
+    explicit TfmMain(pimlai::PrintSettings& settings, QWidget* parent = nullptr);
+    // TEMPORARY until the print settings are built: a window without printing.
+    explicit TfmMain(QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    pimlai::PrintSettings& printSettings() { return *settings_; }
+
+    // Makes fileName the current report and shows its page 1, as an accepted Open does, and
+    // enables the report commands. A failed scan has already been reported when this returns
+    // false. Throws pimlai::IoError when the report cannot be opened or read after the scan.
+    bool loadReport(const QString& fileName);
+    QString reportFileName() const { return reportFileName_; }
+    const pimlai::PageIndex& pageIndex() const { return index_; }
+    // The text the status line shows for the last command.
+    QString statusText() const;
+    // The gap width chosen in the Compensation menu.
+    pimlai::CompensationWidth compensationWidth() const;
+
+    // The About window to show; one is made on first use when none is given.
+    void setAboutWindow(QWidget* about);
+
+    // Commands.
+    void Open1Click();
+    void Close1Click();
+    void NextButtonClick();
+    void PrevButtonClick();
+    void Exit1Click();
+    void About1Click();
+    void None1Click();
+    void OneSpace1Click();
+    void TwoSpaces1Click();
+    void ThreeSpaces1Click();
+
+    // Display font controls.
+    void GetFontNames();
+    void SelectionChange();
+    void FontNameChange();
+    void FontSizeChange();
+    void SelectFont();
+
+    // Scans the named report for its pages and shows the page count. Reports an unreadable file
+    // itself and returns false, keeping the previous page table.
+    bool ScanPageBreak(const QString& fileName);
+    // Appends page n of the open report to the view.
+    void dspPage(pimlai::ReportFile& file, int page);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The attributes that font changes act on: the selection's when there is one, else the
+    // view's default ones. The view holds plain text, so both mean its whole text.
+    class TextAttributes {
+    public:
+        explicit TextAttributes(pimlai::ReportView& view)
+            : view_(view)
+        {
+        }
+        QFont font() const;
+        void setFont(const QFont& font);
+        void setFamily(const QString& family);
+        void setPointSize(int size);
+
+    private:
+        pimlai::ReportView& view_;
+    };
+    TextAttributes CurrText();
+
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void connectPrintingActions();
+    QAction* addCommand(const QString& objectName, const QString& text, void (TfmMain::*handler)());
+    void setReportCommandsEnabled(bool enabled);
+    void setStatusText(const QString& text);
+    void turnPage(int step);
+    int selectedFontIndex() const;
+
+    pimlai::PrintSettings* settings_;
+    QString reportFileName_;
+    pimlai::PageIndex index_;
+    std::unique_ptr<pimlai::ReportView> view_;
+    QPointer<QWidget> about_;
+
+    QToolBar* toolBar_ = nullptr;
+    QComboBox* fontName_ = nullptr;
+    QLineEdit* fontSize_ = nullptr;
+    pimlai::UpDown* upDown_ = nullptr;
+    QLineEdit* currentPage_ = nullptr;
+    QLineEdit* maxPage_ = nullptr;
+    QLabel* status_ = nullptr;
+
+    QAction* open1_ = nullptr;
+    QAction* save1_ = nullptr;
+    QAction* close1_ = nullptr;
+    QAction* printSetup_ = nullptr;
+    QAction* print1_ = nullptr;
+    QAction* exit1_ = nullptr;
+    QAction* next1_ = nullptr;
+    QAction* previous1_ = nullptr;
+    QAction* displayFontSetting1_ = nullptr;
+    QAction* printFontSetting1_ = nullptr;
+    QAction* saveOptions1_ = nullptr;
+    QAction* about1_ = nullptr;
+    QAction* none1_ = nullptr;
+    QAction* oneSpace1_ = nullptr;
+    QAction* twoSpaces1_ = nullptr;
+    QAction* threeSpaces1_ = nullptr;
+    // The toolbar's report commands. Next and Previous have their own toolbar actions because
+    // the View menu's items (and F10, F9) stay enabled while the buttons are disabled.
+    QAction* orientation_ = nullptr;
+    QAction* prevButton_ = nullptr;
+    QAction* nextButton_ = nullptr;
+    QActionGroup* compensation_ = nullptr;
+};

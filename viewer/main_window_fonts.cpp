@@ -1,0 +1,100 @@
+#include "main_window.h"
+
+#include "platform/dialogs.h"
+#include "platform/str_to_int.h"
+#include "report_view.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+
+using namespace pimlai;
+
+QFont TfmMain::TextAttributes::font() const
+{
+    return view_.selectionFont();
+}
+
+void TfmMain::TextAttributes::setFont(const QFont& font)
+{
+    view_.setTextFont(font);
+}
+
+void TfmMain::TextAttributes::setFamily(const QString& family)
+{
+    QFont font = view_.selectionFont();
+    font.setFamily(family);
+    view_.setTextFont(font);
+}
+
+void TfmMain::TextAttributes::setPointSize(int size)
+{
+    QFont font = view_.selectionFont();
+    // Qt has no font of no size; such a size leaves the text as it is.
+    if (size > 0)
+        font.setPointSize(size);
+    view_.setTextFont(font);
+}
+
+TfmMain::TextAttributes TfmMain::CurrText()
+{
+    return TextAttributes(*view_);
+}
+
+void TfmMain::GetFontNames()
+{
+    QStringList families = QFontDatabase::families();
+    families.removeDuplicates();
+    std::sort(families.begin(), families.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    // Filling the list must not replace what the box shows.
+    const QString shown = fontName_->currentText();
+    const QSignalBlocker blocker(fontName_);
+    fontName_->clear();
+    fontName_->addItems(families);
+    fontName_->setEditText(shown);
+}
+
+void TfmMain::SelectionChange()
+{
+    QFont font = view_->selectionFont();
+    const int size = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
+    fontSize_->setText(QString::number(size));
+    fontName_->setEditText(font.family());
+}
+
+int TfmMain::selectedFontIndex() const
+{
+    // Typing into the box leaves the list with no entry chosen, whatever the text.
+    const int index = fontName_->currentIndex();
+    if (index < 0 || fontName_->currentText() != fontName_->itemText(index))
+        return -1;
+    return index;
+}
+
+void TfmMain::FontNameChange()
+{
+    const int index = selectedFontIndex();
+    CurrText().setFamily(index >= 0 ? fontName_->itemText(index) : QString());
+}
+
+void TfmMain::FontSizeChange()
+{
+    CurrText().setPointSize(strToInt(fontSize_->text()));
+    repaint();
+}
+
+void TfmMain::SelectFont()
+{
+    const std::optional<QFont> chosen = dialogs().getFont(this, view_->selectionFont());
+    if (chosen) {
+        CurrText().setFont(*chosen);
+        // The toolbar shows the font in use, not the one before the dialog.
+        SelectionChange();
+    }
+    view_->widget()->setFocus();
+}
