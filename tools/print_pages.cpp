@@ -64,9 +64,12 @@ QPrinterInfo findQueue(const PrintOptions& options)
 // Draws the pages through the same printer text device as the viewer's Print, so a page comes
 // out alike from both. The device makes a PDF beside its target and renames it into place only
 // when it is complete, and sends a print job only whole.
-int printPages(
-    const PrintOptions& options, const std::string& report, const PageIndex& index, PageRange range)
+int printCommand(const PrintOptions& options)
 {
+    const std::optional<ChosenPages> pages = chooseReportPages(options);
+    if (!pages)
+        return kExitFailure;
+
     std::unique_ptr<QPrinter> target;
     if (options.destination == Destination::Pdf) {
         target = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -96,10 +99,10 @@ int printPages(
     const InterruptionGuard guard;
     PrinterTextDevice device(printer);
     try {
-        ReportFile file(report);
+        ReportFile file(pages->path);
         device.open(font);
-        const bool whole = writePages(
-            file, index, range, options.width, device, [](int) { return interruption == 0; });
+        const bool whole = writePages(file, pages->index, pages->range, options.width, device,
+            [](int) { return interruption == 0; });
         if (!whole) {
             device.abort();
             reportError(options.destination == Destination::Pdf
