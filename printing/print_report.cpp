@@ -31,8 +31,10 @@ bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
         if (!progress)
             return true;
         const int done = page - range.first;
-        return progress->advance(
-            done, QStringLiteral("Printing page %1 (%2 of %3)").arg(page).arg(done + 1).arg(pages));
+        const QString text = range.first == 1
+            ? QStringLiteral("Printing page %1 of %2").arg(page).arg(pages)
+            : QStringLiteral("Printing page %1 (%2 of %3)").arg(page).arg(done + 1).arg(pages);
+        return progress->advance(done, text);
     };
     if (!writePages(report, index, range, width, device, onPage)) {
         device.abort();
