@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -165,14 +166,18 @@ private slots:
         QCOMPARE(info.pageSize.width() > info.pageSize.height(), clicks % 2 == 1);
     }
 
-    // The job prints in the print font: the stand-in of "Couria New Thai" until another face is
-    // chosen, and a bold choice in its regular style.
+    // The job prints in the print font: the stand-in of "Couria New Thai" 6 pt until another
+    // face is chosen, and a bold choice in its regular style and chosen size.
     void printFontOnPaper_data()
     {
         QTest::addColumn<bool>("choose");
         QTest::addColumn<QString>("embedded");
-        QTest::newRow("never chosen") << false << "TlwgTypo";
-        QTest::newRow("bold Tlwg Typewriter chosen") << true << "TlwgTypewriter";
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<qreal>("points");
+        QTest::newRow("never chosen") << false << "TlwgTypo"
+                                      << "Couria New Thai" << 6.0;
+        QTest::newRow("bold Tlwg Typewriter chosen") << true << "TlwgTypewriter"
+                                                     << "Tlwg Typewriter" << 9.0;
     }
 
     void printFontOnPaper()
@@ -195,6 +200,22 @@ private slots:
         const QString name = fonts.first().section(QLatin1Char('+'), -1);
         QVERIFY2(
             name.startsWith(embedded) && !name.contains(QLatin1String("Bold")), qPrintable(name));
+
+        // The size shows in the distance from one line to the next.
+        QFETCH(QString, family);
+        QFETCH(qreal, points);
+        QFont expected(family);
+        expected.setPointSizeF(points);
+        QPrinter reference(QPrinter::HighResolution);
+        reference.setOutputFormat(QPrinter::PdfFormat);
+        const qreal pitch
+            = QFontMetricsF(expected, &reference).lineSpacing() * 72 / reference.resolution();
+        const QList<PdfWord> words = pdfWords(pdf());
+        QCOMPARE(words.size(), 2); // PAGE1, then A on the next line
+        QVERIFY2(qAbs(words[1].y - words[0].y - pitch) < 0.1,
+            qPrintable(QStringLiteral("lines %1 pt apart, %2 pt expected")
+                           .arg(words[1].y - words[0].y)
+                           .arg(pitch)));
     }
 
 private:
