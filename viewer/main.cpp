@@ -18,6 +18,8 @@ int main(int argc, char** argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     int qtArgc = 1;
     pimlai::PimlaiApplication app(qtArgc, argv);
+    // Lets Wayland desktops match the window to the installed pimlai.desktop and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("pimlai"));
     pimlai::installThaiFontSubstitutes();
     pimlai::StartCheck startCheck;
 
