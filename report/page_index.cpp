@@ -3,6 +3,7 @@
 #include "io_error.h"
 
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -25,8 +26,9 @@ PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize)
     // Left uninitialised: read() fills what is used, and a small report touches few pages of it.
     const std::size_t capacity = blockSize == 0 ? 1 : blockSize;
     const auto block = std::make_unique_for_overwrite<char[]>(capacity);
-    PageIndex index;
-    index.PageStart.push_back(0);
+    // Offsets are gathered in a deque and copied once into a vector of the exact size: growing
+    // the vector itself would copy it at every doubling and leave up to half of it unused.
+    std::deque<ByteOffset> starts { 0 };
     ByteOffset blockStart = 0;
     for (;;) {
         const std::size_t n = file.readRaw(block.get(), capacity);
@@ -37,15 +39,14 @@ PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize)
         for (const char* p = begin; (p = static_cast<const char*>(std::memchr(
                                          p, '\f', static_cast<std::size_t>(end - p))));) {
             ++p;
-            if (index.PageStart.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            if (starts.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
                 throw IoError(path, "too many pages");
-            index.PageStart.push_back(blockStart + (p - begin));
+            starts.push_back(blockStart + (p - begin));
         }
         blockStart += static_cast<ByteOffset>(n);
     }
-    // The index lives as long as the report stays loaded: keep 8 bytes a page, not the slack of
-    // the last growth step.
-    index.PageStart.shrink_to_fit();
+    PageIndex index;
+    index.PageStart.assign(starts.begin(), starts.end());
     return index;
 }
 

@@ -1,6 +1,37 @@
 #include "page_reader.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace pimlai {
+
+namespace {
+
+// Length of the run of text bytes (0x20 and up) that bytes starts with. Pages are almost all
+// text and a line may be very long, so eight bytes are tested at a time.
+std::size_t textRun(std::string_view bytes) noexcept
+{
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            // The high bit of every byte below 0x20 ends up set; a borrow can only set bits above
+            // such a byte, so the lowest set bit marks the first one.
+            const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighBits;
+            if (below != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(below)) / 8;
+        }
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= 0x20)
+        ++i;
+    return i;
+}
+
+} // namespace
 
 std::string ReadPageLine(ReportFile& file, unsigned char& lastByte)
 {
@@ -9,9 +40,7 @@ std::string ReadPageLine(ReportFile& file, unsigned char& lastByte)
         const std::string_view bytes = file.buffered();
         if (bytes.empty())
             return line;
-        std::size_t text = 0;
-        while (text < bytes.size() && static_cast<unsigned char>(bytes[text]) >= 0x20)
-            ++text;
+        const std::size_t text = textRun(bytes);
         if (text > 0) {
             line.append(bytes.data(), text);
             lastByte = static_cast<unsigned char>(bytes[text - 1]);

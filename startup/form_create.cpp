@@ -1,5 +1,6 @@
 #include "form_create.h"
 
+#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "startup/printer_table.h"
@@ -38,31 +39,19 @@ void patchTextOnlyPrinter(StartupHost& host, const QString& windowsDirectory)
         dialogs().information(host.messageParent(), kPrinterTableText);
 }
 
-void openCommandLineReport(StartupHost& host, const QStringList& arguments)
-{
-    if (arguments.isEmpty())
-        return;
-    const QString fileName = arguments.join(QString());
-    if (QFileInfo(fileName).isFile())
-        host.loadReport(fileName);
-    else
-        dialogs().information(host.messageParent(), kCommandLineNotFoundText);
-}
-
 void FormCreate(StartupHost& host, const QStringList& arguments)
 {
     try {
         host.createPrintFont();
         const QString windowsDirectory = checkThaiFont(host, registry());
         patchTextOnlyPrinter(host, windowsDirectory);
-        openCommandLineReport(host, arguments);
+        host.openCommandLineReport(arguments);
         host.GetFontNames();
         host.SelectionChange();
-    } catch (const std::exception& error) {
-        dialogs().errorReport(host.messageParent(), QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        dialogs().errorReport(
-            host.messageParent(), QStringLiteral("Start-up stopped by an unknown error."));
+        // The window is still being created, so the error report cannot come from the event
+        // loop; it is given here, and the window opens all the same.
+        reportUnhandledException(std::current_exception());
     }
 }
 

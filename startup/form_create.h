@@ -12,14 +12,12 @@ inline const QString kThaiFontMissingText
     = QStringLiteral("To display Thai correctly need \"Couria New Thai\" font installed.");
 inline const QString kPrinterTableText = QStringLiteral(
     "Please install \"Generic / Text Only\" printer before do text mode printing.");
-inline const QString kCommandLineNotFoundText
-    = QStringLiteral("File name specified in command line parameter not found!");
 
 // The start-up of the main window, run once while it is created: the print font default, the
-// Thai display font check, the text-only printer table, the report named by the arguments (the
-// program's own name left out), the font list and the font controls. Each step reports its own
-// trouble and the next one runs. Any other error ends the sequence in the default error report;
-// it never escapes, so the window still opens.
+// Thai display font check, the text-only printer table, the report named by the arguments (as
+// QCoreApplication::arguments() gives them), the font list and the font controls. Each step reports
+// its own trouble and the next one runs. Any other error ends the sequence in the default error
+// report; it never escapes, so the window still opens.
 void FormCreate(StartupHost& host, const QStringList& arguments);
 
 // The steps, for the sequence above and for tests.
@@ -32,8 +30,5 @@ QString checkThaiFont(StartupHost& host, const Registry& registry);
 // Patches the text-only printer table in the Windows directory, or says to install the printer.
 // With no Windows directory there is no table to patch.
 void patchTextOnlyPrinter(StartupHost& host, const QString& windowsDirectory);
-
-// All arguments joined with nothing between them name one report, loaded when it exists.
-void openCommandLineReport(StartupHost& host, const QStringList& arguments);
 
 } // namespace pimlai

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,8 +15,10 @@ public:
     virtual QWidget* messageParent() = 0;
     // Sets PrintFont to its default, "Couria New Thai" 6 pt.
     virtual void createPrintFont() = 0;
-    // Loads an existing report as Open does and shows its page 1. Errors reading it propagate.
-    virtual void loadReport(const QString& fileName) = 0;
+    // Loads the report the command line names (arguments as QCoreApplication::arguments() gives
+    // them, the program first) and shows its page 1, or says that there is no such file. Errors
+    // reading the report propagate.
+    virtual void openCommandLineReport(const QStringList& arguments) = 0;
     // Fills the font-name list.
     virtual void GetFontNames() = 0;
     // Refreshes the font controls from the view.

@@ -1,41 +1,49 @@
-#include "platform/thai_fonts.h"
 #include "tools/print_command.h"
 #include "tools/print_options.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QLoggingCategory>
 
-#include <cstdio>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 
 using namespace pimlai;
 
 namespace {
 
-void setApplicationNames()
+// Printing needs Qt's GUI and print support, and loading their few dozen libraries takes longer
+// than scanning a large report for --text. So printing lives in a second program, which this
+// one becomes when a printer or a PDF file is asked for: it sits beside this one in the build
+// and in the libexec folder once installed.
+int becomePrintingProgram(char* argv[])
 {
-    QCoreApplication::setApplicationName(QStringLiteral("pimlai-print"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PIMLAI_VERSION));
-    QCoreApplication::setOrganizationName(QStringLiteral("PIMLAI"));
-}
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder = length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "";
+    folder.erase(folder.find_last_of('/') + 1);
 
-int answerWithoutPrinting(const CommandLine& commandLine)
-{
-    switch (commandLine.action) {
-    case CommandLine::Action::ShowHelp:
-        std::fputs(usageText().toLocal8Bit().constData(), stdout);
-        return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
-    case CommandLine::Action::ShowVersion:
-        std::printf("pimlai-print %s\n", PIMLAI_VERSION);
-        return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
-    case CommandLine::Action::UsageError:
-        reportError(commandLine.error);
-        std::fputs(usageText().toLocal8Bit().constData(), stderr);
-        return kExitUsage;
-    case CommandLine::Action::Run:
+    const std::string candidates[] = {
+        folder + kPrintingProgram,
+        folder + PIMLAI_LIBEXEC_FROM_BIN "/" + kPrintingProgram,
+    };
+    // Named when none is found: where an installed one belongs.
+    const std::string* tried = &candidates[1];
+    int error = ENOENT;
+    for (const std::string& program : candidates) {
+        if (::access(program.c_str(), X_OK) != 0)
+            continue;
+        argv[0] = const_cast<char*>(program.c_str());
+        ::execv(program.c_str(), argv);
+        tried = &program;
+        error = errno;
         break;
     }
-    return runPrintCommand(commandLine.options);
+    reportError(QStringLiteral("Cannot start the printing part \"%1\": %2.")
+                    .arg(QString::fromLocal8Bit(tried->c_str()),
+                        QString::fromLocal8Bit(std::strerror(error))));
+    return kExitFailure;
 }
 
 } // namespace
@@ -46,31 +54,16 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine commandLine = parseCommandLine(arguments);
+    if (needsPrinting(commandLine))
+        return becomePrintingProgram(argv);
 
-    // Standard error carries our own one-line messages for scripts to read; Qt's notes (no
-    // XDG_RUNTIME_DIR and the like) would only muddle them. QT_LOGGING_RULES still brings
-    // them back.
-    QLoggingCategory::setFilterRules(
-        QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
-
+    prepareApplication();
     // Qt sees none of the arguments, so the options above are all there is (no -platform and
     // the like), and the usage names the program the same way however it was started.
     char programName[] = "pimlai-print";
     char* qtArgv[] = { programName, nullptr };
     int qtArgc = 1;
-
-    if (commandLine.action != CommandLine::Action::Run
-        || commandLine.options.destination == Destination::Text) {
-        QCoreApplication app(qtArgc, qtArgv);
-        setApplicationNames();
-        return answerWithoutPrinting(commandLine);
-    }
-
-    // A batch tool needs no window: it prints from scripts and scheduled jobs with no desktop.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(qtArgc, qtArgv);
+    QCoreApplication app(qtArgc, qtArgv);
     setApplicationNames();
-    installThaiFontSubstitutes();
-    return runPrintCommand(commandLine.options);
+    return answerCommandLine(commandLine);
 }

@@ -1,12 +1,13 @@
 #include "print_command.h"
 
-#include "printing/print_job.h"
 #include "report/io_error.h"
-#include "report/page_index.h"
 #include "report/report_file.h"
 #include "tools/text_output.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLoggingCategory>
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -19,16 +20,18 @@ QString fromNative(const std::string& text)
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-int writeText(
-    const PrintOptions& options, const std::string& report, const PageIndex& index, PageRange range)
+int writeText(const PrintOptions& options)
 {
+    const std::optional<ChosenPages> pages = chooseReportPages(options);
+    if (!pages)
+        return kExitFailure;
     TextOutput output(STDOUT_FILENO, "standard output");
     try {
-        ReportFile file(report);
-        writePages(file, index, range, options.width, output);
+        ReportFile file(pages->path);
+        writePages(file, pages->index, pages->range, options.width, output);
         output.flush();
     } catch (const IoError& error) {
-        if (error.fileName() == report)
+        if (error.fileName() == pages->path)
             reportUnreadable(options.report, error);
         else
             reportError(QStringLiteral("Cannot write to standard output: %1.")
@@ -39,6 +42,45 @@ int writeText(
 }
 
 } // namespace
+
+void prepareApplication()
+{
+    // QT_LOGGING_RULES still brings Qt's notes back (no XDG_RUNTIME_DIR and the like).
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
+}
+
+void setApplicationNames()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("pimlai-print"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PIMLAI_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("PIMLAI"));
+}
+
+bool needsPrinting(const CommandLine& commandLine)
+{
+    return commandLine.action == CommandLine::Action::Run
+        && commandLine.options.destination != Destination::Text;
+}
+
+int answerCommandLine(const CommandLine& commandLine)
+{
+    switch (commandLine.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(usageText().toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
+    case CommandLine::Action::ShowVersion:
+        std::printf("pimlai-print %s\n", PIMLAI_VERSION);
+        return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
+    case CommandLine::Action::UsageError:
+        reportError(commandLine.error);
+        std::fputs(usageText().toLocal8Bit().constData(), stderr);
+        return kExitUsage;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return writeText(commandLine.options);
+}
 
 void reportError(const QString& message)
 {
@@ -51,31 +93,29 @@ void reportUnreadable(const QString& report, const IoError& error)
     reportError(QStringLiteral("Cannot read \"%1\": %2.").arg(report, fromNative(error.reason())));
 }
 
-int runPrintCommand(const PrintOptions& options)
+std::optional<ChosenPages> chooseReportPages(const PrintOptions& options)
 {
-    const std::string report = QFile::encodeName(options.report).toStdString();
-    PageIndex index;
+    ChosenPages pages;
+    pages.path = QFile::encodeName(options.report).toStdString();
     try {
-        index = scanPageBreaks(report);
+        pages.index = scanPageBreaks(pages.path);
     } catch (const IoError& error) {
         reportUnreadable(options.report, error);
-        return kExitFailure;
+        return std::nullopt;
     }
 
-    const std::optional<PageRange> range = resolvePageSelection(options.pages, index.PageCount());
+    const std::optional<PageRange> range
+        = resolvePageSelection(options.pages, pages.index.PageCount());
     if (!range) {
         reportError(QStringLiteral("Nothing to print: \"%1\" has %2 page(s) and the range starts "
                                    "at page %3.")
                         .arg(options.report)
-                        .arg(index.PageCount())
+                        .arg(pages.index.PageCount())
                         .arg(options.pages.first));
-        return kExitFailure;
+        return std::nullopt;
     }
-
-    if (options.destination == Destination::Text)
-        return writeText(options, report, index, *range);
-    reportError(QStringLiteral("Printing is not part of this build yet."));
-    return kExitFailure;
+    pages.range = *range;
+    return pages;
 }
 
 } // namespace pimlai

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "printing/print_job.h"
+#include "report/page_index.h"
 #include "tools/print_options.h"
+
+#include <optional>
+#include <string>
 
 namespace pimlai {
 
@@ -10,13 +15,35 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
-// Prints, exports or writes out the chosen pages of the report. A failure is told in one line on
-// standard error; the exit code is returned. Printing and PDF export need a QGuiApplication.
-int runPrintCommand(const PrintOptions& options);
+// The program pimlai-print hands printing and PDF export to.
+inline constexpr char kPrintingProgram[] = "pimlai-print-pages";
+
+// Names the application for Qt and keeps Qt's own notes off standard error, which carries the
+// program's one-line messages for scripts to read. Call before the application object exists.
+void prepareApplication();
+// Sets the name and version once the application object exists.
+void setApplicationNames();
+
+// Answers everything but printing: help, version, a usage error, and --text. Needs a
+// QCoreApplication.
+int answerCommandLine(const CommandLine& commandLine);
+
+// True when the command line asks for a printer or a PDF file.
+bool needsPrinting(const CommandLine& commandLine);
 
 // One line on standard error, after the program's name.
 void reportError(const QString& message);
 // The report cannot be read: its name as given and the system's reason.
 void reportUnreadable(const QString& report, const IoError& error);
+
+struct ChosenPages {
+    std::string path; // the report's name for the file system
+    PageIndex index;
+    PageRange range;
+};
+
+// Scans the report and resolves the options' pages against it. Reports an unreadable report or
+// a range that selects no page itself and returns nothing then.
+std::optional<ChosenPages> chooseReportPages(const PrintOptions& options);
 
 } // namespace pimlai

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <csignal>
+#include <memory>
 
 namespace pimlai {
 
@@ -50,22 +51,12 @@ private:
     std::array<struct sigaction, 3> previous_ {};
 };
 
-// The queue named on the command line or the system's default one, set up on printer; an
-// error message when there is no such queue.
-QString choosePrinter(const PrintOptions& options, QPrinter& printer)
+// The queue named on the command line or the system's default one; a null queue when there is
+// no such queue.
+QPrinterInfo findQueue(const PrintOptions& options)
 {
-    const QPrinterInfo queue = options.printerName.isEmpty()
-        ? QPrinterInfo::defaultPrinter()
-        : QPrinterInfo::printerInfo(options.printerName);
-    if (queue.isNull()) {
-        if (options.printerName.isEmpty())
-            return QStringLiteral(
-                "No default printer is set up; name a printer with --printer or write a PDF "
-                "file with --output.");
-        return QStringLiteral("The printer \"%1\" does not exist.").arg(options.printerName);
-    }
-    printer.setPrinterName(queue.printerName());
-    return {};
+    return options.printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                         : QPrinterInfo::printerInfo(options.printerName);
 }
 
 } // namespace
@@ -73,17 +64,31 @@ QString choosePrinter(const PrintOptions& options, QPrinter& printer)
 // Draws the pages through the same printer text device as the viewer's Print, so a page comes
 // out alike from both. The device makes a PDF beside its target and renames it into place only
 // when it is complete, and sends a print job only whole.
-int printPages(
-    const PrintOptions& options, const std::string& report, const PageIndex& index, PageRange range)
+int printCommand(const PrintOptions& options)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (options.destination == Destination::Pdf) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(options.pdfFile);
-    } else if (const QString error = choosePrinter(options, printer); !error.isEmpty()) {
-        reportError(error);
+    const std::optional<ChosenPages> pages = chooseReportPages(options);
+    if (!pages)
         return kExitFailure;
+
+    std::unique_ptr<QPrinter> target;
+    if (options.destination == Destination::Pdf) {
+        target = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        target->setOutputFormat(QPrinter::PdfFormat);
+        target->setOutputFileName(options.pdfFile);
+    } else {
+        const QPrinterInfo queue = findQueue(options);
+        if (queue.isNull()) {
+            reportError(options.printerName.isEmpty()
+                    ? QStringLiteral("No default printer is set up; name a printer with --printer "
+                                     "or write a PDF file with --output.")
+                    : QStringLiteral("The printer \"%1\" does not exist.")
+                          .arg(options.printerName));
+            return kExitFailure;
+        }
+        // Built for the queue, so the paper and resolution are the queue's own defaults.
+        target = std::make_unique<QPrinter>(queue, QPrinter::HighResolution);
     }
+    QPrinter& printer = *target;
     printer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setDocName(QFileInfo(options.report).fileName());
     printer.setCreator(QStringLiteral("pimlai-print"));
@@ -94,10 +99,10 @@ int printPages(
     const InterruptionGuard guard;
     PrinterTextDevice device(printer);
     try {
-        ReportFile file(report);
+        ReportFile file(pages->path);
         device.open(font);
-        const bool whole = writePages(
-            file, index, range, options.width, device, [](int) { return interruption == 0; });
+        const bool whole = writePages(file, pages->index, pages->range, options.width, device,
+            [](int) { return interruption == 0; });
         if (!whole) {
             device.abort();
             reportError(options.destination == Destination::Pdf

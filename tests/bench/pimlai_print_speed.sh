@@ -54,7 +54,6 @@ if [ ! -s "$report" ] || [ ! -s "$report.pages" ]; then
 fi
 last=$(cat "$report.pages")
 
-now() { date +%s%N; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Both read the file from the page cache: warm it first, and check the tool really finds the page.
@@ -62,22 +61,26 @@ cat "$report" >/dev/null
 lines=$("$tool" -t --pages "$last-$last" "$report" | wc -l)
 [ "$lines" -eq 60 ] || { echo "pimlai-print wrote $lines lines for page $last, expected 60" >&2; exit 2; }
 
-cat_times=()
-tool_times=()
+# Elapsed time is the goal; processor time (user + system) is printed beside it because it
+# holds still on a busy machine, where waiting for a processor swells the elapsed times.
+TIMEFORMAT='%R %U %S'
+timed() { { time "$@" >/dev/null 2>&1; } 2>&1; }
+cat_real=() cat_cpu=() tool_real=() tool_cpu=()
 for ((i = 0; i < runs; ++i)); do
-    t0=$(now); cat "$report" >/dev/null; t1=$(now)
-    "$tool" -t --pages "$last-$last" "$report" >/dev/null; t2=$(now)
-    cat_times+=($((t1 - t0)))
-    tool_times+=($((t2 - t1)))
+    read -r real user sys < <(timed cat "$report")
+    cat_real+=("$real") cat_cpu+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')")
+    read -r real user sys < <(timed "$tool" -t --pages "$last-$last" "$report")
+    tool_real+=("$real") tool_cpu+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')")
 done
-cat_ns=$(printf '%s\n' "${cat_times[@]}" | median)
-tool_ns=$(printf '%s\n' "${tool_times[@]}" | median)
+m() { printf '%s\n' "$@" | median; }
 
-awk -v c="$cat_ns" -v t="$tool_ns" -v mib="$size_mib" -v pages="$last" -v runs="$runs" 'BEGIN {
-    ratio = t / c
-    printf "report: %d MiB, %d pages; median of %d runs\n", mib, pages, runs
-    printf "cat:                         %.3f s\n", c / 1e9
-    printf "pimlai-print -t --pages N-N: %.3f s\n", t / 1e9
-    printf "ratio: %.2f (goal <= 1.50)\n", ratio
-    exit ratio <= 1.5 ? 0 : 1
+awk -v cr="$(m "${cat_real[@]}")" -v cc="$(m "${cat_cpu[@]}")" \
+    -v tr="$(m "${tool_real[@]}")" -v tc="$(m "${tool_cpu[@]}")" \
+    -v mib="$size_mib" -v pages="$last" -v runs="$runs" -v load="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
+    printf "report: %d MiB, %d pages; median of %d runs; load average %s\n", mib, pages, runs, load
+    printf "%-30s %8s %10s\n", "", "elapsed", "processor"
+    printf "%-30s %7.3fs %9.3fs\n", "cat", cr, cc
+    printf "%-30s %7.3fs %9.3fs\n", "pimlai-print -t --pages N-N", tr, tc
+    printf "ratio: %.2f elapsed (goal <= 1.50), %.2f processor\n", tr / cr, tc / cc
+    exit tr / cr <= 1.5 ? 0 : 1
 }'

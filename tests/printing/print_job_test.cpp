@@ -1,4 +1,5 @@
 #include "pdf_tools.h"
+#include "scripted_dialogs.h"
 
 #include "platform/dialogs.h"
 #include "platform/printer_text_device.h"
@@ -23,47 +24,6 @@ public:
     void write(std::string_view bytes) override { stream.append(bytes); }
     void writeLineEnd() override { stream += "\r\n"; }
     std::string stream;
-};
-
-class ScriptedProgress final : public Progress {
-public:
-    ScriptedProgress(int cancelAt, QList<int>& steps)
-        : cancelAt_(cancelAt)
-        , steps_(steps)
-    {
-    }
-    bool advance(int done, const QString&) override
-    {
-        steps_ << done;
-        return done != cancelAt_;
-    }
-
-private:
-    int cancelAt_;
-    QList<int>& steps_;
-};
-
-// Answers nothing but the progress window: the print command itself shows no other dialog.
-class ProgressOnlyDialogs final : public Dialogs {
-public:
-    std::optional<QString> getOpenFileName(QWidget*, const QString&) override { return {}; }
-    std::optional<QFont> getFont(QWidget*, const QFont&) override { return {}; }
-    void information(QWidget*, const QString&) override { }
-    void errorReport(QWidget*, const QString&) override { }
-    std::optional<PrintDialogResult> print(QWidget*, QPrinter&, const PrintDialogRequest&) override
-    {
-        return {};
-    }
-    bool printerSetup(QWidget*, QPrinter&) override { return false; }
-    std::unique_ptr<Progress> progress(QWidget*, const QString&, int steps) override
-    {
-        progressSteps = steps;
-        return std::make_unique<ScriptedProgress>(cancelAt, advanced);
-    }
-
-    int cancelAt = -1;
-    int progressSteps = 0;
-    QList<int> advanced;
 };
 
 QString writeReport(const QTemporaryDir& dir, const QByteArray& bytes)
@@ -176,11 +136,9 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         settings.printer().setOutputFormat(QPrinter::PdfFormat);
         settings.printer().setOutputFileName(pdf);
-        ProgressOnlyDialogs answers;
-        setDialogs(&answers);
+        ScriptedDialogs answers;
         const bool printed = printReport(nullptr, settings.printer(), settings.printFont(), name,
             index, { 2, 4 }, kCompensationDefault);
-        setDialogs(nullptr);
 
         QVERIFY(printed);
         QCOMPARE(pdfInfo(pdf).pages, 3);
@@ -218,15 +176,13 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         settings.printer().setOutputFormat(QPrinter::PdfFormat);
         settings.printer().setOutputFileName(pdf);
-        ProgressOnlyDialogs answers;
+        ScriptedDialogs answers;
         answers.cancelAt = cancelAt;
-        setDialogs(&answers);
         const bool printed = printReport(nullptr, settings.printer(), settings.printFont(), name,
             index, { 1, pages }, kCompensationDefault);
-        setDialogs(nullptr);
 
         QCOMPARE(printed, expectFile);
-        QCOMPARE(answers.advanced, expectedSteps);
+        QCOMPARE(answers.progressShown, expectedSteps);
         if (!expectedSteps.isEmpty())
             QCOMPARE(answers.progressSteps, pages);
         QStringList expectedFiles { "report.out" };

@@ -36,13 +36,19 @@ void PrintTo(const ReaderCase& c, std::ostream* os)
     *os << c.name;
 }
 
-std::string allControlBytesButLineAndFormFeed()
+// Every control byte but the two line ends, each after a run of text of a different length, so
+// that each sits at another place within the reader's eight-byte words.
+std::string controlBytesAmongText(bool withControls)
 {
     std::string bytes;
-    for (char c = 0; c < 0x20; ++c)
-        if (c != '\n' && c != '\f')
+    for (char c = 0; c < 0x20; ++c) {
+        if (c == '\n' || c == '\f')
+            continue;
+        bytes.append(static_cast<std::size_t>(8 + c % 9), static_cast<char>('a' + c % 26));
+        if (withControls)
             bytes.push_back(c);
-    return bytes;
+    }
+    return bytes + "\xA1\xE8\xFF\x20\x7F";
 }
 
 class PageReaderTest : public testing::TestWithParam<ReaderCase> { };
@@ -62,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageReaderTest,
         ReaderCase { "LineFeedOnly", "A\nB\n", { "A", "B" }, kLineFeed },
         ReaderCase { "TabDisappears", "A\tB", { "AB" }, 'B' },
         ReaderCase { "LoneCarriageReturnDoesNotEndLine", "A\rB\n", { "AB" }, kLineFeed },
-        ReaderCase { "ControlBytesDropped", "A" + allControlBytesButLineAndFormFeed() + "B\n",
-            { "AB" }, kLineFeed },
+        ReaderCase { "ControlBytesDropped", controlBytesAmongText(true) + "\n",
+            { controlBytesAmongText(false) }, kLineFeed },
         ReaderCase { "ByteAboveControlsKept", "\x20\x7f\x80\xa1\xdb\xff\f",
             { "\x20\x7f\x80\xa1\xdb\xff" }, kFormFeed },
         ReaderCase { "LineFeedBeforeFormFeedGivesEmptyLine", "A\n\fB", { "A", "" }, kFormFeed },

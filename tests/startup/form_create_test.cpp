@@ -1,4 +1,5 @@
 #include "recording_dialogs.h"
+#include "windows_fixture.h"
 
 #include "platform/registry.h"
 #include "report/io_error.h"
@@ -26,9 +27,9 @@ public:
 
     QWidget* messageParent() override { return nullptr; }
     void createPrintFont() override { calls << QStringLiteral("createPrintFont"); }
-    void loadReport(const QString& fileName) override
+    void openCommandLineReport(const QStringList& arguments) override
     {
-        calls << QStringLiteral("loadReport ") + fileName;
+        calls << QStringLiteral("openCommandLineReport ") + arguments.join(QLatin1Char('|'));
         if (loadError)
             throw *loadError;
     }
@@ -76,74 +77,9 @@ private:
     };
 };
 
-enum class Table { Present, Missing, ReadOnly, Directory };
-
-constexpr qint64 kFullTableSize = 6000;
-constexpr qint64 kLastOffset
-    = kPrinterTableFirstOffset + kPrinterTableStride * (kPrinterTablePatches - 1);
-
-// Bytes below 0xA1 everywhere, so no original byte can pass for a patched one.
-QByteArray originalTable(qint64 size)
-{
-    QByteArray bytes(size, '\0');
-    for (qint64 i = 0; i < size; ++i)
-        bytes[static_cast<qsizetype>(i)] = static_cast<char>(i % 97);
-    return bytes;
-}
-
-// The original bytes with the first `patched` patches applied.
-QByteArray patchedTable(qint64 size, int patched)
-{
-    QByteArray bytes = originalTable(size);
-    for (int k = 0; k < patched; ++k)
-        bytes[static_cast<qsizetype>(kPrinterTableFirstOffset + kPrinterTableStride * k)]
-            = static_cast<char>(kPrinterTableFirstByte + k);
-    return bytes;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A Windows directory in a temporary folder.
-struct WindowsDirectory {
-    QTemporaryDir dir;
-    QString table() const { return dir.filePath(QStringLiteral("tty.dat")); }
-
-    void addFont() const
-    {
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Fonts")));
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("Fonts/courth.ttf")), "font"));
-    }
-    void addTable(Table kind, qint64 size) const
-    {
-        switch (kind) {
-        case Table::Present:
-        case Table::ReadOnly:
-            QVERIFY(writeFile(table(), originalTable(size)));
-            if (kind == Table::ReadOnly)
-                QVERIFY(QFile::setPermissions(table(), QFile::ReadOwner | QFile::ReadGroup));
-            break;
-        case Table::Directory:
-            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("tty.dat")));
-            break;
-        case Table::Missing:
-            break;
-        }
-    }
-};
-
-const QStringList kQuietSteps = { QStringLiteral("createPrintFont"), QStringLiteral("GetFontNames"),
+const QStringList kArguments = { QStringLiteral("pimlai"), QStringLiteral("report.out") };
+const QStringList kAllSteps = { QStringLiteral("createPrintFont"),
+    QStringLiteral("openCommandLineReport pimlai|report.out"), QStringLiteral("GetFontNames"),
     QStringLiteral("SelectionChange") };
 
 } // namespace
@@ -160,8 +96,6 @@ private slots:
     void patchIsTheSameAtEveryStart();
     void unhandledErrorEndsTheSequence_data();
     void unhandledErrorEndsTheSequence();
-    void commandLine_data();
-    void commandLine();
     void environmentRegistry_data();
     void environmentRegistry();
     void windowsFilePaths_data();
@@ -234,11 +168,11 @@ void FormCreateTest::sequence()
     RecordingDialogs dialogs;
     FakeHost host;
 
-    FormCreate(host, {});
+    FormCreate(host, kArguments);
 
     QCOMPARE(dialogs.informationTexts, messages);
     QVERIFY(dialogs.errorTexts.isEmpty());
-    QCOMPARE(host.calls, kQuietSteps);
+    QCOMPARE(host.calls, kAllSteps);
     switch (table) {
     case Table::Present:
     case Table::ReadOnly:
@@ -263,9 +197,9 @@ void FormCreateTest::patchIsTheSameAtEveryStart()
     RecordingDialogs dialogs;
     FakeHost host;
 
-    FormCreate(host, {});
+    FormCreate(host, kArguments);
     const QByteArray afterFirst = readAll(windows.table());
-    FormCreate(host, {});
+    FormCreate(host, kArguments);
 
     QCOMPARE(afterFirst, patchedTable(kFullTableSize, kPrinterTablePatches));
     QCOMPARE(readAll(windows.table()), afterFirst);
@@ -298,8 +232,6 @@ void FormCreateTest::unhandledErrorEndsTheSequence()
     WindowsDirectory windows;
     windows.addFont();
     windows.addTable(Table::Present, kFullTableSize);
-    const QString report = windows.dir.filePath(QStringLiteral("report.out"));
-    QVERIFY(writeFile(report, "page\f"));
     FakeRegistry registry;
     registry.systemRoot = windows.dir.path();
     registry.systemRootIsText = systemRootIsText;
@@ -308,70 +240,12 @@ void FormCreateTest::unhandledErrorEndsTheSequence()
     if (reportFails)
         host.loadError = IoError("report.out", "Input/output error");
 
-    FormCreate(host, { report });
+    FormCreate(host, kArguments);
 
     QCOMPARE(dialogs.errorTexts, QStringList { error });
     QVERIFY(dialogs.informationTexts.isEmpty());
-    const QStringList allSteps
-        = { QStringLiteral("createPrintFont"), QStringLiteral("loadReport ") + report,
-              QStringLiteral("GetFontNames"), QStringLiteral("SelectionChange") };
-    QCOMPARE(host.calls, allSteps.first(stepsRun));
+    QCOMPARE(host.calls, kAllSteps.first(stepsRun));
     QCOMPARE(readAll(windows.table()), patchedTable(kFullTableSize, patched));
-}
-
-void FormCreateTest::commandLine_data()
-{
-    QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QStringList>("arguments");
-    // The file loaded, relative to the folder; empty when none.
-    QTest::addColumn<QString>("loaded");
-    QTest::addColumn<QStringList>("messages");
-
-    const QStringList notFound { kCommandLineNotFoundText };
-    QTest::newRow("no arguments") << QStringList { QStringLiteral("MyReport.txt") }
-                                  << QStringList {} << QString() << QStringList {};
-    QTest::newRow("one name") << QStringList { QStringLiteral("MyReport.txt") }
-                              << QStringList { QStringLiteral("MyReport.txt") }
-                              << QStringLiteral("MyReport.txt") << QStringList {};
-    QTest::newRow("two pieces joined")
-        << QStringList { QStringLiteral("MyReport.txt") }
-        << QStringList { QStringLiteral("My"), QStringLiteral("Report.txt") }
-        << QStringLiteral("MyReport.txt") << QStringList {};
-    // A name the shell split at its space comes back without it.
-    QTest::newRow("joined without the space")
-        << QStringList { QStringLiteral("My Report.txt") }
-        << QStringList { QStringLiteral("My"), QStringLiteral("Report.txt") } << QString()
-        << notFound;
-    QTest::newRow("missing") << QStringList {} << QStringList { QStringLiteral("MyReport.txt") }
-                             << QString() << notFound;
-    QTest::newRow("a folder") << QStringList {} << QStringList { QStringLiteral("Reports") }
-                              << QString() << notFound;
-}
-
-void FormCreateTest::commandLine()
-{
-    QFETCH(QStringList, files);
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, loaded);
-    QFETCH(QStringList, messages);
-
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Reports")));
-    for (const QString& file : files)
-        QVERIFY(writeFile(dir.filePath(file), "page\f"));
-    // Names are relative to the folder, as a shell started there would pass them.
-    if (!arguments.isEmpty())
-        arguments.first().prepend(dir.path() + QLatin1Char('/'));
-    RecordingDialogs dialogs;
-    FakeHost host;
-
-    openCommandLineReport(host, arguments);
-
-    QCOMPARE(dialogs.informationTexts, messages);
-    const QStringList expected = loaded.isEmpty()
-        ? QStringList {}
-        : QStringList { QStringLiteral("loadReport ") + dir.filePath(loaded) };
-    QCOMPARE(host.calls, expected);
 }
 
 void FormCreateTest::environmentRegistry_data()

@@ -1,8 +1,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSizeF>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 // Runs the built pimlai-print as users and scripts do, against small reports written here.
 class PimlaiPrintTest : public QObject {
@@ -16,6 +20,14 @@ private slots:
     void failures();
     void helpAndVersion();
     void fullStandardOutput();
+    void pdf_data();
+    void pdf();
+    void pdfFontAndSize();
+    void pdfReplacesAnExistingFile();
+    void pdfFailures_data();
+    void pdfFailures();
+    void interruptedPdf();
+    void missingPrinter();
 
 private:
     struct Result {
@@ -210,6 +222,204 @@ void PimlaiPrintTest::fullStandardOutput()
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.err,
         QByteArray("pimlai-print: Cannot write to standard output: No space left on device.\n"));
+}
+
+namespace {
+
+struct PdfInfo {
+    int pages = 0;
+    QSizeF size;
+};
+
+PdfInfo pdfInfo(const QString& file)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), { file });
+    PdfInfo info;
+    if (!pdfinfo.waitForFinished(60000) || pdfinfo.exitCode() != 0)
+        return info;
+    const QString text = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    const QRegularExpressionMatch pages = QRegularExpression(
+        QStringLiteral("^Pages: +(\\d+)$"), QRegularExpression::MultilineOption)
+                                              .match(text);
+    const QRegularExpressionMatch size
+        = QRegularExpression(QStringLiteral("^Page size: +([\\d.]+) x ([\\d.]+) pts"),
+            QRegularExpression::MultilineOption)
+              .match(text);
+    if (pages.hasMatch())
+        info.pages = pages.captured(1).toInt();
+    if (size.hasMatch())
+        info.size = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    return info;
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QByteArray contents(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void PimlaiPrintTest::pdf_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("landscape");
+
+    QTest::newRow("all pages, portrait") << QStringList { "thai.out" } << 3 << false;
+    QTest::newRow("range, landscape") << QStringList { "-l", "-p", "2-3", "thai.out" } << 2 << true;
+    QTest::newRow("one page") << QStringList { "-p", "4", "pages.out" } << 1 << false;
+    QTest::newRow("last cut to the end")
+        << QStringList { "--landscape", "--pages=3-99", "pages.out" } << 2 << true;
+}
+
+void PimlaiPrintTest::pdf()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, pages);
+    QFETCH(bool, landscape);
+
+    QTemporaryDir out;
+    const QString target = out.filePath("report.pdf");
+    arguments.last() = path(arguments.last());
+    const Result result = run(QStringList { "-o", target } + arguments);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(entries(out.path()), QStringList { "report.pdf" });
+
+    const PdfInfo info = pdfInfo(target);
+    QCOMPARE(info.pages, pages);
+    QVERIFY(!info.size.isEmpty());
+    QCOMPARE(info.size.width() > info.size.height(), landscape);
+}
+
+void PimlaiPrintTest::pdfFontAndSize()
+{
+    QByteArray page;
+    for (int line = 1; line <= 80; ++line)
+        page += "line " + QByteArray::number(line) + '\n';
+    writeFixture("80_lines.out", page);
+
+    QTemporaryDir out;
+    const QString small = out.filePath("small.pdf");
+    const QString large = out.filePath("large.pdf");
+    QCOMPARE(run({ "-o", small, "-f", "DejaVu Sans Mono", path("80_lines.out") }).exitCode, 0);
+    QCOMPARE(run({ "-o", large, "--size=20", path("80_lines.out") }).exitCode, 0);
+
+    // 80 lines fit one sheet at 6 points; at 20 points they run on over further sheets.
+    QCOMPARE(pdfInfo(small).pages, 1);
+    QVERIFY(pdfInfo(large).pages > 1);
+
+    QProcess pdffonts;
+    pdffonts.start(QStringLiteral("pdffonts"), { small });
+    QVERIFY(pdffonts.waitForFinished(60000));
+    QVERIFY(pdffonts.readAllStandardOutput().contains("DejaVuSansMono"));
+}
+
+void PimlaiPrintTest::pdfReplacesAnExistingFile()
+{
+    QTemporaryDir out;
+    const QString target = out.filePath("report.pdf");
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older report");
+    }
+    const Result result = run({ "-o", target, path("pages.out") });
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(contents(target).startsWith("%PDF-"));
+    QCOMPARE(pdfInfo(target).pages, 4);
+    QCOMPARE(entries(out.path()), QStringList { "report.pdf" });
+}
+
+void PimlaiPrintTest::pdfFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+
+    // %OUT% is a fresh folder holding only old.pdf, an earlier file that must survive.
+    QTest::newRow("missing report")
+        << QStringList { "%DIR%/missing.out" } << "%OUT%/old.pdf"
+        << "Cannot read \"%DIR%/missing.out\": No such file or directory.";
+    QTest::newRow("range past the end")
+        << QStringList { "-p", "7", "%DIR%/thai.out" } << "%OUT%/old.pdf"
+        << "Nothing to print: \"%DIR%/thai.out\" has 3 page(s) and the range starts at page 7.";
+    QTest::newRow("folder missing") << QStringList { "%DIR%/thai.out" } << "%OUT%/no/new.pdf"
+                                    << "\"%OUT%/no/new.pdf\": No such file or directory";
+    QTest::newRow("target is a folder") << QStringList { "%DIR%/thai.out" } << "%OUT%"
+                                        << "\"%OUT%\": Is a directory";
+}
+
+void PimlaiPrintTest::pdfFailures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+
+    QTemporaryDir out;
+    const QByteArray old = "%PDF-1.4 an earlier, complete report";
+    {
+        QFile file(out.filePath("old.pdf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    const auto fill = [&](QString text) {
+        return text.replace(QLatin1String("%OUT%"), out.path())
+            .replace(QLatin1String("%DIR%"), dir_.path());
+    };
+    const Result result = run(QStringList { "-o", fill(target) } + withPaths(arguments));
+    QCOMPARE(result.exitCode, 1);
+    const QString err = QString::fromLocal8Bit(result.err);
+    QVERIFY2(
+        err.startsWith("pimlai-print: ") && err.count('\n') == 1 && err.contains(fill(message)),
+        qPrintable(err));
+    QCOMPARE(entries(out.path()), QStringList { "old.pdf" });
+    QCOMPARE(contents(out.filePath("old.pdf")), old);
+}
+
+// Stopped between two pages, the run discards the document: no PDF, complete or not, is left.
+void PimlaiPrintTest::interruptedPdf()
+{
+    QByteArray page;
+    for (int line = 0; line < 60; ++line)
+        page += "0001   \xca\xc1\xaa\xd2\xc2 \xe3\xa8\xb4\xd5          25,500.00\r\n";
+    QByteArray report;
+    for (int n = 0; n < 3000; ++n)
+        report += page + '\f';
+    writeFixture("long.out", report);
+
+    QTemporaryDir out;
+    QProcess process;
+    process.start(
+        QStringLiteral(PIMLAI_PRINT), { "-o", out.filePath("long.pdf"), path("long.out") });
+    QVERIFY(process.waitForStarted());
+    // The document is begun beside its target; stop the run as soon as it is.
+    QTRY_VERIFY_WITH_TIMEOUT(!entries(out.path()).isEmpty(), 30000);
+    QCOMPARE(process.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + SIGINT);
+    QCOMPARE(process.readAllStandardError(),
+        "pimlai-print: Interrupted; \"" + out.filePath("long.pdf").toLocal8Bit()
+            + "\" was not written.\n");
+    QCOMPARE(entries(out.path()), QStringList());
+}
+
+void PimlaiPrintTest::missingPrinter()
+{
+    const Result result = run({ "-P", "pimlai-no-such-queue", path("pages.out") });
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err,
+        QByteArray("pimlai-print: The printer \"pimlai-no-such-queue\" does not exist.\n"));
 }
 
 QTEST_GUILESS_MAIN(PimlaiPrintTest)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "startup/startup_host.h"
+
+class TfmMain;
+
+namespace pimlai {
+
+// The start-up steps acting on the program's main window.
+class MainWindowHost final : public StartupHost {
+public:
+    // The window must have been given its print settings.
+    explicit MainWindowHost(TfmMain& window)
+        : window_(window)
+    {
+    }
+
+    QWidget* messageParent() override;
+    void createPrintFont() override;
+    void openCommandLineReport(const QStringList& arguments) override;
+    void GetFontNames() override;
+    void SelectionChange() override;
+
+private:
+    TfmMain& window_;
+};
+
+} // namespace pimlai

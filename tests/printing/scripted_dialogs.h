@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+#include <QFont>
+#include <QList>
+#include <QPrinter>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Answers every dialog from what the test set beforehand and records what was asked, so no test
+// ever waits on a window. Installed for its lifetime.
+class ScriptedDialogs final : public pimlai::Dialogs {
+public:
+    ScriptedDialogs() { pimlai::setDialogs(this); }
+    ~ScriptedDialogs() override { pimlai::setDialogs(nullptr); }
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    std::optional<pimlai::PrintDialogResult> printAnswer;
+    std::optional<pimlai::PrintDialogRequest> printShown;
+    // What the printer set-up dialog does to the printer; its result is the dialog's.
+    std::function<bool(QPrinter&)> printerSetupAnswer = [](QPrinter&) { return false; };
+    std::optional<QFont> fontAnswer;
+    std::optional<QFont> fontShown;
+    QStringList errors;
+    QStringList informations;
+    // The progress window: the number of steps it was made for, the steps shown, and the step at
+    // which the user presses Cancel (none when -1).
+    int progressSteps = 0;
+    QList<int> progressShown;
+    int cancelAt = -1;
+
+    std::optional<QString> getOpenFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QFont> getFont(QWidget*, const QFont& initial) override
+    {
+        fontShown = initial;
+        return fontAnswer;
+    }
+    void information(QWidget*, const QString& text) override { informations << text; }
+    void errorReport(QWidget*, const QString& text) override { errors << text; }
+    std::optional<pimlai::PrintDialogResult> print(
+        QWidget*, QPrinter&, const pimlai::PrintDialogRequest& request) override
+    {
+        printShown = request;
+        return printAnswer;
+    }
+    bool printerSetup(QWidget*, QPrinter& printer) override { return printerSetupAnswer(printer); }
+    std::unique_ptr<pimlai::Progress> progress(QWidget*, const QString&, int steps) override
+    {
+        progressSteps = steps;
+        return std::make_unique<Scripted>(*this);
+    }
+
+private:
+    class Scripted final : public pimlai::Progress {
+    public:
+        explicit Scripted(ScriptedDialogs& owner)
+            : owner_(owner)
+        {
+        }
+        bool advance(int done, const QString&) override
+        {
+            owner_.progressShown << done;
+            return done != owner_.cancelAt;
+        }
+
+    private:
+        ScriptedDialogs& owner_;
+    };
+};

@@ -1,0 +1,164 @@
+#include "recording_dialogs.h"
+#include "windows_fixture.h"
+
+#include "platform/registry.h"
+#include "platform/thai_fonts.h"
+#include "printing/print_settings.h"
+#include "startup/form_create.h"
+#include "startup/main_window_host.h"
+#include "viewer/main_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace pimlai;
+
+namespace {
+
+// Answers the registry with a Windows directory that holds the font and the printer table, so
+// the only messages left are those of the command line.
+class WindowsRegistry final : public Registry {
+public:
+    explicit WindowsRegistry(QString directory)
+        : directory_(std::move(directory))
+    {
+        setRegistry(this);
+    }
+    ~WindowsRegistry() override { setRegistry(nullptr); }
+    WindowsRegistry(const WindowsRegistry&) = delete;
+    WindowsRegistry& operator=(const WindowsRegistry&) = delete;
+
+    std::unique_ptr<RegistryKey> openKey(RegistryRoot, const QString&) const override
+    {
+        return std::make_unique<Key>(directory_);
+    }
+
+private:
+    class Key final : public RegistryKey {
+    public:
+        explicit Key(QString value)
+            : value_(std::move(value))
+        {
+        }
+        QString readString(const QString&) const override { return value_; }
+
+    private:
+        QString value_;
+    };
+    QString directory_;
+};
+
+QString boxText(const QWidget& window, const char* name)
+{
+    return window.findChild<QLineEdit*>(QLatin1String(name))->text();
+}
+
+// Print1 and the four toolbar buttons, enabled and disabled together.
+bool reportCommandsEnabled(const QWidget& window, bool enabled)
+{
+    if (window.findChild<QAction*>(QStringLiteral("Print1"))->isEnabled() != enabled)
+        return false;
+    for (const char* name : { "PrintButton", "Orientation", "PrevButton", "NextButton" }) {
+        const auto* button = window.findChild<QToolButton*>(QLatin1String(name));
+        if (!button || button->isEnabled() != enabled)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class MainWindowStartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installThaiFontSubstitutes(); }
+    void commandLine_data();
+    void commandLine();
+    void fontsAfterStart();
+};
+
+void MainWindowStartupTest::commandLine_data()
+{
+    QTest::addColumn<QString>("file");
+    // Each argument after the program's name; the first one names a place in the folder.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("currentPage");
+    QTest::addColumn<QString>("maxPage");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList notFound { QStringLiteral(
+        "File name specified in command line parameter not found!") };
+    QTest::newRow("two pieces joined")
+        << QStringLiteral("MyReport.txt")
+        << QStringList { QStringLiteral("My"), QStringLiteral("Report.txt") } << QStringLiteral("1")
+        << QStringLiteral("3") << QStringList {};
+    QTest::newRow("missing") << QStringLiteral("MyReport.txt")
+                             << QStringList { QStringLiteral("Other.txt") } << QString()
+                             << QString() << notFound;
+    QTest::newRow("no arguments") << QStringLiteral("MyReport.txt") << QStringList {} << QString()
+                                  << QString() << QStringList {};
+}
+
+void MainWindowStartupTest::commandLine()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, currentPage);
+    QFETCH(QString, maxPage);
+    QFETCH(QStringList, messages);
+
+    WindowsDirectory windows;
+    windows.addFont();
+    windows.addTable(Table::Present, kFullTableSize);
+    QTemporaryDir reports;
+    QVERIFY(writeFile(reports.filePath(file), "P1 first\nP1 last\fP2\fP3\n"));
+    if (!arguments.isEmpty())
+        arguments.first().prepend(reports.path() + QLatin1Char('/'));
+    arguments.prepend(QStringLiteral("pimlai"));
+    WindowsRegistry registry(windows.dir.path());
+    RecordingDialogs dialogs;
+    PrintSettings settings;
+    TfmMain window(settings);
+    MainWindowHost host(window);
+
+    FormCreate(host, arguments);
+
+    QCOMPARE(dialogs.informationTexts, messages);
+    QVERIFY(dialogs.errorTexts.isEmpty());
+    QCOMPARE(boxText(window, "CurrentPage"), currentPage);
+    QCOMPARE(boxText(window, "MaxPage"), maxPage);
+    QVERIFY(reportCommandsEnabled(window, !currentPage.isEmpty()));
+    QCOMPARE(readAll(windows.table()), patchedTable(kFullTableSize, kPrinterTablePatches));
+}
+
+void MainWindowStartupTest::fontsAfterStart()
+{
+    WindowsDirectory windows;
+    windows.addFont();
+    windows.addTable(Table::Present, kFullTableSize);
+    WindowsRegistry registry(windows.dir.path());
+    RecordingDialogs dialogs;
+    PrintSettings settings;
+    settings.setPrintFont(QFont(QStringLiteral("Serif"), 12));
+    TfmMain window(settings);
+    MainWindowHost host(window);
+
+    FormCreate(host, { QStringLiteral("pimlai") });
+
+    QCOMPARE(settings.printFont().family(), kThaiFontFamily);
+    QCOMPARE(settings.printFont().pointSize(), 6);
+    const auto* fontName = window.findChild<QComboBox*>(QStringLiteral("FontName"));
+    QVERIFY(fontName->count() > 0);
+    // The controls show the view's font, not their initial texts.
+    QCOMPARE(fontName->currentText(), kThaiFontFamily);
+    QCOMPARE(boxText(window, "FontSize"), QStringLiteral("8"));
+    QVERIFY(dialogs.informationTexts.isEmpty());
+    QVERIFY(dialogs.errorTexts.isEmpty());
+}
+
+QTEST_MAIN(MainWindowStartupTest)
+#include "main_window_startup_test.moc"

@@ -1,0 +1,78 @@
+#include "windows_fixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QtTest>
+
+// Starts the built program the way a desktop would, with a report on its command line, and
+// reads what its start check prints once the window is up.
+class StartupProcessTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void start_data();
+    void start();
+};
+
+void StartupProcessTest::start_data()
+{
+    QTest::addColumn<bool>("windowsComplete");
+    QTest::addColumn<bool>("reportExists");
+    QTest::addColumn<QStringList>("output");
+    QTest::addColumn<int>("patched");
+
+    const QString window = QStringLiteral("window: PIMLAI - Thai Text Print Manager");
+    QTest::newRow("report shown") << true << true
+                                  << QStringList { window, QStringLiteral("CurrentPage: 1"),
+                                         QStringLiteral("MaxPage: 3") }
+                                  << pimlai::kPrinterTablePatches;
+    // Every message is given, in the order of the steps, and none of them stops the start.
+    QTest::newRow("nothing there")
+        << false << false
+        << QStringList { QStringLiteral("information: To display Thai correctly need \"Couria "
+                                        "New Thai\" font installed."),
+               QStringLiteral("information: Please install \"Generic / Text Only\" printer "
+                              "before do text mode printing."),
+               QStringLiteral(
+                   "information: File name specified in command line parameter not found!"),
+               window, QStringLiteral("CurrentPage: "), QStringLiteral("MaxPage: ") }
+        << pimlai::kPrinterTablePatches - 1;
+}
+
+void StartupProcessTest::start()
+{
+    QFETCH(bool, windowsComplete);
+    QFETCH(bool, reportExists);
+    QFETCH(QStringList, output);
+    QFETCH(int, patched);
+
+    WindowsDirectory windows;
+    // A table too short to patch fully stands in for a missing printer, and shows that a
+    // short table is not made longer.
+    const qint64 tableSize = windowsComplete ? kFullTableSize : kLastOffset;
+    if (windowsComplete)
+        windows.addFont();
+    windows.addTable(Table::Present, tableSize);
+    QTemporaryDir reports;
+    const QString report = reports.filePath(QStringLiteral("payroll.out"));
+    if (reportExists)
+        QVERIFY(writeFile(report, "P1\r\nline\r\n\fP2\r\n\fP3\r\n"));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SystemRoot"), windows.dir.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("PIMLAI_QUIT_AFTER_START"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(PIMLAI_EXECUTABLE), { report });
+    QVERIFY2(program.waitForFinished(60000), "the program did not quit after its start");
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QString printed = QString::fromUtf8(program.readAllStandardOutput());
+    QCOMPARE(printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts), output);
+    QCOMPARE(readAll(windows.table()), patchedTable(tableSize, patched));
+}
+
+QTEST_MAIN(StartupProcessTest)
+#include "startup_process_test.moc"

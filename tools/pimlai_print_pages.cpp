@@ -1,0 +1,36 @@
+// The printing part of pimlai-print, started by it with the same arguments.
+#include "platform/thai_fonts.h"
+#include "tools/print_command.h"
+#include "tools/print_options.h"
+#include "tools/print_pages.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+using namespace pimlai;
+
+int main(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = parseCommandLine(arguments);
+
+    prepareApplication();
+    char programName[] = "pimlai-print";
+    char* qtArgv[] = { programName, nullptr };
+    int qtArgc = 1;
+    if (!needsPrinting(commandLine)) {
+        QCoreApplication app(qtArgc, qtArgv);
+        setApplicationNames();
+        return answerCommandLine(commandLine);
+    }
+
+    // A batch tool needs no window: it prints from scripts and scheduled jobs with no desktop.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(qtArgc, qtArgv);
+    setApplicationNames();
+    installThaiFontSubstitutes();
+    return printCommand(commandLine.options);
+}
