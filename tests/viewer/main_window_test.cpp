@@ -230,7 +230,11 @@ void MainWindowTest::closeThenNextShowsPageOneAgain()
 {
     openByButton(writeReport(dir_, "three.out", kThreePages));
     key(Qt::Key_F10);
-    window_->findChild<QAction*>("Close1")->trigger();
+    // File > Close, by keyboard.
+    QTest::keyClick(window_.get(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(viewText(), "");
     QCOMPARE(field("CurrentPage"), "0");
     QCOMPARE(field("MaxPage"), "3");
