@@ -44,6 +44,7 @@ private slots:
     void open_data();
     void open();
     void openSecondReportReplacesView();
+    void dspPageAppendsToView();
     void paging_data();
     void paging();
     void closeThenNextShowsPageOneAgain();
@@ -178,6 +179,17 @@ void MainWindowTest::openSecondReportReplacesView()
     QCOMPARE(field("CurrentPage"), "1");
     QCOMPARE(field("MaxPage"), "2");
     QCOMPARE(window_->pageIndex().PageCount(), 2);
+}
+
+void MainWindowTest::dspPageAppendsToView()
+{
+    const QString path = writeReport(dir_, "three.out", kThreePages);
+    openByButton(path);
+    pimlai::ReportFile file(path.toStdString());
+    window_->dspPage(file, 3);
+    window_->dspPage(file, 2);
+    QCOMPARE(viewText(), "P1 first\nP1 last\nP3 end\nP2 only");
+    QCOMPARE(field("CurrentPage"), "2");
 }
 
 void MainWindowTest::paging_data()
