@@ -162,20 +162,24 @@ private slots:
     {
         QTest::addColumn<bool>("landscape");
         QTest::addColumn<int>("pages");
-        QTest::newRow("portrait, 3 pages") << false << 3;
-        QTest::newRow("landscape, 2 pages") << true << 2;
+        QTest::addColumn<int>("copies");
+        QTest::newRow("portrait, 3 pages") << false << 3 << 1;
+        QTest::newRow("landscape, 2 pages") << true << 2 << 1;
+        QTest::newRow("2 copies of 2 pages") << false << 2 << 2;
     }
 
     void printsThroughCups()
     {
         QFETCH(bool, landscape);
         QFETCH(int, pages);
+        QFETCH(int, copies);
 
         PrintSettings settings;
         QPrinter& printer = settings.printer();
         QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
         QCOMPARE(printer.printerName(), kQueue);
         settings.setLandscape(landscape);
+        printer.setCopyCount(copies);
 
         const QString report = dir_.filePath(QStringLiteral("report%1.out").arg(++jobs_));
         QVERIFY(writeFile(report, pagesReport(pages)));
@@ -202,7 +206,8 @@ private slots:
         QVERIFY(!embeddedFonts(spooled).filter(QStringLiteral("Tlwg")).isEmpty());
 
         const PdfInfo printed = pdfInfo(printedFile());
-        QCOMPARE(printed.pages, pages);
+        // The copies are made by the queue, collated, from the one document sent.
+        QCOMPARE(printed.pages, pages * copies);
         // Landscape pages come out turned on portrait sheets, their words apart: find the page
         // markers in the text with every space taken out.
         const QString text = pdfLines(printedFile()).join(QString()).remove(QLatin1Char(' '));
@@ -211,8 +216,9 @@ private slots:
              it.hasNext();)
             markers << it.next().captured();
         QStringList expected;
-        for (int i = 1; i <= pages; ++i)
-            expected << QStringLiteral("PAGE%1").arg(i);
+        for (int copy = 0; copy < copies; ++copy)
+            for (int i = 1; i <= pages; ++i)
+                expected << QStringLiteral("PAGE%1").arg(i);
         QCOMPARE(markers, expected);
     }
 

@@ -1,0 +1,243 @@
+#include "pdf_tools.h"
+#include "scripted_dialogs.h"
+
+#include "platform/application.h"
+#include "platform/thai_fonts.h"
+#include "printing/print_settings.h"
+#include "viewer/main_window.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace pimlai;
+
+namespace {
+
+// Four pages, each naming itself. On page 3 a Thai field of two columns and one mark is followed
+// by a two-space gap, so X stands in column 4, or in column 5 below Z once compensated.
+const QByteArray kFourPages = QByteArray("PAGE1\r\nA\r\n\f") + "PAGE2\r\n\f"
+    + "PAGE3\r\n\xA1\xD4\xA2  X\r\nABCD Z\r\n\f" + "PAGE4";
+
+QStringList pageMarkers(const QString& pdf)
+{
+    QStringList markers;
+    for (const QString& line : pdfLines(pdf))
+        if (line.startsWith(QLatin1String("PAGE")))
+            markers << line;
+    return markers;
+}
+
+} // namespace
+
+// What the main window's print commands put on paper (a PDF file here), driven through its toolbar
+// and menu actions with every dialog answered by the test.
+class WindowPrintingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir_.isValid());
+        dialogs_ = std::make_unique<ScriptedDialogs>();
+        settings_ = std::make_unique<PrintSettings>();
+        settings_->printer().setOutputFormat(QPrinter::PdfFormat);
+        settings_->printer().setOutputFileName(pdf());
+        QFile::remove(pdf());
+        window_ = std::make_unique<TfmMain>(*settings_);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void cleanup()
+    {
+        window_.reset();
+        settings_.reset();
+        dialogs_.reset();
+    }
+
+    void print_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("pagesTurned"); // F10 presses before printing
+        QTest::addColumn<QStringList>("printed");
+
+        const int all = int(PrintRangeChoice::AllPages);
+        const int selection = int(PrintRangeChoice::Selection);
+        const int range = int(PrintRangeChoice::PageRange);
+        QTest::newRow("all pages")
+            << all << 0 << 0 << 0 << QStringList { "PAGE1", "PAGE2", "PAGE3", "PAGE4" };
+        QTest::newRow("selection: the page on display")
+            << selection << 0 << 0 << 2 << QStringList { "PAGE3" };
+        QTest::newRow("from-to") << range << 2 << 3 << 0 << QStringList { "PAGE2", "PAGE3" };
+        QTest::newRow("to beyond the page count")
+            << range << 3 << 99 << 0 << QStringList { "PAGE3", "PAGE4" };
+    }
+
+    void print()
+    {
+        QFETCH(int, choice);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, pagesTurned);
+        QFETCH(QStringList, printed);
+        open();
+        for (int i = 0; i < pagesTurned; ++i)
+            QTest::keyClick(window_.get(), Qt::Key_F10);
+        dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice(choice), from, to };
+
+        QTest::mouseClick(button("PrintButton"), Qt::LeftButton);
+
+        QCOMPARE(dialogs_->errors, QStringList());
+        QCOMPARE(pdfInfo(pdf()).pages, printed.size());
+        QCOMPARE(pageMarkers(pdf()), printed);
+    }
+
+    // The compensation chosen in the menu when printing starts is the one on paper.
+    void compensationInForce_data()
+    {
+        QTest::addColumn<QString>("widthAction");
+        QTest::addColumn<bool>("shifted");
+        QTest::newRow("two spaces") << "TwoSpaces1" << true;
+        QTest::newRow("none") << "None1" << false;
+    }
+
+    void compensationInForce()
+    {
+        QFETCH(QString, widthAction);
+        QFETCH(bool, shifted);
+        open();
+        action(widthAction)->trigger();
+        dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::PageRange, 3, 3 };
+        action("Print1")->trigger();
+        const QList<PdfWord> words = pdfWords(pdf());
+        const double x = wordX(words, QStringLiteral("X"));
+        const double z = wordX(words, QStringLiteral("Z"));
+        QVERIFY(x > 0 && z > 0);
+        QVERIFY2(shifted ? qAbs(x - z) < 0.5 : x < z - 0.5,
+            qPrintable(QStringLiteral("X at %1, Z at %2").arg(x).arg(z)));
+    }
+
+    // A printer that cannot start reaches the default error report naming it; nothing is
+    // written and the window goes on.
+    void printerErrorIsReported()
+    {
+        open();
+        const QString missing = dir_.filePath(QStringLiteral("no folder/out.pdf"));
+        settings_->printer().setOutputFileName(missing);
+        dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::AllPages, 0, 0 };
+        action("Print1")->trigger();
+        QCOMPARE(dialogs_->errors.size(), 1);
+        QVERIFY2(dialogs_->errors.first().contains(QDir::toNativeSeparators(missing)),
+            qPrintable(dialogs_->errors.first()));
+        QCOMPARE(
+            QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "four.out" });
+    }
+
+    // The orientation chosen on the toolbar is the one on paper.
+    void orientationOnPaper_data()
+    {
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("portrait") << 0;
+        QTest::newRow("landscape") << 1;
+        QTest::newRow("back to portrait") << 2;
+    }
+
+    void orientationOnPaper()
+    {
+        QFETCH(int, clicks);
+        open();
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(button("Orientation"), Qt::LeftButton);
+        dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::PageRange, 1, 1 };
+        action("Print1")->trigger();
+        const PdfInfo info = pdfInfo(pdf());
+        QCOMPARE(info.pages, 1);
+        QCOMPARE(info.pageSize.width() > info.pageSize.height(), clicks % 2 == 1);
+    }
+
+    // The job prints in the print font: the stand-in of "Couria New Thai" until another face is
+    // chosen, and a bold choice in its regular style.
+    void printFontOnPaper_data()
+    {
+        QTest::addColumn<bool>("choose");
+        QTest::addColumn<QString>("embedded");
+        QTest::newRow("never chosen") << false << "TlwgTypo";
+        QTest::newRow("bold Tlwg Typewriter chosen") << true << "TlwgTypewriter";
+    }
+
+    void printFontOnPaper()
+    {
+        QFETCH(bool, choose);
+        QFETCH(QString, embedded);
+        open();
+        if (choose) {
+            QFont bold(QStringLiteral("Tlwg Typewriter"));
+            bold.setPointSizeF(9);
+            bold.setBold(true);
+            dialogs_->fontAnswer = bold;
+            action("PrintFontSetting1")->trigger();
+        }
+        dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::PageRange, 1, 1 };
+        action("Print1")->trigger();
+        const QStringList fonts = embeddedFonts(pdf());
+        QCOMPARE(fonts.size(), 1);
+        // Subset fonts are named "ABCDEF+Family-Style".
+        const QString name = fonts.first().section(QLatin1Char('+'), -1);
+        QVERIFY2(
+            name.startsWith(embedded) && !name.contains(QLatin1String("Bold")), qPrintable(name));
+    }
+
+private:
+    QString pdf() const { return dir_.filePath(QStringLiteral("out.pdf")); }
+
+    void open()
+    {
+        const QString name = dir_.filePath(QStringLiteral("four.out"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kFourPages);
+        file.close();
+        QVERIFY(window_->loadReport(name));
+    }
+
+    QToolButton* button(const char* name) const
+    {
+        auto* found = window_->findChild<QToolButton*>(QLatin1String(name));
+        if (!found)
+            qFatal("no tool button %s", name);
+        return found;
+    }
+
+    QAction* action(const QString& name) const
+    {
+        auto* found = window_->findChild<QAction*>(name);
+        if (!found)
+            qFatal("no action %s", qPrintable(name));
+        return found;
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<PrintSettings> settings_;
+    std::unique_ptr<TfmMain> window_;
+};
+
+int main(int argc, char** argv)
+{
+    PimlaiApplication app(argc, argv);
+    installThaiFontSubstitutes();
+    WindowPrintingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_printing_test.moc"
