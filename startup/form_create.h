@@ -14,10 +14,10 @@ inline const QString kPrinterTableText = QStringLiteral(
     "Please install \"Generic / Text Only\" printer before do text mode printing.");
 
 // The start-up of the main window, run once while it is created: the print font default, the
-// Thai display font check, the text-only printer table, the report named by the arguments (as
-// QCoreApplication::arguments() gives them), the font list and the font controls. Each step reports
-// its own trouble and the next one runs. Any other error ends the sequence in the default error
-// report; it never escapes, so the window still opens.
+// Thai display font check, the text-only printer table, the report named by the arguments (the
+// program's name first, then every argument as given), the font list and the font controls. Each
+// step reports its own trouble and the next one runs. Any other error ends the sequence in the
+// default error report; it never escapes, so the window still opens.
 void FormCreate(StartupHost& host, const QStringList& arguments);
 
 // The steps, for the sequence above and for tests.

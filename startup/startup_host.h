@@ -15,9 +15,9 @@ public:
     virtual QWidget* messageParent() = 0;
     // Sets PrintFont to its default, "Couria New Thai" 6 pt.
     virtual void createPrintFont() = 0;
-    // Loads the report the command line names (arguments as QCoreApplication::arguments() gives
-    // them, the program first) and shows its page 1, or says that there is no such file. Errors
-    // reading the report propagate.
+    // Loads the report the command line names (the program's name first, then every argument as
+    // given) and shows its page 1, or says that there is no such file. Errors reading the report
+    // propagate.
     virtual void openCommandLineReport(const QStringList& arguments) = 0;
     // Fills the font-name list.
     virtual void GetFontNames() = 0;

@@ -27,7 +27,8 @@ void noteInterruption(int signalNumber)
 
 // While a document is being made, an interrupt or a hang-up stops the job between two pages so
 // the document can be discarded (no half-written PDF, nothing sent to the queue) instead of the
-// process dying in the middle of it.
+// process dying in the middle of it. A signal the caller ignores (nohup, a background job) stays
+// ignored.
 class InterruptionGuard {
 public:
     InterruptionGuard()
@@ -35,8 +36,11 @@ public:
         struct sigaction action { };
         action.sa_handler = noteInterruption;
         sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < kSignals.size(); ++i)
-            sigaction(kSignals[i], &action, &previous_[i]);
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            sigaction(kSignals[i], nullptr, &previous_[i]);
+            if (previous_[i].sa_handler != SIG_IGN)
+                sigaction(kSignals[i], &action, nullptr);
+        }
     }
     ~InterruptionGuard()
     {
@@ -108,7 +112,11 @@ int printCommand(const PrintOptions& options)
             reportError(options.destination == Destination::Pdf
                     ? QStringLiteral("Interrupted; \"%1\" was not written.").arg(options.pdfFile)
                     : QStringLiteral("Interrupted; nothing was printed."));
-            return 128 + interruption;
+            // Dying of the signal, as if it had not been caught, tells a calling shell to stop
+            // too: a script printing reports in a loop ends at Ctrl+C.
+            std::signal(interruption, SIG_DFL);
+            std::raise(interruption);
+            return kExitFailure;
         }
         device.close();
     } catch (const IoError& error) {

@@ -7,16 +7,26 @@
 #include "startup/main_window_host.h"
 #include "startup/start_check.h"
 
+#include <QStringList>
+
 int main(int argc, char** argv)
 {
-    pimlai::PimlaiApplication app(argc, argv);
+    // Every argument is a piece of the report's name; none is an option, not even one of Qt's
+    // own (-style, -reverse, ...), so Qt is shown the program's name alone.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
+    pimlai::PimlaiApplication app(qtArgc, argv);
+    // Lets Wayland desktops match the window to the installed pimlai.desktop and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("pimlai"));
     pimlai::installThaiFontSubstitutes();
     pimlai::StartCheck startCheck;
 
     pimlai::PrintSettings printSettings;
     TfmMain fmMain(printSettings);
     pimlai::MainWindowHost host(fmMain);
-    pimlai::FormCreate(host, QCoreApplication::arguments());
+    pimlai::FormCreate(host, arguments);
     fmMain.show();
 
     TfmAbout fmAbout;

@@ -17,7 +17,7 @@ tool=$build/tools/pimlai-print
 size_mib=${PIMLAI_BENCH_SIZE_MIB:-1024}
 runs=${PIMLAI_BENCH_RUNS:-5}
 dir=${PIMLAI_BENCH_DIR:-${TMPDIR:-/tmp}}/pimlai-bench
-report=$dir/report-${size_mib}MiB.out
+report=$dir/pimlai-print-report-${size_mib}MiB.out
 mkdir -p "$dir"
 
 # One page of a payroll-like report in code page 874: a heading, 58 rows with Thai names that

@@ -18,17 +18,20 @@ void StartupProcessTest::start_data()
 {
     QTest::addColumn<bool>("windowsComplete");
     QTest::addColumn<bool>("reportExists");
+    // The report's name as pieces on the command line, the first one in the report's folder.
+    QTest::addColumn<QStringList>("pieces");
     QTest::addColumn<QStringList>("output");
     QTest::addColumn<int>("patched");
 
     const QString window = QStringLiteral("window: PIMLAI - Thai Text Print Manager");
-    QTest::newRow("report shown") << true << true
+    const QStringList whole { QStringLiteral("payroll-reverse.out") };
+    QTest::newRow("report shown") << true << true << whole
                                   << QStringList { window, QStringLiteral("CurrentPage: 1"),
                                          QStringLiteral("MaxPage: 3") }
                                   << pimlai::kPrinterTablePatches;
     // Every message is given, in the order of the steps, and none of them stops the start.
     QTest::newRow("nothing there")
-        << false << false
+        << false << false << whole
         << QStringList { QStringLiteral("information: To display Thai correctly need \"Couria "
                                         "New Thai\" font installed."),
                QStringLiteral("information: Please install \"Generic / Text Only\" printer "
@@ -37,12 +40,20 @@ void StartupProcessTest::start_data()
                    "information: File name specified in command line parameter not found!"),
                window, QStringLiteral("CurrentPage: "), QStringLiteral("MaxPage: ") }
         << pimlai::kPrinterTablePatches - 1;
+    // A piece that looks like an option, even one Qt knows, is still part of the name.
+    QTest::newRow("option-like piece")
+        << true << true
+        << QStringList { QStringLiteral("payroll"), QStringLiteral("-reverse"),
+               QStringLiteral(".out") }
+        << QStringList { window, QStringLiteral("CurrentPage: 1"), QStringLiteral("MaxPage: 3") }
+        << pimlai::kPrinterTablePatches;
 }
 
 void StartupProcessTest::start()
 {
     QFETCH(bool, windowsComplete);
     QFETCH(bool, reportExists);
+    QFETCH(QStringList, pieces);
     QFETCH(QStringList, output);
     QFETCH(int, patched);
 
@@ -54,9 +65,10 @@ void StartupProcessTest::start()
         windows.addFont();
     windows.addTable(Table::Present, tableSize);
     QTemporaryDir reports;
-    const QString report = reports.filePath(QStringLiteral("payroll.out"));
     if (reportExists)
-        QVERIFY(writeFile(report, "P1\r\nline\r\n\fP2\r\n\fP3\r\n"));
+        QVERIFY(writeFile(reports.filePath(QStringLiteral("payroll-reverse.out")),
+            "P1\r\nline\r\n\fP2\r\n\fP3\r\n"));
+    pieces.first().prepend(reports.path() + QLatin1Char('/'));
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -64,7 +76,7 @@ void StartupProcessTest::start()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("PIMLAI_QUIT_AFTER_START"), QStringLiteral("1"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(PIMLAI_EXECUTABLE), { report });
+    program.start(QStringLiteral(PIMLAI_EXECUTABLE), pieces);
     QVERIFY2(program.waitForFinished(60000), "the program did not quit after its start");
 
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);

@@ -26,6 +26,7 @@ private slots:
     void pdfReplacesAnExistingFile();
     void pdfFailures_data();
     void pdfFailures();
+    void interruptedPdf_data();
     void interruptedPdf();
     void missingPrinter();
 
@@ -385,32 +386,58 @@ void PimlaiPrintTest::pdfFailures()
     QCOMPARE(contents(out.filePath("old.pdf")), old);
 }
 
-// Stopped between two pages, the run discards the document: no PDF, complete or not, is left.
+void PimlaiPrintTest::interruptedPdf_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("ignored");
+    QTest::addColumn<int>("pages");
+
+    // Stopped between two pages, the run discards the document: no PDF, complete or not, is left.
+    QTest::newRow("interrupt") << SIGINT << false << 3000;
+    QTest::newRow("terminate") << SIGTERM << false << 3000;
+    // Started under nohup, a hang-up does not stop the run.
+    QTest::newRow("ignored hang-up") << SIGHUP << true << 200;
+}
+
 void PimlaiPrintTest::interruptedPdf()
 {
+    QFETCH(int, signalNumber);
+    QFETCH(bool, ignored);
+    QFETCH(int, pages);
+
     QByteArray page;
     for (int line = 0; line < 60; ++line)
         page += "0001   \xca\xc1\xaa\xd2\xc2 \xe3\xa8\xb4\xd5          25,500.00\r\n";
-    QByteArray report;
-    for (int n = 0; n < 3000; ++n)
-        report += page + '\f';
+    QByteArray report = page;
+    for (int n = 1; n < pages; ++n)
+        report += '\f' + page;
     writeFixture("long.out", report);
 
     QTemporaryDir out;
+    const QString target = out.filePath("long.pdf");
     QProcess process;
-    process.start(
-        QStringLiteral(PIMLAI_PRINT), { "-o", out.filePath("long.pdf"), path("long.out") });
+    // An ignored signal stays ignored in the child, as nohup relies on.
+    const auto previous = std::signal(signalNumber, ignored ? SIG_IGN : SIG_DFL);
+    process.start(QStringLiteral(PIMLAI_PRINT), { "-o", target, path("long.out") });
+    std::signal(signalNumber, previous);
     QVERIFY(process.waitForStarted());
-    // The document is begun beside its target; stop the run as soon as it is.
+    // The document is begun beside its target; signal the run as soon as it is.
     QTRY_VERIFY_WITH_TIMEOUT(!entries(out.path()).isEmpty(), 30000);
     QCOMPARE(process.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 128 + SIGINT);
+    ::kill(static_cast<pid_t>(process.processId()), signalNumber);
+    QVERIFY(process.waitForFinished(120000));
+
+    if (ignored) {
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(pdfInfo(target).pages, pages);
+        return;
+    }
+    // It ends by the signal, as a program that does not catch it would, so a calling shell
+    // stops too.
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
     QCOMPARE(process.readAllStandardError(),
-        "pimlai-print: Interrupted; \"" + out.filePath("long.pdf").toLocal8Bit()
-            + "\" was not written.\n");
+        "pimlai-print: Interrupted; \"" + target.toLocal8Bit() + "\" was not written.\n");
     QCOMPARE(entries(out.path()), QStringList());
 }
 

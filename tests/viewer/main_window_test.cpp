@@ -44,6 +44,7 @@ private slots:
     void open_data();
     void open();
     void openSecondReportReplacesView();
+    void dspPageAppendsToView();
     void paging_data();
     void paging();
     void closeThenNextShowsPageOneAgain();
@@ -180,6 +181,17 @@ void MainWindowTest::openSecondReportReplacesView()
     QCOMPARE(window_->pageIndex().PageCount(), 2);
 }
 
+void MainWindowTest::dspPageAppendsToView()
+{
+    const QString path = writeReport(dir_, "three.out", kThreePages);
+    openByButton(path);
+    pimlai::ReportFile file(path.toStdString());
+    window_->dspPage(file, 3);
+    window_->dspPage(file, 2);
+    QCOMPARE(viewText(), "P1 first\nP1 last\nP3 end\nP2 only");
+    QCOMPARE(field("CurrentPage"), "2");
+}
+
 void MainWindowTest::paging_data()
 {
     QTest::addColumn<QList<int>>("keys");
@@ -230,7 +242,11 @@ void MainWindowTest::closeThenNextShowsPageOneAgain()
 {
     openByButton(writeReport(dir_, "three.out", kThreePages));
     key(Qt::Key_F10);
-    window_->findChild<QAction*>("Close1")->trigger();
+    // File > Close, by keyboard.
+    QTest::keyClick(window_.get(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(viewText(), "");
     QCOMPARE(field("CurrentPage"), "0");
     QCOMPARE(field("MaxPage"), "3");
