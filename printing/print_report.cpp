@@ -19,6 +19,9 @@ bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
     CompensationWidth width)
 {
     ReportFile report(reportFileName);
+    // An empty range has nothing to print; the printer would still feed a blank sheet.
+    if (range.last < range.first)
+        return true;
     printer.setDocName(QFileInfo(QString::fromStdString(reportFileName)).fileName());
     PrinterTextDevice device(printer);
     device.open(printFont);

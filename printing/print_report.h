@@ -15,7 +15,8 @@ namespace pimlai {
 // name and point size only), through the printer text device. A job of more than a few pages
 // shows a progress dialog over parent whose Cancel discards the document. Throws IoError when the
 // report cannot be read and PrinterError when the printer cannot print; nothing half-printed is
-// sent then. Returns false when the user cancelled.
+// sent then. An empty range (last before first) prints nothing at all, not even a blank sheet.
+// Returns false when the user cancelled.
 bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
     const std::string& reportFileName, const PageIndex& index, PageRange range,
     CompensationWidth width);

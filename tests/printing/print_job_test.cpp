@@ -218,6 +218,25 @@ private slots:
                 kCompensationDefault));
     }
 
+    // A range with nothing in it sends nothing, not a blank sheet; the report is still read.
+    void emptyRangePrintsNothing()
+    {
+        QTemporaryDir dir;
+        const std::string name = writeReport(dir, pagesReport(3)).toStdString();
+        const PageIndex index = scanPageBreaks(name);
+        PrintSettings settings;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        settings.printer().setOutputFormat(QPrinter::PdfFormat);
+        settings.printer().setOutputFileName(pdf);
+        QVERIFY(printReport(nullptr, settings.printer(), settings.printFont(), name, index,
+            { 4, 3 }, kCompensationDefault));
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY_THROWS_EXCEPTION(IoError,
+            printReport(nullptr, settings.printer(), settings.printFont(),
+                dir.filePath(QStringLiteral("gone.out")).toStdString(), index, { 4, 3 },
+                kCompensationDefault));
+    }
+
     void settingsDefaultsAndFont()
     {
         PrintSettings settings;
