@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,6 +44,10 @@ std::optional<QString> cupsTool(
     const QString& program, const QStringList& arguments, QString* error = nullptr)
 {
     QProcess process;
+    // Its messages are read, so they must not be translated.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
@@ -129,7 +134,14 @@ private slots:
         cupsd_.setProcessChannelMode(QProcess::ForwardedChannels);
         cupsd_.start();
         QVERIFY2(cupsd_.waitForStarted(10000), qPrintable(cupsd_.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket_), 10000);
+        // The socket appears before cupsd takes connections on it: ask the scheduler itself.
+        const auto running = [] {
+            return cupsTool(QStringLiteral("lpstat"), { QStringLiteral("-r") })
+                       .value_or(QString())
+                       .trimmed()
+                == QLatin1String("scheduler is running");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(running(), 10000);
 
         // The model names the driver through cups-driverd (package cups); without it the same
         // PPD file is given directly.
