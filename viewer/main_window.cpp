@@ -15,8 +15,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace pimlai;
 
@@ -36,6 +40,21 @@ void setHint(QWidget* widget, const QString& hint)
     const QStringList parts = hint.split(QLatin1Char('|'));
     widget->setToolTip(parts.first());
     widget->setStatusTip(parts.last());
+}
+
+// The page boxes are sized for four or five digits. A long report has more, and a box that
+// scrolled its leading digits out of sight would show a wrong page number, so it grows to fit.
+void widenToFit(QLineEdit* box)
+{
+    const int narrowest = box->width();
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, narrowest](const QString& text) {
+        QStyleOptionFrame frame;
+        frame.initFrom(box);
+        const QSize content(box->fontMetrics().horizontalAdvance(text) + 8, box->height());
+        const int needed
+            = box->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, content, box).width();
+        box->setFixedWidth(std::max(narrowest, needed));
+    });
 }
 
 } // namespace
@@ -226,6 +245,8 @@ void TfmMain::createToolBar()
     setHint(maxPage_, QStringLiteral("Maximum Page"));
     toolBar_->addWidget(maxPage_);
     addButton(nextButton_, QStringLiteral("NextButton"));
+    widenToFit(currentPage_);
+    widenToFit(maxPage_);
 
     // A choice from the list is a change; typing into the box is one too, but it selects no entry.
     connect(fontName_, &QComboBox::activated, this,

@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPrinter>
 
 using namespace pimlai;
 
@@ -17,6 +19,8 @@ void TfmMain::Print1Click()
 {
     QPrinter& printer = settings_.printer();
     const int pageCount = index_.PageCount();
+    // The print dialog proposes a PDF file named after the document.
+    printer.setDocName(QFileInfo(reportFileName_).fileName());
     const std::optional<PrintDialogResult> answer
         = dialogs().print(this, printer, { 1, pageCount, 1, pageCount });
     if (!answer)

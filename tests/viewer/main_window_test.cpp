@@ -59,6 +59,7 @@ private slots:
     void commandLineName();
     void commandLineReport();
     void thaiMarkTakesNoWidth();
+    void pageBoxesShowLongNumbers();
 
 private:
     QToolButton* button(const char* name) const
@@ -416,6 +417,19 @@ void MainWindowTest::thaiMarkTakesNoWidth()
     for (const char* marked : { "กิ", "ก่", "กั", "กุ" })
         QCOMPARE(metrics.horizontalAdvance(QString::fromUtf8(marked)), letter);
     QCOMPARE(metrics.horizontalAdvance("A"), letter);
+}
+
+void MainWindowTest::pageBoxesShowLongNumbers()
+{
+    // A long report's page numbers must show whole, not scrolled to their last digits.
+    openByButton(writeReport(dir_, "long.out", QByteArray(123456, '\f')));
+    QCOMPARE(field("MaxPage"), "123457");
+    window_->findChild<QLineEdit*>(QStringLiteral("CurrentPage"))->setText("123457");
+    for (const char* name : { "MaxPage", "CurrentPage" }) {
+        const auto* box = window_->findChild<QLineEdit*>(QLatin1String(name));
+        QVERIFY2(
+            box->fontMetrics().horizontalAdvance(box->text()) <= box->contentsRect().width(), name);
+    }
 }
 
 int main(int argc, char** argv)
