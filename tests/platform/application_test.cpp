@@ -1,28 +1,15 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/str_to_int.h"
+#include "tests/support/fake_dialogs.h"
 
 #include <QPrinter>
 #include <QTest>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
-
-class RecordingDialogs final : public pimlai::Dialogs {
-public:
-    QStringList errors;
-    std::optional<QString> getOpenFileName(QWidget*, const QString&) override { return {}; }
-    std::optional<QFont> getFont(QWidget*, const QFont&) override { return {}; }
-    void information(QWidget*, const QString&) override { }
-    void errorReport(QWidget*, const QString& text) override { errors << text; }
-    std::optional<pimlai::PrintDialogResult> print(
-        QWidget*, QPrinter&, const pimlai::PrintDialogRequest&) override
-    {
-        return {};
-    }
-    bool printerSetup(QWidget*, QPrinter&) override { return false; }
-};
 
 // Throws from its event handler for every posted event that asks it to.
 class Thrower : public QObject {
@@ -49,12 +36,8 @@ class ApplicationTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { pimlai::setDialogs(&dialogs_); }
-    void cleanup()
-    {
-        pimlai::setDialogs(nullptr);
-        dialogs_.errors.clear();
-    }
+    void init() { dialogs_ = std::make_unique<FakeDialogs>(); }
+    void cleanup() { dialogs_.reset(); }
 
     void escapedExceptionIsReportedAndLoopGoesOn();
     void guardedHandlerReportsOwnText();
@@ -62,7 +45,7 @@ private slots:
     void strToInt();
 
 private:
-    RecordingDialogs dialogs_;
+    std::unique_ptr<FakeDialogs> dialogs_;
 };
 
 void ApplicationTest::escapedExceptionIsReportedAndLoopGoesOn()
@@ -73,7 +56,7 @@ void ApplicationTest::escapedExceptionIsReportedAndLoopGoesOn()
     QCoreApplication::postEvent(&thrower, new QEvent(Thrower::kThrow));
     QCoreApplication::postEvent(&thrower, new QEvent(Thrower::kCount));
     QTRY_COMPARE(thrower.handled, 2);
-    QCOMPARE(dialogs_.errors, QStringList(2, "handler failed: disk full"));
+    QCOMPARE(dialogs_->errors, QStringList(2, "handler failed: disk full"));
 }
 
 void ApplicationTest::guardedHandlerReportsOwnText()
@@ -83,9 +66,9 @@ void ApplicationTest::guardedHandlerReportsOwnText()
     pimlai::runGuarded([] { throw 42; });
     pimlai::runGuarded([&after] { after = true; });
     QVERIFY(after);
-    QCOMPARE(dialogs_.errors.size(), 2);
-    QCOMPARE(dialogs_.errors[0], "'x1' is not a valid integer value");
-    QVERIFY(!dialogs_.errors[1].isEmpty());
+    QCOMPARE(dialogs_->errors.size(), 2);
+    QCOMPARE(dialogs_->errors[0], "'x1' is not a valid integer value");
+    QVERIFY(!dialogs_->errors[1].isEmpty());
 }
 
 void ApplicationTest::strToInt_data()

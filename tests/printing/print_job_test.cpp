@@ -1,5 +1,5 @@
 #include "pdf_tools.h"
-#include "scripted_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 
 #include "platform/dialogs.h"
 #include "platform/printer_text_device.h"
@@ -136,7 +136,7 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         settings.printer().setOutputFormat(QPrinter::PdfFormat);
         settings.printer().setOutputFileName(pdf);
-        ScriptedDialogs answers;
+        FakeDialogs answers;
         const bool printed = printReport(nullptr, settings.printer(), settings.printFont(), name,
             index, { 2, 4 }, kCompensationDefault);
 
@@ -176,7 +176,7 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         settings.printer().setOutputFormat(QPrinter::PdfFormat);
         settings.printer().setOutputFileName(pdf);
-        ScriptedDialogs answers;
+        FakeDialogs answers;
         answers.cancelAt = cancelAt;
         const bool printed = printReport(nullptr, settings.printer(), settings.printFont(), name,
             index, { 1, pages }, kCompensationDefault);

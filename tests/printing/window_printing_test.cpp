@@ -1,5 +1,5 @@
 #include "pdf_tools.h"
-#include "scripted_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
@@ -47,7 +47,7 @@ private slots:
     void init()
     {
         QVERIFY(dir_.isValid());
-        dialogs_ = std::make_unique<ScriptedDialogs>();
+        dialogs_ = std::make_unique<FakeDialogs>();
         settings_ = std::make_unique<PrintSettings>();
         settings_->printer().setOutputFormat(QPrinter::PdfFormat);
         settings_->printer().setOutputFileName(pdf());
@@ -248,7 +248,7 @@ private:
     }
 
     QTemporaryDir dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<FakeDialogs> dialogs_;
     std::unique_ptr<PrintSettings> settings_;
     std::unique_ptr<TfmMain> window_;
 };

@@ -1,4 +1,4 @@
-#include "recording_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 #include "windows_fixture.h"
 
 #include "platform/registry.h"
@@ -165,13 +165,13 @@ void FormCreateTest::sequence()
     FakeRegistry registry;
     if (registryOpens)
         registry.systemRoot = windows.dir.path();
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     FakeHost host;
 
     FormCreate(host, kArguments);
 
-    QCOMPARE(dialogs.informationTexts, messages);
-    QVERIFY(dialogs.errorTexts.isEmpty());
+    QCOMPARE(dialogs.informations, messages);
+    QVERIFY(dialogs.errors.isEmpty());
     QCOMPARE(host.calls, kAllSteps);
     switch (table) {
     case Table::Present:
@@ -194,7 +194,7 @@ void FormCreateTest::patchIsTheSameAtEveryStart()
     windows.addTable(Table::Present, kFullTableSize);
     FakeRegistry registry;
     registry.systemRoot = windows.dir.path();
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     FakeHost host;
 
     FormCreate(host, kArguments);
@@ -203,7 +203,7 @@ void FormCreateTest::patchIsTheSameAtEveryStart()
 
     QCOMPARE(afterFirst, patchedTable(kFullTableSize, kPrinterTablePatches));
     QCOMPARE(readAll(windows.table()), afterFirst);
-    QVERIFY(dialogs.informationTexts.isEmpty());
+    QVERIFY(dialogs.informations.isEmpty());
 }
 
 void FormCreateTest::unhandledErrorEndsTheSequence_data()
@@ -235,15 +235,15 @@ void FormCreateTest::unhandledErrorEndsTheSequence()
     FakeRegistry registry;
     registry.systemRoot = windows.dir.path();
     registry.systemRootIsText = systemRootIsText;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     FakeHost host;
     if (reportFails)
         host.loadError = IoError("report.out", "Input/output error");
 
     FormCreate(host, kArguments);
 
-    QCOMPARE(dialogs.errorTexts, QStringList { error });
-    QVERIFY(dialogs.informationTexts.isEmpty());
+    QCOMPARE(dialogs.errors, QStringList { error });
+    QVERIFY(dialogs.informations.isEmpty());
     QCOMPARE(host.calls, kAllSteps.first(stepsRun));
     QCOMPARE(readAll(windows.table()), patchedTable(kFullTableSize, patched));
 }

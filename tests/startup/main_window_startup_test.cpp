@@ -1,4 +1,4 @@
-#include "recording_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 #include "windows_fixture.h"
 
 #include "platform/registry.h"
@@ -120,15 +120,15 @@ void MainWindowStartupTest::commandLine()
         arguments.first().prepend(reports.path() + QLatin1Char('/'));
     arguments.prepend(QStringLiteral("pimlai"));
     WindowsRegistry registry(windows.dir.path());
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     PrintSettings settings;
     TfmMain window(settings);
     MainWindowHost host(window);
 
     FormCreate(host, arguments);
 
-    QCOMPARE(dialogs.informationTexts, messages);
-    QVERIFY(dialogs.errorTexts.isEmpty());
+    QCOMPARE(dialogs.informations, messages);
+    QVERIFY(dialogs.errors.isEmpty());
     QCOMPARE(boxText(window, "CurrentPage"), currentPage);
     QCOMPARE(boxText(window, "MaxPage"), maxPage);
     QVERIFY(reportCommandsEnabled(window, !currentPage.isEmpty()));
@@ -141,7 +141,7 @@ void MainWindowStartupTest::fontsAfterStart()
     windows.addFont();
     windows.addTable(Table::Present, kFullTableSize);
     WindowsRegistry registry(windows.dir.path());
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     PrintSettings settings;
     settings.setPrintFont(QFont(QStringLiteral("Serif"), 12));
     TfmMain window(settings);
@@ -156,8 +156,8 @@ void MainWindowStartupTest::fontsAfterStart()
     // The controls show the view's font, not their initial texts.
     QCOMPARE(fontName->currentText(), kThaiFontFamily);
     QCOMPARE(boxText(window, "FontSize"), QStringLiteral("8"));
-    QVERIFY(dialogs.informationTexts.isEmpty());
-    QVERIFY(dialogs.errorTexts.isEmpty());
+    QVERIFY(dialogs.informations.isEmpty());
+    QVERIFY(dialogs.errors.isEmpty());
 }
 
 QTEST_MAIN(MainWindowStartupTest)

@@ -1,5 +1,5 @@
-#include "fake_dialogs.h"
 #include "report_fixture.h"
+#include "tests/support/fake_dialogs.h"
 #include "viewer/about_window.h"
 #include "viewer/command_line.h"
 #include "viewer/main_window.h"

@@ -1,5 +1,5 @@
-#include "fake_dialogs.h"
 #include "report_fixture.h"
+#include "tests/support/fake_dialogs.h"
 #include "viewer/main_window.h"
 
 #include "platform/application.h"
@@ -171,8 +171,14 @@ void PrintCommandsTest::orientation()
         if (step == "click") {
             QTest::mouseClick(button("Orientation"), Qt::LeftButton);
         } else {
-            dialogs_->printerSetupAnswer = step != "setup-cancel";
-            dialogs_->printerSetupLandscape = step == "setup-landscape";
+            const bool accept = step != "setup-cancel";
+            const bool landscape = step == "setup-landscape";
+            dialogs_->printerSetupAnswer = [accept, landscape](QPrinter& printer) {
+                if (accept)
+                    printer.setPageOrientation(
+                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+                return accept;
+            };
             window_->findChild<QAction*>("PrintSetup")->trigger();
         }
     }

@@ -12,13 +12,15 @@
 
 // Answers every dialog from what the test set beforehand and records what was asked, so no test
 // ever waits on a window. Installed for its lifetime.
-class ScriptedDialogs final : public pimlai::Dialogs {
+class FakeDialogs final : public pimlai::Dialogs {
 public:
-    ScriptedDialogs() { pimlai::setDialogs(this); }
-    ~ScriptedDialogs() override { pimlai::setDialogs(nullptr); }
-    ScriptedDialogs(const ScriptedDialogs&) = delete;
-    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+    FakeDialogs() { pimlai::setDialogs(this); }
+    ~FakeDialogs() override { pimlai::setDialogs(nullptr); }
+    FakeDialogs(const FakeDialogs&) = delete;
+    FakeDialogs& operator=(const FakeDialogs&) = delete;
 
+    std::optional<QString> openAnswer;
+    QString openFilter;
     std::optional<pimlai::PrintDialogResult> printAnswer;
     std::optional<pimlai::PrintDialogRequest> printShown;
     // What the printer set-up dialog does to the printer; its result is the dialog's.
@@ -33,7 +35,11 @@ public:
     QList<int> progressShown;
     int cancelAt = -1;
 
-    std::optional<QString> getOpenFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> getOpenFileName(QWidget*, const QString& filter) override
+    {
+        openFilter = filter;
+        return openAnswer;
+    }
     std::optional<QFont> getFont(QWidget*, const QFont& initial) override
     {
         fontShown = initial;
@@ -57,7 +63,7 @@ public:
 private:
     class Scripted final : public pimlai::Progress {
     public:
-        explicit Scripted(ScriptedDialogs& owner)
+        explicit Scripted(FakeDialogs& owner)
             : owner_(owner)
         {
         }
@@ -68,6 +74,6 @@ private:
         }
 
     private:
-        ScriptedDialogs& owner_;
+        FakeDialogs& owner_;
     };
 };
