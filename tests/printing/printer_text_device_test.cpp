@@ -1,4 +1,4 @@
-#include "pdf_tools.h"
+#include "tests/support/pdf_tools.h"
 
 #include "platform/printer_text_device.h"
 #include "platform/thai_fonts.h"

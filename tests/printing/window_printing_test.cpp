@@ -1,4 +1,4 @@
-#include "pdf_tools.h"
+#include "tests/support/pdf_tools.h"
 #include "tests/support/fake_dialogs.h"
 
 #include "platform/application.h"

@@ -1,4 +1,4 @@
-#include "pdf_tools.h"
+#include "tests/support/pdf_tools.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,0 +1,195 @@
+#include "private_cups.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kModel = QStringLiteral("lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd");
+const QString kPpdFile = QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
+const QString kCupsd = QStringLiteral("/usr/sbin/cupsd");
+const QString kDriverd = QStringLiteral("/usr/lib/cups/daemon/cups-driverd");
+
+bool writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Polls until the condition holds or the time is up, letting events run in between.
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+PrivateCups::~PrivateCups()
+{
+    if (cupsd_.state() == QProcess::NotRunning)
+        return;
+    cupsd_.terminate(); // SIGTERM to our own cupsd's process id, never to a system one
+    if (!cupsd_.waitForFinished(10000))
+        cupsd_.kill();
+}
+
+std::optional<QString> PrivateCups::unavailable()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral(
+            "A private cupsd needs root (its file: queues and SystemGroup root).");
+    if (!QFileInfo(kCupsd).isExecutable() || !QFileInfo::exists(kPpdFile))
+        return QStringLiteral("cupsd or the cups-filters Generic PDF driver is not installed "
+                              "(packages cups-daemon cups-client cups-filters).");
+    return std::nullopt;
+}
+
+QString PrivateCups::queue()
+{
+    return QStringLiteral("pimlai-test");
+}
+
+QString PrivateCups::printedFile() const
+{
+    return root_ + QStringLiteral("/out/printed.pdf");
+}
+
+QString PrivateCups::spooledFile(int job) const
+{
+    return root_ + QStringLiteral("/spool/d%1-001").arg(job, 5, 10, QLatin1Char('0'));
+}
+
+bool PrivateCups::start()
+{
+    if (!dir_.isValid()) {
+        error_ = QStringLiteral("cannot make a temporary folder: ") + dir_.errorString();
+        return false;
+    }
+    root_ = dir_.path();
+    // The filters run as user lp: the folder must be open to them, its scratch space too.
+    QFile::setPermissions(root_,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther);
+    for (const char* sub : { "spool", "tmp", "state", "cache", "log", "out" })
+        QDir(root_).mkpath(QString::fromLatin1(sub));
+    ::chmod(QFile::encodeName(root_ + QStringLiteral("/tmp")).constData(), 01777);
+    const QString socket = root_ + QStringLiteral("/cups.sock");
+    const bool configured = writeFile(root_ + QStringLiteral("/cups-files.conf"),
+                                QStringLiteral("ServerRoot %1\n"
+                                               "RequestRoot %1/spool\n"
+                                               "TempDir %1/tmp\n"
+                                               "StateDir %1/state\n"
+                                               "CacheDir %1/cache\n"
+                                               "AccessLog %1/log/access_log\n"
+                                               "ErrorLog %1/log/error_log\n"
+                                               "PageLog %1/log/page_log\n"
+                                               "ServerBin /usr/lib/cups\n"
+                                               "DataDir /usr/share/cups\n"
+                                               "FileDevice Yes\n"
+                                               "SystemGroup root\n")
+                                    .arg(root_)
+                                    .toLocal8Bit())
+        && writeFile(root_ + QStringLiteral("/cupsd.conf"),
+            QStringLiteral("Listen %1\n"
+                           "Browsing No\n"
+                           "WebInterface No\n"
+                           "PreserveJobFiles Yes\n"
+                           "LogLevel info\n"
+                           "<Location />\n"
+                           "</Location>\n")
+                .arg(socket)
+                .toLocal8Bit());
+    if (!configured) {
+        error_ = QStringLiteral("cannot write the configuration in ") + root_;
+        return false;
+    }
+
+    qputenv("CUPS_SERVER", QFile::encodeName(socket));
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+
+    cupsd_.setProgram(kCupsd);
+    cupsd_.setArguments(
+        { QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"),
+            QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf") });
+    cupsd_.setProcessChannelMode(QProcess::ForwardedChannels);
+    cupsd_.start();
+    if (!cupsd_.waitForStarted(10000)) {
+        error_ = QStringLiteral("cupsd: ") + cupsd_.errorString();
+        return false;
+    }
+    // The socket appears before cupsd takes connections on it: ask the scheduler itself.
+    const auto running = [] {
+        return tool(QStringLiteral("lpstat"), { QStringLiteral("-r") })
+                   .value_or(QString())
+                   .trimmed()
+            == QLatin1String("scheduler is running");
+    };
+    if (!waitFor(running, 10000)) {
+        error_ = QStringLiteral("the private cupsd did not come up");
+        return false;
+    }
+
+    // The model names the driver through cups-driverd (package cups); without it the same PPD
+    // file is given directly.
+    QStringList add { QStringLiteral("-p"), queue(), QStringLiteral("-E"), QStringLiteral("-v"),
+        QStringLiteral("file://") + printedFile(), QStringLiteral("-o"),
+        QStringLiteral("media-default=iso_a4_210x297mm") };
+    if (QFileInfo(kDriverd).isExecutable())
+        add << QStringLiteral("-m") << kModel;
+    else
+        add << QStringLiteral("-P") << kPpdFile;
+    return tool(QStringLiteral("lpadmin"), add, &error_)
+        && tool(QStringLiteral("lpadmin"), { QStringLiteral("-d"), queue() }, &error_);
+}
+
+bool PrivateCups::waitForJob(int job, int timeoutMs) const
+{
+    // The printed file appears empty first: wait for the job to be done, not for the file.
+    const QString name = queue() + QLatin1Char('-') + QString::number(job);
+    const auto completed = [&name] {
+        return tool(QStringLiteral("lpstat"),
+                   { QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"),
+                       queue() })
+                   .value_or(QString())
+                   .split(QLatin1Char('\n'))
+                   .filter(QRegularExpression(QStringLiteral("^%1\\s").arg(name)))
+                   .size()
+            == 1;
+    };
+    return waitFor(completed, timeoutMs);
+}
+
+std::optional<QString> PrivateCups::tool(
+    const QString& program, const QStringList& arguments, QString* error)
+{
+    QProcess process;
+    // Its messages are read, so they must not be translated.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        if (error)
+            *error = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))
+                + QStringLiteral(": ") + process.errorString() + QLatin1Char(' ')
+                + QString::fromLocal8Bit(process.readAllStandardError());
+        return std::nullopt;
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
