@@ -1,5 +1,5 @@
-#include "tests/support/pdf_tools.h"
 #include "tests/support/fake_dialogs.h"
+#include "tests/support/pdf_tools.h"
 
 #include "platform/dialogs.h"
 #include "platform/printer_text_device.h"
