@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace pimlai {
@@ -31,11 +32,6 @@ namespace {
 // them under this key of its CUPS print engine.
 constexpr auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-std::string utf8(const QString& text)
-{
-    return text.toStdString();
-}
-
 QString printerLabel(const QPrinter& printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)
@@ -45,7 +41,7 @@ QString printerLabel(const QPrinter& printer)
 
 [[noreturn]] void fail(const QString& text)
 {
-    throw PrinterError(utf8(text));
+    throw PrinterError(text.toStdString());
 }
 
 // A name beside target that no other file has, created empty with the usual permissions so the
@@ -116,6 +112,8 @@ struct PrinterTextDevice::State {
     QString spoolFile;
     QPainter painter;
     QFont font;
+    // The drawing font measured on the sheets, for breaking lines wider than a sheet.
+    std::optional<QFontMetricsF> metrics;
     qreal lineSpacing = 0;
     qreal ascent = 0;
     qreal pageWidth = 0;
@@ -156,12 +154,10 @@ struct PrinterTextDevice::State {
 
     QStringList wrap(const QString& text) const
     {
-        const QFontMetricsF metrics(font, sheets.get());
-        if (metrics.horizontalAdvance(text) <= pageWidth)
+        if (metrics->horizontalAdvance(text) <= pageWidth)
             return { text };
-        return breakIntoPieces(text, pageWidth, [&metrics](QStringView cluster) {
-            return metrics.horizontalAdvance(cluster.toString());
-        });
+        return breakIntoPieces(text, pageWidth,
+            [this](QStringView cluster) { return metrics->horizontalAdvance(cluster.toString()); });
     }
 
     // Draws the pending text on the current row (and the rows below when it has to be broken).
@@ -332,9 +328,9 @@ void PrinterTextDevice::open(const QFont& font)
     s.font.setStyleHint(QFont::TypeWriter);
     s.painter.setFont(s.font);
     s.painter.setPen(Qt::black);
-    const QFontMetricsF metrics(s.font, &sheets);
-    s.lineSpacing = metrics.lineSpacing();
-    s.ascent = metrics.ascent();
+    s.metrics.emplace(s.font, &sheets);
+    s.lineSpacing = s.metrics->lineSpacing();
+    s.ascent = s.metrics->ascent();
     s.pageWidth = sheets.width();
     s.linesPerSheet = std::max(1, static_cast<int>(std::floor(sheets.height() / s.lineSpacing)));
     s.pending.clear();

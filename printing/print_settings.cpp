@@ -8,16 +8,18 @@
 
 namespace pimlai {
 
-namespace {
-constexpr qreal kDefaultPrintPointSize = 6;
-}
-
 PrintSettings::PrintSettings()
     : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
-    , printFont_(kThaiFontFamily)
+    , printFont_(defaultPrintFont())
 {
-    printFont_.setPointSizeF(kDefaultPrintPointSize);
     printer_->setPageOrientation(QPageLayout::Portrait);
+}
+
+QFont PrintSettings::defaultPrintFont()
+{
+    QFont font(kThaiFontFamily);
+    font.setPointSizeF(kDefaultPrintPointSize);
+    return font;
 }
 
 PrintSettings::~PrintSettings() = default;

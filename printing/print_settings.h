@@ -8,6 +8,9 @@ class QPrinter;
 
 namespace pimlai {
 
+// The size of the print font a run starts with, in points.
+inline constexpr qreal kDefaultPrintPointSize = 6;
+
 // The printer and print font the program prints with. One of these lives for the whole run;
 // nothing of it is saved between runs.
 class PrintSettings {
@@ -20,6 +23,9 @@ public:
     PrintSettings& operator=(const PrintSettings&) = delete;
 
     QPrinter& printer();
+
+    // "Couria New Thai" in kDefaultPrintPointSize: PrintFont at the start of a run.
+    static QFont defaultPrintFont();
 
     // PrintFont: only its face name and point size are printed with.
     const QFont& printFont() const;

@@ -1,17 +1,10 @@
 #include "main_window_host.h"
 
-#include "platform/thai_fonts.h"
 #include "printing/print_settings.h"
 #include "viewer/command_line.h"
 #include "viewer/main_window.h"
 
-#include <QFont>
-
 namespace pimlai {
-
-namespace {
-constexpr int kPrintFontPointSize = 6;
-}
 
 QWidget* MainWindowHost::messageParent()
 {
@@ -20,7 +13,7 @@ QWidget* MainWindowHost::messageParent()
 
 void MainWindowHost::createPrintFont()
 {
-    window_.printSettings().setPrintFont(QFont(kThaiFontFamily, kPrintFontPointSize));
+    window_.printSettings().setPrintFont(PrintSettings::defaultPrintFont());
 }
 
 void MainWindowHost::openCommandLineReport(const QStringList& arguments)

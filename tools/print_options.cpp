@@ -33,7 +33,8 @@ struct Options {
         QStringLiteral("Print font family (default \"%1\").").arg(kThaiFontFamily),
         QStringLiteral("FAMILY") };
     QCommandLineOption size { { QStringLiteral("s"), QStringLiteral("size") },
-        QStringLiteral("Print font size (default 6)."), QStringLiteral("POINTS") };
+        QStringLiteral("Print font size (default %1).").arg(kDefaultPrintPointSize),
+        QStringLiteral("POINTS") };
     QCommandLineOption landscape { { QStringLiteral("l"), QStringLiteral("landscape") },
         QStringLiteral("Landscape orientation (default portrait).") };
     QCommandLineOption compensation { { QStringLiteral("c"), QStringLiteral("compensation") },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/print_settings.h"
 #include "report/compensation.h"
 
 #include <QString>
@@ -40,7 +41,7 @@ struct PrintOptions {
     // Empty for the system's default printer.
     QString printerName;
     QString fontFamily;
-    double fontSize = 6;
+    double fontSize = kDefaultPrintPointSize;
     bool landscape = false;
     CompensationWidth width = kCompensationDefault;
 };
