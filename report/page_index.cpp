@@ -3,7 +3,6 @@
 #include "io_error.h"
 
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -17,7 +16,7 @@ ByteOffset PageIndex::pageOffset(int page) const
     if (page > PageCount())
         throw std::out_of_range("Page " + std::to_string(page) + " is past the last page ("
             + std::to_string(PageCount()) + ")");
-    return PageStart[static_cast<std::size_t>(page - 1)];
+    return PageStart.at(static_cast<std::size_t>(page - 1));
 }
 
 PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize)
@@ -26,9 +25,9 @@ PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize)
     // Left uninitialised: read() fills what is used, and a small report touches few pages of it.
     const std::size_t capacity = blockSize == 0 ? 1 : blockSize;
     const auto block = std::make_unique_for_overwrite<char[]>(capacity);
-    // Offsets are gathered in a deque and copied once into a vector of the exact size: growing
-    // the vector itself would copy it at every doubling and leave up to half of it unused.
-    std::deque<ByteOffset> starts { 0 };
+    PageIndex index;
+    OffsetIndex& starts = index.PageStart;
+    starts.push_back(0);
     ByteOffset blockStart = 0;
     for (;;) {
         const std::size_t n = file.readRaw(block.get(), capacity);
@@ -45,8 +44,6 @@ PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize)
         }
         blockStart += static_cast<ByteOffset>(n);
     }
-    PageIndex index;
-    index.PageStart.assign(starts.begin(), starts.end());
     return index;
 }
 

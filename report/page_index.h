@@ -1,10 +1,10 @@
 #pragma once
 
+#include "offset_index.h"
 #include "report_file.h"
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 namespace pimlai {
 
@@ -12,8 +12,9 @@ namespace pimlai {
 // than it has form feeds; a report ending in a form feed has an empty last page.
 struct PageIndex {
     // Entry i is the offset just past the i-th form feed, the start of page i + 1. Entry 0 is
-    // page 1, which always starts at offset 0. Empty until a report has been scanned.
-    std::vector<ByteOffset> PageStart;
+    // page 1, which always starts at offset 0. Empty until a report has been scanned. Kept
+    // compact: a report of nothing but form feeds has as many pages as bytes.
+    OffsetIndex PageStart;
 
     int PageCount() const noexcept { return static_cast<int>(PageStart.size()); }
 

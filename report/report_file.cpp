@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -11,16 +12,58 @@ namespace pimlai {
 
 namespace {
 constexpr std::size_t kReadBufferSize = 64 * 1024;
+
+FileIdentity identityOf(const struct stat& st)
+{
+    FileIdentity id;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<ByteOffset>(st.st_size);
+    id.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000
+        + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return id;
+}
+
+} // namespace
+
+FileIdentity fileIdentity(const std::string& path)
+{
+    struct stat st { };
+    if (::stat(path.c_str(), &st) != 0)
+        throw IoError::fromErrno(path, errno);
+    return identityOf(st);
 }
 
 ReportFile::ReportFile(std::string path)
     : path_(std::move(path))
 {
+    // Opened without blocking so that a FIFO with no writer cannot hang the open; the file type
+    // is checked on the open descriptor, so nothing can swap the file in between.
     do {
-        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0)
         throw IoError::fromErrno(path_, errno);
+    struct stat st { };
+    if (::fstat(fd_, &st) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        throw IoError::fromErrno(path_, error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        throw S_ISDIR(st.st_mode) ? IoError::fromErrno(path_, EISDIR)
+                                  : IoError(path_, "not a regular file");
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+}
+
+FileIdentity ReportFile::identity() const
+{
+    struct stat st { };
+    if (::fstat(fd_, &st) != 0)
+        throw IoError::fromErrno(path_, errno);
+    return identityOf(st);
 }
 
 ReportFile::~ReportFile()

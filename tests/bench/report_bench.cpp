@@ -347,8 +347,7 @@ int main(int argc, char** argv)
         if (firstBytes != lastBytes || firstBytes == 0)
             throw std::runtime_error("page 1 and the last full page differ in size");
 
-        const double indexBytes
-            = static_cast<double>(index.PageStart.capacity() * sizeof(ByteOffset));
+        const double indexBytes = static_cast<double>(index.PageStart.memoryBytes());
         const double bytesPerPage = indexBytes / index.PageCount();
         const double gib = static_cast<double>(fileSize) / (1 << 30);
 

@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // and would cut the fuzzer's pace sevenfold; the block size does not change the code path.
     const pimlai::PageIndex index = pimlai::scanPageBreaks(path, kLargeBlock);
     require(index.PageCount() == static_cast<int>(pageStart.size()), "pages = form feeds + 1");
-    require(index.PageStart == pageStart, "each page starts just past its form feed");
+    require(index.PageStart.toVector() == pageStart, "each page starts just past its form feed");
     const std::size_t blockSize = size == 0 ? 1 : 1 + data[0] % 17;
-    require(pimlai::scanPageBreaks(path, blockSize).PageStart == pageStart,
+    require(pimlai::scanPageBreaks(path, blockSize).PageStart.toVector() == pageStart,
         "scan does not depend on the block size");
 
     pimlai::ReportFile file(path);

@@ -49,7 +49,7 @@ TEST_P(PageIndexTest, RecordsTheOffsetPastEveryFormFeed)
     const auto& [c, blockSize] = GetParam();
     TempDir dir;
     const auto index = scanPageBreaks(dir.write("report.out", c.bytes), blockSize);
-    EXPECT_EQ(index.PageStart, c.pageStart);
+    EXPECT_EQ(index.PageStart.toVector(), c.pageStart);
     EXPECT_EQ(index.PageCount(), static_cast<int>(c.pageStart.size()));
 }
 
@@ -74,8 +74,8 @@ TEST(PageIndex, FormFeedsAtBlockEdges)
         const std::vector<ByteOffset> expected { 0, s, s + 1, 2 * s, 2 * s + 1, 3 * s };
         TempDir dir;
         const std::string path = dir.write("edges.out", bytes);
-        EXPECT_EQ(scanPageBreaks(path, b).PageStart, expected);
-        EXPECT_EQ(scanPageBreaks(path).PageStart, expected);
+        EXPECT_EQ(scanPageBreaks(path, b).PageStart.toVector(), expected);
+        EXPECT_EQ(scanPageBreaks(path).PageStart.toVector(), expected);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -142,19 +144,45 @@ TEST(PageReader, LongLineAcrossReadBuffers)
     EXPECT_TRUE(file.eof());
 }
 
-TEST(PageReader, ReadFailureThrowsIoError)
+TEST(PageReader, OpenFailureThrowsIoError)
 {
     TempDir dir;
     EXPECT_THROW(ReportFile((dir.path() / "missing.out").string()), IoError);
-    ReportFile folder(dir.path().string());
-    unsigned char lastByte = 0;
-    try {
-        (void)ReadPageLine(folder, lastByte);
-        ADD_FAILURE() << "no IoError";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.fileName(), dir.path().string());
-        EXPECT_EQ(e.reason(), std::strerror(EISDIR));
+    const std::string fifo = (dir.path() / "pipe.out").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A FIFO with no writer would block an ordinary open, and a device never ends: neither is
+    // a report, and neither may be read.
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        { dir.path().string(), std::strerror(EISDIR) },
+        { fifo, "not a regular file" },
+        { "/dev/zero", "not a regular file" },
+        { "/dev/null", "not a regular file" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            ReportFile file(c.path);
+            ADD_FAILURE() << "no IoError";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.fileName(), c.path);
+            EXPECT_EQ(e.reason(), c.reason);
+        }
     }
+}
+
+TEST(PageReader, IdentityChangesWhenTheFileIsRewritten)
+{
+    TempDir dir;
+    const std::string path = dir.write("report.out", "first");
+    const pimlai::FileIdentity before = pimlai::fileIdentity(path);
+    EXPECT_EQ(ReportFile(path).identity(), before);
+    const std::string other = dir.write("other.out", "first");
+    std::filesystem::rename(other, path);
+    EXPECT_NE(pimlai::fileIdentity(path), before);
+    EXPECT_THROW(pimlai::fileIdentity((dir.path() / "gone.out").string()), IoError);
 }
 
 } // namespace

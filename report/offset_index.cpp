@@ -1,0 +1,155 @@
+#include "offset_index.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace pimlai {
+
+OffsetIndex::OffsetIndex(const OffsetIndex& other)
+{
+    *this = other;
+}
+
+OffsetIndex& OffsetIndex::operator=(const OffsetIndex& other)
+{
+    if (this == &other)
+        return *this;
+    clear();
+    // The blocks point into the chunks, so a copy is built again rather than copied.
+    for (Cursor c(other, 0); !c.atEnd();)
+        push_back(c.next());
+    return *this;
+}
+
+void OffsetIndex::clear() noexcept
+{
+    blocks_.clear();
+    chunks_.clear();
+    chunkUsed_ = kChunkSize;
+    size_ = 0;
+    last_ = 0;
+}
+
+void OffsetIndex::appendByte(std::uint8_t byte)
+{
+    chunks_.back()[chunkUsed_++] = byte;
+}
+
+void OffsetIndex::push_back(ByteOffset offset)
+{
+    if (offset < 0 || (size_ > 0 && offset < last_))
+        throw std::invalid_argument(
+            "offsets must ascend: " + std::to_string(offset) + " after " + std::to_string(last_));
+    if (size_ % kBlockEntries == 0) {
+        // A block's distances never cross a chunk, so reading them is plain pointer work.
+        if (kChunkSize - chunkUsed_ < (kBlockEntries - 1) * kMaxVarint) {
+            chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kChunkSize));
+            chunkUsed_ = 0;
+        }
+        blocks_.push_back({ offset, chunks_.back().get() + chunkUsed_ });
+    } else {
+        auto delta = static_cast<std::uint64_t>(offset - last_);
+        while (delta >= 0x80) {
+            appendByte(static_cast<std::uint8_t>(delta | 0x80));
+            delta >>= 7;
+        }
+        appendByte(static_cast<std::uint8_t>(delta));
+    }
+    last_ = offset;
+    ++size_;
+}
+
+ByteOffset OffsetIndex::decode(const std::uint8_t*& p) noexcept
+{
+    std::uint64_t value = 0;
+    unsigned shift = 0;
+    for (;; shift += 7) {
+        const std::uint8_t byte = *p++;
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return static_cast<ByteOffset>(value);
+    }
+}
+
+ByteOffset OffsetIndex::at(std::size_t i) const
+{
+    if (i >= size_)
+        throw std::out_of_range(
+            "offset entry " + std::to_string(i) + " of " + std::to_string(size_));
+    const Block& block = blocks_[i / kBlockEntries];
+    ByteOffset value = block.first;
+    const std::uint8_t* p = block.deltas;
+    for (std::size_t k = i % kBlockEntries; k > 0; --k)
+        value += decode(p);
+    return value;
+}
+
+std::size_t OffsetIndex::countAtOrBelow(ByteOffset offset) const
+{
+    // The first block whose first entry lies above offset; the answer is in the block before.
+    const auto above = std::upper_bound(blocks_.begin(), blocks_.end(), offset,
+        [](ByteOffset value, const Block& block) { return value < block.first; });
+    if (above == blocks_.begin())
+        return 0;
+    const auto blockNumber = static_cast<std::size_t>(above - blocks_.begin()) - 1;
+    const std::size_t first = blockNumber * kBlockEntries;
+    const std::size_t end = std::min(size_, first + kBlockEntries);
+    ByteOffset value = blocks_[blockNumber].first;
+    const std::uint8_t* p = blocks_[blockNumber].deltas;
+    std::size_t count = first + 1;
+    for (; count < end; ++count) {
+        value += decode(p);
+        if (value > offset)
+            break;
+    }
+    return count;
+}
+
+std::size_t OffsetIndex::memoryBytes() const noexcept
+{
+    return chunks_.size() * kChunkSize + blocks_.size() * sizeof(Block)
+        + chunks_.capacity() * sizeof(chunks_[0]);
+}
+
+std::vector<ByteOffset> OffsetIndex::toVector() const
+{
+    std::vector<ByteOffset> out;
+    out.reserve(size_);
+    for (Cursor c(*this, 0); !c.atEnd();)
+        out.push_back(c.next());
+    return out;
+}
+
+OffsetIndex::Cursor::Cursor(const OffsetIndex& index, std::size_t first)
+    : index_(&index)
+    , next_(first)
+{
+    if (first < index.size_) {
+        const Block& block = index.blocks_[first / kBlockEntries];
+        value_ = block.first;
+        bytes_ = block.deltas;
+        for (std::size_t k = first % kBlockEntries; k > 0; --k)
+            value_ += decode(bytes_);
+    }
+}
+
+ByteOffset OffsetIndex::Cursor::next()
+{
+    if (atEnd())
+        throw std::out_of_range("offset cursor past the last entry");
+    const ByteOffset current = value_;
+    ++next_;
+    if (next_ < index_->size_) {
+        if (next_ % kBlockEntries == 0) {
+            const Block& block = index_->blocks_[next_ / kBlockEntries];
+            value_ = block.first;
+            bytes_ = block.deltas;
+        } else {
+            value_ += decode(bytes_);
+        }
+    }
+    return current;
+}
+
+} // namespace pimlai
