@@ -1,5 +1,9 @@
 #include "compensation.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace pimlai {
 
 bool IsThaiMark(unsigned char byte) noexcept
@@ -39,14 +43,30 @@ bool IsThaiMarkCharacter(char32_t character) noexcept
 
 namespace {
 
-// The last two bytes of a mark's UTF-8 form after its lead byte E0: B8 B1, B8 B4 to B8 BA and
-// B9 87 to B9 8E. E0 is never a continuation byte, so wherever these three bytes stand in a line
-// they are that one mark, whatever bad bytes come before them.
+// The marks by the last six bits of their UTF-8 form E0 B8 xx or E0 B9 xx: B8 B1, B8 B4 to
+// B8 BA and B9 87 to B9 8E.
+constexpr std::uint64_t kMarksAfterB8
+    = (std::uint64_t { 1 } << 0x31) | (std::uint64_t { 0x7F } << 0x34);
+constexpr std::uint64_t kMarksAfterB9 = std::uint64_t { 0xFF } << 0x07;
+
+// E0 is never a continuation byte, so wherever E0 and two continuation bytes stand in a line they
+// are one character, whatever bad bytes come before them.
 bool markTail(unsigned char second, unsigned char third) noexcept
 {
-    if (second == 0xB8)
-        return third == 0xB1 || (third >= 0xB4 && third <= 0xBA);
-    return second == 0xB9 && third >= 0x87 && third <= 0x8E;
+    const std::uint64_t marks = second == 0xB8 ? kMarksAfterB8 : second == 0xB9 ? kMarksAfterB9 : 0;
+    return ((marks >> (third & 0x3Fu)) & 1u) != 0;
+}
+
+// True for E0 and two continuation bytes at p: Thai letters and marks are among these.
+bool e0Character(const unsigned char* p, std::size_t left) noexcept
+{
+    if (left >= 4) {
+        std::uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        if constexpr (std::endian::native == std::endian::little)
+            return (word & 0x00C0C0FFu) == 0x008080E0u;
+    }
+    return left >= 3 && p[0] == 0xE0 && (p[1] & 0xC0u) == 0x80 && (p[2] & 0xC0u) == 0x80;
 }
 
 } // namespace
@@ -62,7 +82,7 @@ std::string compensateUtf8(std::string_view line, CompensationWidth width)
     std::size_t copied = 0;
     int run = 0;
     std::size_t marks = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n;) {
         const unsigned char byte = p[i];
         if (byte == ' ') {
             if (++run == width) {
@@ -76,11 +96,19 @@ std::string compensateUtf8(std::string_view line, CompensationWidth width)
                 run = 0;
                 marks = 0;
             }
+            ++i;
         } else {
             run = 0;
-            if (byte == 0xE0 && n - i > 2 && markTail(p[i + 1], p[i + 2])) {
-                ++marks;
-                i += 2;
+            // The continuation bytes of a character E0 xx yy can be neither spaces nor the start
+            // of a mark, so the three are passed at once.
+            if (e0Character(p + i, n - i)) {
+                // Thai words come in runs of letters.
+                do {
+                    marks += markTail(p[i + 1], p[i + 2]) ? 1u : 0u;
+                    i += 3;
+                } while (e0Character(p + i, n - i));
+            } else {
+                ++i;
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "utf8.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -26,7 +27,13 @@ bool asciiWord(const unsigned char* p) noexcept
 // Thai letters are U+0E00 to U+0E7F, E0 B8 80 to E0 B9 BF: the one form worth a short cut.
 bool thaiAt(const unsigned char* p, std::size_t left) noexcept
 {
-    return left >= 3 && p[0] == 0xE0 && (p[1] == 0xB8 || p[1] == 0xB9) && isContinuation(p[2]);
+    if (left >= 4) {
+        std::uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        if constexpr (std::endian::native == std::endian::little)
+            return (word & 0x00C0FEFFu) == 0x0080B8E0u;
+    }
+    return left >= 3 && p[0] == 0xE0 && (p[1] & 0xFEu) == 0xB8 && isContinuation(p[2]);
 }
 
 char16_t thaiCharacter(const unsigned char* p) noexcept
@@ -64,25 +71,31 @@ bool isValidUtf8(std::string_view bytes) noexcept
     return validPrefix(bytes) == bytes.size();
 }
 
-std::u16string decodeUtf8(std::string_view bytes)
+namespace {
+
+// Decodes into out, which has room for as many units as there are bytes: no form gives more.
+// Returns the end of the text.
+char16_t* decodeInto(std::string_view bytes, char16_t* out) noexcept
 {
-    // No form gives more UTF-16 units than it has bytes.
-    std::u16string text(bytes.size(), u'\0');
-    char16_t* out = text.data();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
-        if (i + 8 <= n && asciiWord(p + i)) {
-            for (std::size_t k = 0; k < 8; ++k)
-                out[k] = p[i + k];
-            out += 8;
-            i += 8;
-        } else if (p[i] < 0x80) {
-            *out++ = p[i++];
+        if (p[i] < 0x80) {
+            if (n - i >= 8 && asciiWord(p + i)) {
+                for (std::size_t k = 0; k < 8; ++k)
+                    out[k] = p[i + k];
+                out += 8;
+                i += 8;
+            } else {
+                *out++ = p[i++];
+            }
         } else if (thaiAt(p + i, n - i)) {
-            *out++ = thaiCharacter(p + i);
-            i += 3;
+            // Thai words come in runs of letters.
+            do {
+                *out++ = thaiCharacter(p + i);
+                i += 3;
+            } while (thaiAt(p + i, n - i));
         } else {
             const Utf8Step step = nextUtf8(bytes.substr(i));
             if (step.character == kBadSequence) {
@@ -97,7 +110,23 @@ std::u16string decodeUtf8(std::string_view bytes)
             i += step.size;
         }
     }
-    text.resize(static_cast<std::size_t>(out - text.data()));
+    return out;
+}
+
+} // namespace
+
+std::u16string decodeUtf8(std::string_view bytes)
+{
+    // A line of Thai has three bytes for each unit of its text, so a line of common length is
+    // decoded on the stack and copied at its exact length rather than into a string three times
+    // too long.
+    constexpr std::size_t kStackUnits = 4096;
+    if (bytes.size() <= kStackUnits) {
+        char16_t units[kStackUnits];
+        return std::u16string(units, decodeInto(bytes, units));
+    }
+    std::u16string text(bytes.size(), u'\0');
+    text.resize(static_cast<std::size_t>(decodeInto(bytes, text.data()) - text.data()));
     return text;
 }
 
