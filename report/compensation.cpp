@@ -71,26 +71,26 @@ bool e0Character(const unsigned char* p, std::size_t left) noexcept
 
 } // namespace
 
-std::string compensateUtf8(std::string_view line, CompensationWidth width)
+namespace {
+
+// compensateUtf8 into out, which has room for the line and a third more, the most a line of
+// three-byte marks can grow. Returns the end of the result.
+char* compensateUtf8Into(std::string_view line, CompensationWidth width, char* out) noexcept
 {
-    if (width < 1)
-        return std::string(line);
-    std::string result;
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
     const std::size_t n = line.size();
-    // Spaces are inserted rarely, so the line is copied in spans between insertions.
+    // Spaces are inserted at few places, so the line is copied in spans between them.
     std::size_t copied = 0;
     int run = 0;
     std::size_t marks = 0;
     for (std::size_t i = 0; i < n;) {
-        const unsigned char byte = p[i];
-        if (byte == ' ') {
+        if (p[i] == ' ') {
             if (++run == width) {
                 if (marks > 0) {
-                    if (result.empty())
-                        result.reserve(n + n / 8);
-                    result.append(line.data() + copied, i - copied);
-                    result.append(marks, ' ');
+                    std::memcpy(out, line.data() + copied, i - copied);
+                    out += i - copied;
+                    std::memset(out, ' ', marks);
+                    out += marks;
                     copied = i;
                 }
                 run = 0;
@@ -112,7 +112,26 @@ std::string compensateUtf8(std::string_view line, CompensationWidth width)
             }
         }
     }
-    result.append(line.data() + copied, n - copied);
+    std::memcpy(out, line.data() + copied, n - copied);
+    return out + (n - copied);
+}
+
+} // namespace
+
+std::string compensateUtf8(std::string_view line, CompensationWidth width)
+{
+    if (width < 1)
+        return std::string(line);
+    const std::size_t most = line.size() + line.size() / 3;
+    // Lines of common length are built on the stack and copied at their exact length.
+    constexpr std::size_t kStackBytes = 8192;
+    if (most <= kStackBytes) {
+        char bytes[kStackBytes];
+        return std::string(bytes, compensateUtf8Into(line, width, bytes));
+    }
+    std::string result(most, '\0');
+    result.resize(
+        static_cast<std::size_t>(compensateUtf8Into(line, width, result.data()) - result.data()));
     return result;
 }
 

@@ -171,4 +171,23 @@ TEST(Utf8Compensation, ShowsWhatTheCharactersAsked)
     }
 }
 
+// Lines of any length, long ones too, come out as their code page 874 twins do.
+TEST(Utf8Compensation, LongLines)
+{
+    const std::string word = "\xA1\xD4\xE8\xA2  "; // กิ่ข and a gap: 11 bytes in UTF-8
+    for (const std::size_t words : { 1u, 370u, 372u, 373u, 375u, 556u, 558u, 559u, 561u, 3000u }) {
+        std::string line;
+        for (std::size_t i = 0; i < words; ++i)
+            line += word;
+        SCOPED_TRACE(std::to_string(words) + " words");
+        for (const CompensationWidth width : { 1, 2 }) {
+            const std::string repaired = compensate(line, width);
+            EXPECT_EQ(pimlai::compensateUtf8(pimlai::cp874ToUtf8(line), width),
+                pimlai::cp874ToUtf8(repaired));
+            EXPECT_EQ(
+                pimlai::decodeUtf8(pimlai::cp874ToUtf8(repaired)), pimlai::decodeCp874(repaired));
+        }
+    }
+}
+
 } // namespace
