@@ -49,15 +49,16 @@ constexpr std::uint64_t kMarksAfterB8
     = (std::uint64_t { 1 } << 0x31) | (std::uint64_t { 0x7F } << 0x34);
 constexpr std::uint64_t kMarksAfterB9 = std::uint64_t { 0xFF } << 0x07;
 
-// E0 is never a continuation byte, so wherever E0 and two continuation bytes stand in a line they
-// are one character, whatever bad bytes come before them.
+// E0 is never a continuation byte, so wherever E0 B8 or E0 B9 and a continuation byte stand in a
+// line they are one character, whatever bad bytes come before them.
 bool markTail(unsigned char second, unsigned char third) noexcept
 {
     const std::uint64_t marks = second == 0xB8 ? kMarksAfterB8 : second == 0xB9 ? kMarksAfterB9 : 0;
     return ((marks >> (third & 0x3Fu)) & 1u) != 0;
 }
 
-// True for E0 and two continuation bytes at p: Thai letters and marks are among these.
+// True for E0 and two continuation bytes at p: a Thai letter or mark, another character or a bad
+// sequence, but no space and no start of a mark in any case.
 bool e0Character(const unsigned char* p, std::size_t left) noexcept
 {
     if (left >= 4) {
@@ -68,10 +69,6 @@ bool e0Character(const unsigned char* p, std::size_t left) noexcept
     }
     return left >= 3 && p[0] == 0xE0 && (p[1] & 0xC0u) == 0x80 && (p[2] & 0xC0u) == 0x80;
 }
-
-} // namespace
-
-namespace {
 
 // compensateUtf8 into out, which has room for the line and a third more, the most a line of
 // three-byte marks can grow. Returns the end of the result.
@@ -99,8 +96,6 @@ char* compensateUtf8Into(std::string_view line, CompensationWidth width, char* o
             ++i;
         } else {
             run = 0;
-            // The continuation bytes of a character E0 xx yy can be neither spaces nor the start
-            // of a mark, so the three are passed at once.
             if (e0Character(p + i, n - i)) {
                 // Thai words come in runs of letters.
                 do {
@@ -120,7 +115,7 @@ char* compensateUtf8Into(std::string_view line, CompensationWidth width, char* o
 
 std::string compensateUtf8(std::string_view line, CompensationWidth width)
 {
-    if (width < 1)
+    if (width < 1 || line.empty())
         return std::string(line);
     const std::size_t most = line.size() + line.size() / 3;
     // Lines of common length are built on the stack and copied at their exact length.

@@ -48,10 +48,8 @@ std::size_t validPrefix(std::string_view bytes) noexcept
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
-        if (i + 8 <= n && asciiWord(p + i)) {
-            i += 8;
-        } else if (p[i] < 0x80) {
-            ++i;
+        if (p[i] < 0x80) {
+            i += n - i >= 8 && asciiWord(p + i) ? 8u : 1u;
         } else if (thaiAt(p + i, n - i)) {
             i += 3;
         } else {

@@ -16,9 +16,10 @@ struct Utf8Step {
 };
 
 // Decodes the character at the front of bytes, which must not be empty. A bad sequence is the
-// longest start of one that could still grow into a character (Unicode's "maximal subpart", the
-// way Qt decodes too), or a single byte when none could: so it stands for one U+FFFD and never
-// swallows the characters after it, and the columns of the rest of a line stay where they were.
+// longest start of one that could still grow into a character (Unicode's "maximal subpart"), or a
+// single byte when none could: so it stands for one U+FFFD and never swallows the characters
+// after it, and a character cut short, by the end of a line or otherwise, still takes one column.
+// (QString::fromUtf8 of Qt 6.4 shows a cut character as one U+FFFD per byte instead.)
 inline Utf8Step nextUtf8(std::string_view bytes) noexcept
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
