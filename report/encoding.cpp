@@ -107,6 +107,12 @@ EncodingInUse resolveEncoding(EncodingChoice choice, std::string_view sample) no
     return { encoding, mark ? kUtf8ByteOrderMark.size() : 0 };
 }
 
+ByteOffset pageTextOffset(const PageIndex& index, int page, const EncodingInUse& inUse)
+{
+    const ByteOffset offset = index.pageOffset(page);
+    return page <= 1 ? offset + static_cast<ByteOffset>(inUse.byteOrderMarkSize) : offset;
+}
+
 EncodingInUse reportEncoding(ReportFile& file, EncodingChoice choice)
 {
     switch (choice) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page_index.h"
 #include "report_file.h"
 
 #include <cstddef>
@@ -36,6 +37,10 @@ struct EncodingInUse {
     std::size_t byteOrderMarkSize = 0;
     bool operator==(const EncodingInUse&) const = default;
 };
+
+// Where the text of a page begins: at the page's offset, past the byte order mark on page 1.
+// Throws std::out_of_range for a page past the last, as PageIndex::pageOffset does.
+ByteOffset pageTextOffset(const PageIndex& index, int page, const EncodingInUse& inUse);
 
 // The choice resolved against the start of a report (as for detectEncoding).
 EncodingInUse resolveEncoding(EncodingChoice choice, std::string_view sample) noexcept;

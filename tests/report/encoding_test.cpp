@@ -1,6 +1,7 @@
 #include "report/cp874.h"
 #include "report/encoding.h"
 #include "report/io_error.h"
+#include "report/page_index.h"
 #include "report/page_reader.h"
 #include "report/utf8.h"
 #include "report_fixture.h"
@@ -137,17 +138,27 @@ TEST(ReportEncoding, ReadsNoMoreThanTheSample)
 TEST(ReportEncoding, ByteOrderMarkIsSkippedOnPageOne)
 {
     TempDir dir;
-    const std::string path = dir.write("bom.txt", "\xEF\xBB\xBF" + kThaiUtf8 + "\r\nA\f");
+    const std::string path
+        = dir.write("bom.txt", "\xEF\xBB\xBF" + kThaiUtf8 + "\r\nA\f\xEF\xBB\xBF" "B");
+    const auto index = pimlai::scanPageBreaks(path);
+    ASSERT_EQ(index.PageCount(), 2);
+    const auto pageLines = [&](int page, const EncodingInUse& inUse) {
+        pimlai::ReportFile file(path);
+        return pimlai::test::readPage(file, pimlai::pageTextOffset(index, page, inUse)).lines;
+    };
     for (const auto choice : { EncodingChoice::Automatic, EncodingChoice::Utf8 }) {
         const EncodingInUse inUse = pimlai::reportEncoding(path, choice);
         ASSERT_EQ(inUse, (EncodingInUse { Utf8, 3 }));
-        pimlai::ReportFile file(path);
-        const auto lines
-            = pimlai::test::readPage(file, static_cast<pimlai::ByteOffset>(inUse.byteOrderMarkSize))
-                  .lines;
-        EXPECT_EQ(lines, (std::vector<std::string> { kThaiUtf8, "A" }));
+        EXPECT_EQ(pageLines(1, inUse), (std::vector<std::string> { kThaiUtf8, "A" }));
+        // Only the start of the report holds a byte order mark.
+        EXPECT_EQ(pageLines(2, inUse),
+            (std::vector<std::string> { "\xEF\xBB\xBF"
+                                        "B" }));
     }
-    EXPECT_EQ(pimlai::reportEncoding(path, EncodingChoice::Cp874), (EncodingInUse { Cp874, 0 }));
+    const EncodingInUse cp874 = pimlai::reportEncoding(path, EncodingChoice::Cp874);
+    EXPECT_EQ(cp874, (EncodingInUse { Cp874, 0 }));
+    EXPECT_EQ(pageLines(1, cp874).front(), "\xEF\xBB\xBF" + kThaiUtf8);
+    EXPECT_THROW((void)pimlai::pageTextOffset(index, 3, cp874), std::out_of_range);
 }
 
 TEST(ReportEncoding, SampleReports)

@@ -84,6 +84,21 @@ TEST(Utf8Report, SampleShowsTheSameInBothEncodings)
     expectSameText(PIMLAI_SAMPLE_REPORT, PIMLAI_SAMPLE_REPORT_UTF8);
 }
 
+// A character cut by a page's end or a line's end shows as one U+FFFD on each side of the cut,
+// and the rest of both lines keeps its columns.
+TEST(Utf8Report, CharacterCutByPageOrLineEnd)
+{
+    TempDir dir;
+    const std::string path
+        = dir.write("cut.out", "A\u0E01\xE0\xB8\f\x81Z  \xE0\r\n\xB8\x81 9\n\xE0\xB8\x81\x20");
+    const auto pages = shownPages(path, ReportEncoding::Utf8, pimlai::kCompensationDefault);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].utf16, (std::vector<std::u16string> { u"A\u0E01\uFFFD" }));
+    EXPECT_EQ(pages[1].utf16,
+        (std::vector<std::u16string> { u"\uFFFDZ  \uFFFD", u"\uFFFD\uFFFD 9", u"\u0E01 " }));
+    EXPECT_EQ(pages[1].utf8[0], "\xEF\xBF\xBDZ  \xEF\xBF\xBD");
+}
+
 // Words with every vowel and tone mark above and below a letter, marks stacked two high, and the
 // Thai that takes a column of its own (sara am, sara aa, the leading vowels, paiyannoi).
 const char* const kThaiWords[] = {
