@@ -138,8 +138,10 @@ TEST(ReportEncoding, ReadsNoMoreThanTheSample)
 TEST(ReportEncoding, ByteOrderMarkIsSkippedOnPageOne)
 {
     TempDir dir;
-    const std::string path
-        = dir.write("bom.txt", "\xEF\xBB\xBF" + kThaiUtf8 + "\r\nA\f\xEF\xBB\xBF" "B");
+    const std::string path = dir.write("bom.txt",
+        "\xEF\xBB\xBF" + kThaiUtf8
+            + "\r\nA\f\xEF\xBB\xBF"
+              "B");
     const auto index = pimlai::scanPageBreaks(path);
     ASSERT_EQ(index.PageCount(), 2);
     const auto pageLines = [&](int page, const EncodingInUse& inUse) {
