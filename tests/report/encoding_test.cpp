@@ -138,10 +138,8 @@ TEST(ReportEncoding, ReadsNoMoreThanTheSample)
 TEST(ReportEncoding, ByteOrderMarkIsSkippedOnPageOne)
 {
     TempDir dir;
-    const std::string path = dir.write("bom.txt",
-        "\xEF\xBB\xBF" + kThaiUtf8
-            + "\r\nA\f\xEF\xBB\xBF"
-              "B");
+    const std::string mark(pimlai::kUtf8ByteOrderMark);
+    const std::string path = dir.write("bom.txt", mark + kThaiUtf8 + "\r\nA\f" + mark + "B");
     const auto index = pimlai::scanPageBreaks(path);
     ASSERT_EQ(index.PageCount(), 2);
     const auto pageLines = [&](int page, const EncodingInUse& inUse) {
@@ -153,13 +151,11 @@ TEST(ReportEncoding, ByteOrderMarkIsSkippedOnPageOne)
         ASSERT_EQ(inUse, (EncodingInUse { Utf8, 3 }));
         EXPECT_EQ(pageLines(1, inUse), (std::vector<std::string> { kThaiUtf8, "A" }));
         // Only the start of the report holds a byte order mark.
-        EXPECT_EQ(pageLines(2, inUse),
-            (std::vector<std::string> { "\xEF\xBB\xBF"
-                                        "B" }));
+        EXPECT_EQ(pageLines(2, inUse), (std::vector<std::string> { mark + "B" }));
     }
     const EncodingInUse cp874 = pimlai::reportEncoding(path, EncodingChoice::Cp874);
     EXPECT_EQ(cp874, (EncodingInUse { Cp874, 0 }));
-    EXPECT_EQ(pageLines(1, cp874).front(), "\xEF\xBB\xBF" + kThaiUtf8);
+    EXPECT_EQ(pageLines(1, cp874).front(), mark + kThaiUtf8);
     EXPECT_THROW((void)pimlai::pageTextOffset(index, 3, cp874), std::out_of_range);
 }
 
