@@ -17,6 +17,7 @@ enum class ReportEncoding { Cp874, Utf8 };
 
 // What the user asks for: the encoding detected from the report, or one of the two.
 enum class EncodingChoice { Automatic, Cp874, Utf8 };
+inline constexpr EncodingChoice kEncodingChoiceDefault = EncodingChoice::Automatic;
 
 // Detection looks no further than this into a report.
 inline constexpr std::size_t kEncodingSampleSize = 64 * 1024;
