@@ -20,4 +20,13 @@ bool IsThaiMark(unsigned char byte) noexcept;
 // are ever inserted.
 std::string compensate(std::string_view line, CompensationWidth width);
 
+// The characters of the marks of IsThaiMark: U+0E31, U+0E34 to U+0E3A and U+0E47 to U+0E4E.
+// 0xDB, counted in code page 874 lines, has no character and so no place here.
+bool IsThaiMarkCharacter(char32_t character) noexcept;
+
+// compensate for a line of UTF-8 text: it counts the characters of IsThaiMarkCharacter as marks.
+// Spaces are only ever inserted before a space, never inside a character, and bad sequences are
+// neither marks nor spaces, so they come out as they went in.
+std::string compensateUtf8(std::string_view line, CompensationWidth width);
+
 } // namespace pimlai

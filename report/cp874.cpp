@@ -69,4 +69,22 @@ std::string cp874ToUtf8(std::string_view bytes)
     return text;
 }
 
+std::optional<unsigned char> unicodeToCp874(char32_t character) noexcept
+{
+    if (character < 0x80)
+        return static_cast<unsigned char>(character);
+    if (character == kReplacementCharacter)
+        return std::nullopt;
+    if (character >= 0x0E01 && character <= 0x0E5B) {
+        const auto byte = static_cast<unsigned char>(character - 0x0D60);
+        if (kTable[byte] == character)
+            return byte;
+        return std::nullopt;
+    }
+    for (unsigned byte = 0x80; byte < 0xA1; ++byte)
+        if (kTable[byte] == character)
+            return static_cast<unsigned char>(byte);
+    return std::nullopt;
+}
+
 } // namespace pimlai

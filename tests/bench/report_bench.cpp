@@ -9,10 +9,12 @@
 //     over as it grows.
 //
 // Usage: report_bench [--size BYTES[K|M|G]] [--line BYTES[K|M|G]] [--dir FOLDER] [--runs N]
-//                     [--block BYTES[K|M]]
+//                     [--block BYTES[K|M]] [--encoding cp874|utf-8]
+// --encoding utf-8 writes the same content in UTF-8, where a Thai letter takes three bytes.
 // --block sets the scan's block size and the plain pass's read size alike.
 // The files are written once into FOLDER (default: the temporary folder) and reused later.
 
+#include "report/cp874.h"
 #include "report/io_error.h"
 #include "report/page_index.h"
 #include "report/page_reader.h"
@@ -49,6 +51,7 @@ struct Options {
     int runs = 5;
     std::size_t block = pimlai::kScanBlockSize;
     std::uint64_t line = std::uint64_t { 100 } << 20;
+    bool utf8 = false;
 };
 
 std::uint64_t parseSize(const std::string& text)
@@ -83,6 +86,8 @@ Options parseOptions(int argc, char** argv)
             options.block = std::max<std::size_t>(1, parseSize(value));
         else if (arg == "--line")
             options.line = std::max<std::uint64_t>(1, parseSize(value));
+        else if (arg == "--encoding" && (value == "cp874" || value == "utf-8"))
+            options.utf8 = value == "utf-8";
         else if (arg == "--runs")
             options.runs = std::max(1, std::stoi(value));
         else
@@ -94,7 +99,7 @@ Options parseOptions(int argc, char** argv)
 // Every page is built from the sample's first page, its six rows repeated to a full page of
 // about sixty lines, under a fixed-width page number: all pages have the same bytes, so page 1
 // and the last page cost the same to read.
-std::string pageTemplate()
+std::string pageTemplate(bool utf8)
 {
     std::ifstream in(PIMLAI_SAMPLE_REPORT, std::ios::binary);
     const std::string sample { std::istreambuf_iterator<char>(in),
@@ -120,7 +125,7 @@ std::string pageTemplate()
             page += lines[kHeadLines + i];
     page += lines[kHeadLines + kRows];
     page += lines[kHeadLines + kRows + 1];
-    return page;
+    return utf8 ? pimlai::cp874ToUtf8(page) : page;
 }
 
 std::string pageBytes(const std::string& body, std::uint64_t page)
@@ -161,9 +166,9 @@ constexpr std::size_t kChunkSize = std::size_t { 1 } << 20;
 // the last page of the index is empty and the one before it is the last full page.
 std::filesystem::path ensureReport(const Options& options)
 {
-    const std::filesystem::path path
-        = options.dir / ("pimlai-bench-" + std::to_string(options.size) + ".out");
-    const std::string body = pageTemplate();
+    const std::filesystem::path path = options.dir
+        / ("pimlai-bench-" + std::to_string(options.size) + (options.utf8 ? "-utf8" : "") + ".out");
+    const std::string body = pageTemplate(options.utf8);
     const std::uint64_t pageSize = pageBytes(body, 1).size();
     const std::uint64_t pages
         = std::max<std::uint64_t>(2, (options.size + pageSize - 1) / pageSize);
@@ -180,9 +185,9 @@ std::filesystem::path ensureReport(const Options& options)
 // One line of `size` bytes with no line end at all, made of the sample's Thai text.
 std::filesystem::path ensureLongLine(const Options& options, std::uint64_t size)
 {
-    const std::filesystem::path path
-        = options.dir / ("pimlai-bench-line-" + std::to_string(size) + ".out");
-    std::string text = pageTemplate();
+    const std::filesystem::path path = options.dir
+        / ("pimlai-bench-line-" + std::to_string(size) + (options.utf8 ? "-utf8" : "") + ".out");
+    std::string text = pageTemplate(options.utf8);
     std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     std::uint64_t written = 0;
     ensureFile(path, size, [&] {
@@ -351,8 +356,8 @@ int main(int argc, char** argv)
         const double bytesPerPage = indexBytes / index.PageCount();
         const double gib = static_cast<double>(fileSize) / (1 << 30);
 
-        std::printf("report: %s, %.3f GiB, %d pages; blocks of %zu bytes\n", path.c_str(), gib,
-            index.PageCount(), options.block);
+        std::printf("report: %s, %.3f GiB, %d pages, %s; blocks of %zu bytes\n", path.c_str(), gib,
+            index.PageCount(), options.utf8 ? "UTF-8" : "code page 874", options.block);
         std::printf("plain read pass: %.3f s (%.2f GiB/s), best of %d\n", bestRead, gib / bestRead,
             options.runs);
         std::printf("page scan:       %.3f s (%.2f GiB/s), best of %d\n", bestScan, gib / bestScan,

@@ -1,7 +1,9 @@
-// Feeds arbitrary bytes through the page scan, the reading of every page and compensate, and
-// stops at the first broken invariant.
+// Feeds arbitrary bytes through the page scan, the reading of every page, compensation and
+// decoding in both encodings, and stops at the first broken invariant.
 
 #include "report/compensation.h"
+#include "report/encoding.h"
+#include "report/line_text.h"
 #include "report/page_index.h"
 #include "report/page_reader.h"
 #include "report/report_file.h"
@@ -80,6 +82,47 @@ void checkCompensation(const std::string& line)
     }
 }
 
+// compensate's rule on the decoded characters: what a UTF-8 line must show once repaired.
+std::u16string compensateCharacters(const std::u16string& text, pimlai::CompensationWidth width)
+{
+    std::u16string result;
+    int run = 0;
+    std::size_t marks = 0;
+    for (const char16_t c : text) {
+        if (c == u' ') {
+            if (++run == width) {
+                result.append(marks, u' ');
+                run = 0;
+                marks = 0;
+            }
+        } else {
+            run = 0;
+            if (pimlai::IsThaiMarkCharacter(c))
+                ++marks;
+        }
+        result.push_back(c);
+    }
+    return result;
+}
+
+void checkUtf8Line(const std::string& line)
+{
+    const std::u16string text = pimlai::decodeUtf8(line);
+    require(text.size() <= line.size(), "no more UTF-16 units than bytes");
+    const std::string repaired = pimlai::repairUtf8(line);
+    require(pimlai::isValidUtf8(repaired), "repaired text is valid UTF-8");
+    require(pimlai::decodeUtf8(repaired) == text, "repaired text shows the same characters");
+    require((repaired == line) == pimlai::isValidUtf8(line), "valid UTF-8 is kept as it is");
+    require(
+        pimlai::compensateUtf8(line, pimlai::kCompensationNone) == line, "None changes nothing");
+    for (const pimlai::CompensationWidth width : { 1, 2, 3 }) {
+        const std::string result = pimlai::compensateUtf8(line, width);
+        require(withoutSpaces(result) == withoutSpaces(line), "compensateUtf8 only inserts spaces");
+        require(pimlai::decodeUtf8(result) == compensateCharacters(text, width),
+            "compensateUtf8 counts the marks of the decoded characters");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -128,9 +171,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++lines;
             joined += line;
             checkCompensation(line);
+            checkUtf8Line(line);
         } while (!pimlai::pageEnded(file, lastByte));
         require(lines == expectedLines, "a line per line feed, plus the page's last");
     }
     require(joined == text, "the lines joined are the bytes from 0x20 up, in order");
+
+    const auto sample = bytes.substr(0, pimlai::kEncodingSampleSize);
+    const pimlai::ReportEncoding detected = pimlai::detectEncoding(sample);
+    const bool ascii = std::none_of(
+        sample.begin(), sample.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    require(!ascii || detected == pimlai::ReportEncoding::Utf8, "ASCII alone is UTF-8");
+    require(
+        !sample.starts_with(pimlai::kUtf8ByteOrderMark) || detected == pimlai::ReportEncoding::Utf8,
+        "a byte order mark means UTF-8");
+    if (pimlai::isValidUtf8(sample)) {
+        const std::u16string characters = pimlai::decodeUtf8(sample);
+        if (std::any_of(characters.begin(), characters.end(),
+                [](char16_t c) { return c >= 0x0E00 && c <= 0x0E7F; }))
+            require(detected == pimlai::ReportEncoding::Utf8, "valid UTF-8 with Thai is UTF-8");
+    }
     return 0;
 }

@@ -68,4 +68,19 @@ TEST(Cp874, Utf8Form)
     EXPECT_EQ(pimlai::cp874ToUtf8(""), "");
 }
 
+TEST(Cp874, EncodesEveryCharacterItDecodes)
+{
+    for (int b = 0; b < 0x100; ++b) {
+        const char16_t u = cp874ToUnicode(static_cast<unsigned char>(b));
+        if (u == kReplacementCharacter)
+            continue;
+        EXPECT_EQ(pimlai::unicodeToCp874(u), static_cast<unsigned char>(b)) << "byte " << b;
+    }
+    // The holes of the table and characters beside the Thai block have no byte.
+    for (const char32_t c : { 0x0E00u, 0x0E3Bu, 0x0E3Eu, 0x0E5Cu, 0x0E7Fu, 0x0E80u, 0x0DFFu,
+             0x0081u, 0x00FFu, 0xFFFDu, 0x1F600u })
+        EXPECT_EQ(pimlai::unicodeToCp874(c), std::nullopt)
+            << "U+" << std::hex << static_cast<unsigned>(c);
+}
+
 } // namespace
