@@ -49,6 +49,20 @@ std::u16string decodeCp874(std::string_view bytes)
     return text;
 }
 
+std::optional<unsigned char> unicodeToCp874(char16_t character) noexcept
+{
+    if (character < 0x80)
+        return static_cast<unsigned char>(character);
+    if (character == kReplacementCharacter)
+        return std::nullopt;
+    // Text to encode is short (what someone typed), so a walk over the upper half will do.
+    for (unsigned b = 0x80; b < 0x100; ++b) {
+        if (kTable[b] == character)
+            return static_cast<unsigned char>(b);
+    }
+    return std::nullopt;
+}
+
 std::string cp874ToUtf8(std::string_view bytes)
 {
     std::string text;

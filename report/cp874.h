@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,9 @@ char16_t cp874ToUnicode(unsigned char byte) noexcept;
 
 std::u16string decodeCp874(std::string_view bytes);
 std::string cp874ToUtf8(std::string_view bytes);
+
+// The byte that stands for a character in code page 874; nothing for a character it lacks
+// (U+FFFD among them, which stands for bytes with no character rather than being one).
+std::optional<unsigned char> unicodeToCp874(char16_t character) noexcept;
 
 } // namespace pimlai

@@ -68,4 +68,16 @@ TEST(Cp874, Utf8Form)
     EXPECT_EQ(pimlai::cp874ToUtf8(""), "");
 }
 
+TEST(Cp874, EncodesEveryCharacterBackToItsByte)
+{
+    for (int b = 0; b < 0x100; ++b) {
+        const char16_t c = cp874ToUnicode(static_cast<unsigned char>(b));
+        if (c == kReplacementCharacter)
+            continue;
+        EXPECT_EQ(pimlai::unicodeToCp874(c), static_cast<unsigned char>(b)) << "byte " << b;
+    }
+    for (const char16_t missing : { u'\uFFFD', u'\u00E9', u'\u0E5C', u'\u0E00', u'\u0100' })
+        EXPECT_FALSE(pimlai::unicodeToCp874(missing)) << int { missing };
+}
+
 } // namespace
