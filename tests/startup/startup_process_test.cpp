@@ -24,9 +24,11 @@ void StartupProcessTest::start_data()
     QTest::addColumn<int>("patched");
 
     const QString window = QStringLiteral("window: PIMLAI - Thai Text Print Manager");
+    const QString reportWindow
+        = QStringLiteral("window: payroll-reverse.out - PIMLAI - Thai Text Print Manager");
     const QStringList whole { QStringLiteral("payroll-reverse.out") };
     QTest::newRow("report shown") << true << true << whole
-                                  << QStringList { window, QStringLiteral("CurrentPage: 1"),
+                                  << QStringList { reportWindow, QStringLiteral("CurrentPage: 1"),
                                          QStringLiteral("MaxPage: 3") }
                                   << pimlai::kPrinterTablePatches;
     // Every message is given, in the order of the steps, and none of them stops the start.
@@ -45,7 +47,8 @@ void StartupProcessTest::start_data()
         << true << true
         << QStringList { QStringLiteral("payroll"), QStringLiteral("-reverse"),
                QStringLiteral(".out") }
-        << QStringList { window, QStringLiteral("CurrentPage: 1"), QStringLiteral("MaxPage: 3") }
+        << QStringList { reportWindow, QStringLiteral("CurrentPage: 1"),
+               QStringLiteral("MaxPage: 3") }
         << pimlai::kPrinterTablePatches;
 }
 
