@@ -77,6 +77,7 @@ TfmMain::TfmMain(PrintSettings& settings, QWidget* parent)
     createMenus();
     createToolBar();
     createStatusBar();
+    setAccessibleNames();
     setReportCommandsEnabled(false);
     setAcceptDrops(true);
 

@@ -118,6 +118,7 @@ private:
     void createMenus();
     void createToolBar();
     void createStatusBar();
+    void setAccessibleNames();
     void setOrientationImage(pimlai::ToolbarImage image);
     QAction* addCommand(const QString& objectName, const QString& text, void (TfmMain::*handler)());
     void setReportCommandsEnabled(bool enabled);
