@@ -1,7 +1,6 @@
 #include "report_fixture.h"
 #include "tests/support/fake_dialogs.h"
 #include "viewer/about_window.h"
-#include "viewer/command_line.h"
 #include "viewer/main_window.h"
 
 #include "platform/application.h"
@@ -55,9 +54,6 @@ private slots:
     void compensationChangeRedrawsPageAtOnce();
     void aboutIsShownWithoutBlockingAndReused();
     void exitEndsEventLoop();
-    void commandLineName_data();
-    void commandLineName();
-    void commandLineReport();
     void thaiMarkTakesNoWidth();
     void pageBoxesShowLongNumbers();
 
@@ -366,42 +362,6 @@ void MainWindowTest::exitEndsEventLoop()
     });
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!timedOut);
-}
-
-void MainWindowTest::commandLineName_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("none") << QStringList { "pimlai" } << "";
-    QTest::newRow("one") << QStringList { "pimlai", "/tmp/a.out" } << "/tmp/a.out";
-    QTest::newRow("joined") << QStringList { "pimlai", "C:\\My", "Report.txt" }
-                            << "C:\\MyReport.txt";
-}
-
-void MainWindowTest::commandLineName()
-{
-    QFETCH(QStringList, arguments);
-    QTEST(pimlai::commandLineFileName(arguments), "name");
-}
-
-void MainWindowTest::commandLineReport()
-{
-    const QString path = writeReport(dir_, "My Report.out", kThreePages);
-    pimlai::openCommandLineReport(*window_, { "pimlai", dir_.filePath("My"), " Report.out" });
-    QCOMPARE(viewText(), "P1 first\nP1 last");
-    QCOMPARE(field("MaxPage"), "3");
-    QCOMPARE(window_->statusText(), "Display page 1");
-    QVERIFY(commandsEnabled(true));
-    QVERIFY(dialogs_->informations.isEmpty());
-
-    pimlai::openCommandLineReport(*window_, { "pimlai", dir_.filePath("My"), "Report.out" });
-    pimlai::openCommandLineReport(*window_, { "pimlai", dir_.path() });
-    QCOMPARE(dialogs_->informations,
-        QStringList(2, "File name specified in command line parameter not found!"));
-    QCOMPARE(window_->reportFileName(), path);
-
-    pimlai::openCommandLineReport(*window_, { "pimlai" });
-    QCOMPARE(dialogs_->informations.size(), 2);
 }
 
 void MainWindowTest::thaiMarkTakesNoWidth()

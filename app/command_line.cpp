@@ -1,7 +1,7 @@
 #include "command_line.h"
 
-#include "main_window.h"
 #include "platform/dialogs.h"
+#include "viewer/main_window.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "main_window_host.h"
 
+#include "app/command_line.h"
 #include "printing/print_settings.h"
-#include "viewer/command_line.h"
 #include "viewer/main_window.h"
 
 namespace pimlai {

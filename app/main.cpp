@@ -1,11 +1,12 @@
-#include "about_window.h"
-#include "main_window.h"
+#include "main_window_host.h"
+
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_settings.h"
 #include "startup/form_create.h"
-#include "startup/main_window_host.h"
 #include "startup/start_check.h"
+#include "viewer/about_window.h"
+#include "viewer/main_window.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "windows_fixture.h"
+#include "tests/startup/windows_fixture.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

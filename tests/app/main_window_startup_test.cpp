@@ -1,11 +1,11 @@
+#include "tests/startup/windows_fixture.h"
 #include "tests/support/fake_dialogs.h"
-#include "windows_fixture.h"
 
+#include "app/main_window_host.h"
 #include "platform/registry.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_settings.h"
 #include "startup/form_create.h"
-#include "startup/main_window_host.h"
 #include "viewer/main_window.h"
 
 #include <QAction>

@@ -1,0 +1,36 @@
+# A Debian package of everything `cmake --install` installs, made by `cpack -G DEB` in the build
+# folder: pimlai_VERSION_ARCH.deb, installing under /usr.
+set(PIMLAI_MAINTAINER "PIMLAI maintainers <maintainers@pimlai.example.org>" CACHE STRING
+  "Name and e-mail address of the Debian package's maintainer")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pimlai)
+set(CPACK_PACKAGE_VENDOR "PIMLAI")
+set(CPACK_PACKAGE_CONTACT "${PIMLAI_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_IGNORE_FILES "/build[^/]*/" "/\\\\.git/")
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PIMLAI_HOMEPAGE}")
+# The Qt and CUPS libraries the programs link, with the versions dpkg-shlibdeps finds them at.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The stand-ins for "Couria New Thai" keep the columns; the CUPS client lists queues (lpstat,
+# the completion) and prints. Without them the programs still run.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-tlwg-typo, fonts-tlwg-typewriter, cups-client")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups, bash-completion")
+# The summary is the control file's Description line; cpack indents the long description under it.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer and printer for Thai text reports")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "PIMLAI opens fixed-layout plain-text reports written in Thai by legacy
+business systems (TIS-620 / Windows code page 874 text, a form feed between
+pages), shows them page by page and prints chosen pages on any CUPS printer or
+to a PDF file.
+.
+Thai vowel and tone marks take no column in a fixed-pitch Thai font, so the
+columns of such a report drift left wherever a field holds them; PIMLAI
+repairs every line, on screen and on paper alike. pimlai-print does the same
+from scripts: printing, PDF export and the repaired text as UTF-8.")
+
+include(CPack)

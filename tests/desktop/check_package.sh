@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Makes the Debian package of the build with cpack, as the README says, and checks its name,
+# control fields and contents, and that apt can resolve what it depends on.
+# Usage: check_package.sh BUILD_DIR OUTPUT_DIR VERSION
+set -uo pipefail
+build=$1 out=$2 version=$3
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+rm -rf "$out"
+trap 'rm -rf "$out"' EXIT
+if ! log=$(cd "$build" && cpack -G DEB -B "$out" 2>&1); then
+    echo "cpack failed:"
+    echo "$log"
+    exit 1
+fi
+package=$out/pimlai_${version}_$(dpkg --print-architecture).deb
+if [ ! -f "$package" ]; then
+    echo "no $package; cpack made: $(ls "$out")"
+    exit 1
+fi
+
+field() { dpkg-deb -f "$package" "$1"; }
+[ "$(field Package)" = pimlai ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
+for name in Section Priority Maintainer Description Homepage; do
+    [ -n "$(field "$name")" ] || fail "no $name field"
+done
+# Each dependency as dpkg-shlibdeps names it: a package and a version it needs at least.
+depends=$(field Depends)
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libcups2 libc6; do
+    grep -qE "(^|, )$library \(>= [0-9][^)]*\)" <<<"$depends" \
+        || fail "Depends lacks $library with a version: $depends"
+done
+recommends=$(field Recommends)
+for name in fonts-tlwg-typo cups-client; do
+    grep -qE "(^|, )$name(,|$)" <<<"$recommends" || fail "Recommends lacks $name: $recommends"
+done
+
+contents=$(dpkg-deb -c "$package" | awk '{ print $6 }')
+files=(
+    ./usr/bin/pimlai
+    ./usr/bin/pimlai-print
+    ./usr/libexec/pimlai/pimlai-print-pages
+    ./usr/share/applications/pimlai.desktop
+    ./usr/share/icons/hicolor/scalable/apps/pimlai.svg
+    ./usr/share/mime/packages/pimlai.xml
+    ./usr/share/man/man1/pimlai.1.gz
+    ./usr/share/man/man1/pimlai-print.1.gz
+    ./usr/share/bash-completion/completions/pimlai-print
+    ./usr/share/pimlai/payroll.out
+)
+for file in "${files[@]}"; do
+    grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
+done
+grep -qE '^\./usr/share/metainfo/[^/]+\.metainfo\.xml$' <<<"$contents" \
+    || fail "the package lacks the AppStream data"
+stray=$(grep -v '^\./usr/' <<<"$contents")
+[ -z "$stray" ] || fail "files outside /usr: $stray"
+# Executables stripped, as Debian ships them.
+unpacked=$out/unpacked
+dpkg-deb -x "$package" "$unpacked"
+for program in usr/bin/pimlai usr/bin/pimlai-print usr/libexec/pimlai/pimlai-print-pages; do
+    file "$unpacked/$program" | grep -q ', stripped' || fail "$program is not stripped"
+done
+
+# What apt would do with it on this machine: every dependency must be known to it.
+if command -v apt-get >/dev/null; then
+    if ! plan=$(apt-get install -s --no-install-recommends "$package" 2>&1) \
+        || ! grep -q '^Inst pimlai ' <<<"$plan"; then
+        fail "apt-get cannot install the package: $plan"
+    fi
+fi
+
+if ((failures)); then
+    exit 1
+fi
+echo "$package as expected"
