@@ -11,6 +11,7 @@
 #include <atomic>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,112 @@ TEST(Search, PositionAndOffsetMapBothWays)
     EXPECT_EQ(pimlai::textOffset(path, index, at(1, 0, 9)), 3);
     EXPECT_EQ(pimlai::textOffset(path, index, at(1, 7, 0)), 9);
     EXPECT_THROW(pimlai::textOffset(path, index, at(4, 0, 0)), std::out_of_range);
+}
+
+// Every match of a report, found the plain way: the report cut into pages and lines by the page
+// reader's rules, each line searched as read.
+struct ReferenceMatch {
+    ByteOffset offset;
+    TextPosition start;
+};
+
+std::vector<ReferenceMatch> allMatches(const std::string& report, const std::string& pattern)
+{
+    const auto fold = [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+    };
+    std::vector<ReferenceMatch> matches;
+    int page = 1;
+    std::int64_t line = 0;
+    std::vector<std::pair<unsigned char, ByteOffset>> text;
+    const auto endLine = [&] {
+        for (std::size_t i = 0; i + pattern.size() <= text.size(); ++i) {
+            bool same = true;
+            for (std::size_t k = 0; k < pattern.size() && same; ++k)
+                same = fold(text[i + k].first) == static_cast<unsigned char>(pattern[k]);
+            if (same)
+                matches.push_back({ text[i].second, { page, line, static_cast<std::int64_t>(i) } });
+        }
+        text.clear();
+    };
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        const auto c = static_cast<unsigned char>(report[i]);
+        if (c == '\n') {
+            endLine();
+            ++line;
+        } else if (c == '\f') {
+            endLine();
+            ++page;
+            line = 0;
+        } else if (c >= 0x20) {
+            text.emplace_back(c, static_cast<ByteOffset>(i));
+        }
+    }
+    endLine();
+    return matches;
+}
+
+// Small reports of a few letters, line ends, dropped bytes and a Thai mark, so that matches,
+// near misses, line ends and block edges meet in every way; the same seed every run.
+TEST(Search, AgreesWithAPlainSearchOfTheLinesAsRead)
+{
+    pimlai::test::TempDir dir;
+    std::mt19937 random(20261216);
+    const std::string alphabet = "aAb \n\r\t\f\xD4";
+    const std::string patternAlphabet = "aAb \xD4";
+    int found = 0;
+    int wrapped = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string report(random() % 40, ' ');
+        for (char& c : report)
+            c = alphabet[random() % alphabet.size()];
+        std::u16string query(1 + random() % 3, u' ');
+        for (char16_t& c : query)
+            c = pimlai::cp874ToUnicode(
+                static_cast<unsigned char>(patternAlphabet[random() % patternAlphabet.size()]));
+        const SearchPattern pattern(query, false);
+        const std::string path = dir.write("r" + std::to_string(round) + ".out", report);
+        const pimlai::PageIndex index = pimlai::scanPageBreaks(path);
+        const std::vector<ReferenceMatch> matches = allMatches(report, pattern.bytes());
+        for (int trial = 0; trial < 6; ++trial) {
+            const auto from = static_cast<ByteOffset>(random() % (report.size() + 1));
+            const auto direction = trial % 2 == 0 ? SearchDirection::Forward : Backward;
+            pimlai::SearchControl control;
+            control.blockSize = 1 + random() % 7;
+            const auto result = findInReport(path, index, pattern, from, direction, control);
+
+            std::optional<ReferenceMatch> expected;
+            bool expectWrapped = false;
+            if (!matches.empty()) {
+                if (direction == SearchDirection::Forward) {
+                    const auto after = std::find_if(matches.begin(), matches.end(),
+                        [&](const ReferenceMatch& m) { return m.offset >= from; });
+                    expectWrapped = after == matches.end();
+                    expected = expectWrapped ? matches.front() : *after;
+                } else {
+                    const auto before = std::find_if(matches.rbegin(), matches.rend(),
+                        [&](const ReferenceMatch& m) { return m.offset < from; });
+                    expectWrapped = before == matches.rend();
+                    expected = expectWrapped ? matches.back() : *before;
+                }
+            }
+            SCOPED_TRACE(testing::Message() << "round " << round << " from " << from
+                                            << (trial % 2 == 0 ? " forward" : " backward"));
+            if (!expected) {
+                EXPECT_EQ(result.outcome, SearchOutcome::NotFound);
+                continue;
+            }
+            ASSERT_EQ(result.outcome, SearchOutcome::Found);
+            EXPECT_EQ(result.match->offset, expected->offset);
+            EXPECT_EQ(result.match->start, expected->start);
+            EXPECT_EQ(result.wrapped, expectWrapped);
+            ++found;
+            wrapped += expectWrapped ? 1 : 0;
+        }
+    }
+    // The reports are made so that both kinds of answer come up often.
+    EXPECT_GT(found, 300);
+    EXPECT_GT(wrapped, 50);
 }
 
 TEST(CompensatedColumn, EveryByteKeepsItsPlaceInTheCompensatedLine)
