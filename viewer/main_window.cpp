@@ -106,7 +106,7 @@ void TfmMain::createActions()
     open1_ = addCommand(QStringLiteral("Open1"), QStringLiteral("&Open..."), &TfmMain::Open1Click);
     open1_->setIcon(toolbarImage(ToolbarImage::Open));
     setHint(open1_, QStringLiteral("Open|Open a file"));
-    // These two do nothing: the program keeps no files or settings of its own.
+    // These two do nothing: the program saves no report and no options.
     save1_ = addCommand(QStringLiteral("Save1"), QStringLiteral("&Save As"), nullptr);
     close1_ = addCommand(QStringLiteral("Close1"), QStringLiteral("&Close"), &TfmMain::Close1Click);
     printSetup_ = addCommand(
