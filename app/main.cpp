@@ -1,3 +1,4 @@
+#include "command_line.h"
 #include "main_window_host.h"
 
 #include "platform/application.h"
@@ -10,6 +11,8 @@
 
 #include <QStringList>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     // Every argument is a piece of the report's name; none is an option, not even one of Qt's
@@ -17,6 +20,17 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // Answered before anything of Qt's starts, so they work where no display is.
+    switch (pimlai::commandLineRequest(arguments)) {
+    case pimlai::CommandLineRequest::Help:
+        std::fputs(pimlai::usageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case pimlai::CommandLineRequest::Version:
+        std::fputs(pimlai::versionText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case pimlai::CommandLineRequest::Window:
+        break;
+    }
     int qtArgc = 1;
     pimlai::PimlaiApplication app(qtArgc, argv);
     // Lets Wayland desktops match the window to the installed pimlai.desktop and its icon.

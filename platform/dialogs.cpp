@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "go_to_page_dialog.h"
+
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -49,10 +51,11 @@ private:
 
 class QtDialogs final : public Dialogs {
 public:
-    std::optional<QString> getOpenFileName(QWidget* parent, const QString& filter) override
+    std::optional<QString> getOpenFileName(
+        QWidget* parent, const QString& filter, const QString& directory) override
     {
         const QString name
-            = QFileDialog::getOpenFileName(parent, QString(), QString(), qtFileFilter(filter));
+            = QFileDialog::getOpenFileName(parent, QString(), directory, qtFileFilter(filter));
         if (name.isEmpty())
             return std::nullopt;
         return name;
@@ -108,6 +111,14 @@ public:
     {
         QPageSetupDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
+    }
+
+    std::optional<int> goToPage(QWidget* parent, int current, int pageCount) override
+    {
+        GoToPageDialog dialog(current, pageCount, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.page();
     }
 };
 

@@ -41,9 +41,12 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // The legacy filter form "Text File (*.OUT; *.TXT)|*.out;*.txt|All (*.*)|*.*".
-    // Returns the chosen file name, or nothing when cancelled.
-    virtual std::optional<QString> getOpenFileName(QWidget* parent, const QString& filter) = 0;
+    // The legacy filter form "Text File (*.OUT; *.TXT)|*.out;*.txt|All (*.*)|*.*", starting in
+    // `directory` (the dialog's own choice when empty). Returns the chosen file name, or nothing
+    // when cancelled.
+    virtual std::optional<QString> getOpenFileName(
+        QWidget* parent, const QString& filter, const QString& directory)
+        = 0;
     // Returns the chosen font, or nothing when cancelled.
     virtual std::optional<QFont> getFont(QWidget* parent, const QFont& initial) = 0;
     // The information box: information icon, caption "Information", one OK button.
@@ -56,6 +59,8 @@ public:
         = 0;
     // The printer set-up dialog (printer, paper, orientation); false when cancelled.
     virtual bool printerSetup(QWidget* parent, QPrinter& printer) = 0;
+    // Asks for a page from 1 to pageCount, offering `current`; nothing when cancelled.
+    virtual std::optional<int> goToPage(QWidget* parent, int current, int pageCount) = 0;
     // The progress window of a job of `steps` steps, modal to parent's window. Qt's progress
     // dialog unless replaced.
     virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& title, int steps);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,11 @@ bool IsThaiMarkCharacter(char32_t character) noexcept;
 // Spaces are only ever inserted before a space, never inside a character, and bad sequences are
 // neither marks nor spaces, so they come out as they went in.
 std::string compensateUtf8(std::string_view line, CompensationWidth width);
+
+// Where byte `column` of a line stands once the line is compensated: its own index plus the
+// spaces inserted before it. A column at or past the end of the line maps to the end of the
+// compensated line. A span of bytes [first, last] covers the compensated columns
+// compensatedColumn(first) up to compensatedColumn(last), the inserted spaces within included.
+std::size_t compensatedColumn(std::string_view line, std::size_t column, CompensationWidth width);
 
 } // namespace pimlai

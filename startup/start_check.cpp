@@ -51,7 +51,7 @@ void StartCheck::reportAndQuit(const QWidget& window)
     });
 }
 
-std::optional<QString> StartCheck::getOpenFileName(QWidget*, const QString&)
+std::optional<QString> StartCheck::getOpenFileName(QWidget*, const QString&, const QString&)
 {
     return std::nullopt;
 }
@@ -79,6 +79,11 @@ std::optional<PrintDialogResult> StartCheck::print(QWidget*, QPrinter&, const Pr
 bool StartCheck::printerSetup(QWidget*, QPrinter&)
 {
     return false;
+}
+
+std::optional<int> StartCheck::goToPage(QWidget*, int, int)
+{
+    return std::nullopt;
 }
 
 } // namespace pimlai

@@ -23,13 +23,15 @@ public:
     // Once the event loop runs: reports the window and quits. Does nothing when not active.
     void reportAndQuit(const QWidget& window);
 
-    std::optional<QString> getOpenFileName(QWidget* parent, const QString& filter) override;
+    std::optional<QString> getOpenFileName(
+        QWidget* parent, const QString& filter, const QString& directory) override;
     std::optional<QFont> getFont(QWidget* parent, const QFont& initial) override;
     void information(QWidget* parent, const QString& text) override;
     void errorReport(QWidget* parent, const QString& text) override;
     std::optional<PrintDialogResult> print(
         QWidget* parent, QPrinter& printer, const PrintDialogRequest& request) override;
     bool printerSetup(QWidget* parent, QPrinter& printer) override;
+    std::optional<int> goToPage(QWidget* parent, int current, int pageCount) override;
 
 private:
     bool active_ = false;

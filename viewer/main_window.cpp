@@ -64,7 +64,7 @@ TfmMain::TfmMain(PrintSettings& settings, QWidget* parent)
     , settings_(settings)
 {
     setObjectName(QStringLiteral("fmMain"));
-    setWindowTitle(QStringLiteral("PIMLAI - Thai Text Print Manager"));
+    setReportTitle(false);
     setWindowIcon(programImage());
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setGeometry(239, 128, 696, 480);
@@ -77,7 +77,9 @@ TfmMain::TfmMain(PrintSettings& settings, QWidget* parent)
     createMenus();
     createToolBar();
     createStatusBar();
+    setAccessibleNames();
     setReportCommandsEnabled(false);
+    setAcceptDrops(true);
 
     connect(view_->widget(), &QPlainTextEdit::selectionChanged, this,
         [this] { runGuarded([this] { SelectionChange(); }); });
@@ -104,7 +106,7 @@ void TfmMain::createActions()
     open1_ = addCommand(QStringLiteral("Open1"), QStringLiteral("&Open..."), &TfmMain::Open1Click);
     open1_->setIcon(toolbarImage(ToolbarImage::Open));
     setHint(open1_, QStringLiteral("Open|Open a file"));
-    // These two do nothing: the program keeps no files or settings of its own.
+    // These two do nothing: the program saves no report and no options.
     save1_ = addCommand(QStringLiteral("Save1"), QStringLiteral("&Save As"), nullptr);
     close1_ = addCommand(QStringLiteral("Close1"), QStringLiteral("&Close"), &TfmMain::Close1Click);
     printSetup_ = addCommand(
@@ -114,13 +116,26 @@ void TfmMain::createActions()
     print1_->setIcon(toolbarImage(ToolbarImage::Print));
     setHint(print1_, QStringLiteral("Print"));
     exit1_ = addCommand(QStringLiteral("Exit1"), QStringLiteral("E&xit"), &TfmMain::Exit1Click);
+    open1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    print1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    close1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    exit1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     next1_
         = addCommand(QStringLiteral("Next1"), QStringLiteral("&Next"), &TfmMain::NextButtonClick);
-    next1_->setShortcut(QKeySequence(Qt::Key_F10));
+    next1_->setShortcuts({ QKeySequence(Qt::Key_F10), QKeySequence(Qt::CTRL | Qt::Key_PageDown) });
     previous1_ = addCommand(
         QStringLiteral("Previous1"), QStringLiteral("&Previous"), &TfmMain::PrevButtonClick);
-    previous1_->setShortcut(QKeySequence(Qt::Key_F9));
+    previous1_->setShortcuts({ QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_PageUp) });
+    goToPage1_ = addCommand(
+        QStringLiteral("GoToPage1"), QStringLiteral("&Go to Page..."), &TfmMain::GoToPage1Click);
+    goToPage1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    firstPage1_ = addCommand(
+        QStringLiteral("FirstPage1"), QStringLiteral("&First Page"), &TfmMain::FirstPage1Click);
+    firstPage1_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
+    lastPage1_ = addCommand(
+        QStringLiteral("LastPage1"), QStringLiteral("&Last Page"), &TfmMain::LastPage1Click);
+    lastPage1_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_End));
 
     displayFontSetting1_ = addCommand(QStringLiteral("DisplayFontSetting1"),
         QStringLiteral("&Display Font Setting..."), &TfmMain::SelectFont);
@@ -129,6 +144,7 @@ void TfmMain::createActions()
     saveOptions1_
         = addCommand(QStringLiteral("SaveOptions1"), QStringLiteral("&Save Options"), nullptr);
     about1_ = addCommand(QStringLiteral("About1"), QStringLiteral("&About"), &TfmMain::About1Click);
+    about1_->setShortcut(QKeySequence(Qt::Key_F1));
 
     compensation_ = new QActionGroup(this);
     compensation_->setExclusive(true);
@@ -164,6 +180,7 @@ void TfmMain::createMenus()
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(open1_);
+    createRecentFilesMenu(file);
     file->addAction(save1_);
     file->addAction(close1_);
     file->addSeparator();
@@ -175,6 +192,10 @@ void TfmMain::createMenus()
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->addAction(next1_);
     view->addAction(previous1_);
+    view->addSeparator();
+    view->addAction(goToPage1_);
+    view->addAction(firstPage1_);
+    view->addAction(lastPage1_);
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->addAction(displayFontSetting1_);

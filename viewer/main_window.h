@@ -14,6 +14,8 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -66,6 +68,12 @@ public:
     void PrintSetupClick();
     void OrientationClick();
     void PrintFontSetting1Click();
+    // Go to a page, the first and the last page: each shows its page as a page turn does.
+    void GoToPage1Click();
+    void FirstPage1Click();
+    void LastPage1Click();
+    // Opens one of the reports opened before, or drops it from the list when it is gone.
+    void openRecentFile(const QString& fileName);
     // Which way the Orientation button shows the printer: portrait or landscape.
     pimlai::ToolbarImage orientationImage() const { return orientationImage_; }
 
@@ -84,6 +92,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The attributes that font changes act on: the selection's when there is one, else the
@@ -108,11 +118,23 @@ private:
     void createMenus();
     void createToolBar();
     void createStatusBar();
+    void setAccessibleNames();
     void setOrientationImage(pimlai::ToolbarImage image);
     QAction* addCommand(const QString& objectName, const QString& text, void (TfmMain::*handler)());
     void setReportCommandsEnabled(bool enabled);
     void setStatusText(const QString& text);
     void turnPage(int step);
+    // Shows a page as a page turn does: a fresh view, the status text and CurrentPage.
+    void showPage(pimlai::ReportFile& file, int page);
+    // Opens the report and shows a page of it; a read error is reported as Next reports it.
+    void goToPage(int page);
+    // The page on display, or 0 when none is.
+    int pageOnDisplay() const;
+    void showPageOnDisplayAgain();
+    void setReportTitle(bool reportShown);
+    void createRecentFilesMenu(QMenu* file);
+    void fillRecentFilesMenu();
+    void rememberReport(const QString& fileName);
     int selectedFontIndex() const;
 
     pimlai::PrintSettings& settings_;
@@ -152,4 +174,9 @@ private:
     QAction* prevButton_ = nullptr;
     QAction* nextButton_ = nullptr;
     QActionGroup* compensation_ = nullptr;
+
+    QAction* goToPage1_ = nullptr;
+    QAction* firstPage1_ = nullptr;
+    QAction* lastPage1_ = nullptr;
+    QMenu* recentFiles1_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 using namespace pimlai;
@@ -33,7 +34,9 @@ QString displayPageText(long long page)
 
 void TfmMain::Open1Click()
 {
-    if (const std::optional<QString> chosen = dialogs().getOpenFileName(this, kOpenFilter))
+    const QString folder
+        = reportFileName_.isEmpty() ? QString() : QFileInfo(reportFileName_).absolutePath();
+    if (const std::optional<QString> chosen = dialogs().getOpenFileName(this, kOpenFilter, folder))
         loadReport(*chosen);
     // Even a cancelled dialog enables the report commands; Next and Previous then report that
     // there is nothing to read.
@@ -50,6 +53,9 @@ bool TfmMain::loadReport(const QString& fileName)
     setStatusText(displayPageText(1));
     currentPage_->setText(QStringLiteral("1"));
     setReportCommandsEnabled(true);
+    setReportTitle(true);
+    if (scanned)
+        rememberReport(fileName);
     return scanned;
 }
 
@@ -118,10 +124,27 @@ void TfmMain::turnPage(int step)
             setStatusText(QStringLiteral("Begin of file encounter"));
             return;
         }
-        view_->clear();
-        dspPage(file, static_cast<int>(page));
-        setStatusText(displayPageText(page));
-        currentPage_->setText(QString::number(page));
+        showPage(file, static_cast<int>(page));
+    } catch (const IoError&) {
+        setStatusText(QStringLiteral("Read error"));
+        dialogs().information(this, QStringLiteral("Error: InOutError!"));
+    }
+}
+
+void TfmMain::showPage(ReportFile& file, int page)
+{
+    view_->clear();
+    dspPage(file, page);
+    setStatusText(displayPageText(page));
+    currentPage_->setText(QString::number(page));
+    setReportTitle(true);
+}
+
+void TfmMain::goToPage(int page)
+{
+    try {
+        ReportFile file(localPath(reportFileName_));
+        showPage(file, page);
     } catch (const IoError&) {
         setStatusText(QStringLiteral("Read error"));
         dialogs().information(this, QStringLiteral("Error: InOutError!"));
@@ -133,6 +156,7 @@ void TfmMain::Close1Click()
     view_->clear();
     setReportCommandsEnabled(false);
     currentPage_->setText(QStringLiteral("0"));
+    setReportTitle(false);
 }
 
 void TfmMain::Exit1Click()
@@ -157,19 +181,23 @@ void TfmMain::About1Click()
 void TfmMain::None1Click()
 {
     none1_->setChecked(true);
+    showPageOnDisplayAgain();
 }
 
 void TfmMain::OneSpace1Click()
 {
     oneSpace1_->setChecked(true);
+    showPageOnDisplayAgain();
 }
 
 void TfmMain::TwoSpaces1Click()
 {
     twoSpaces1_->setChecked(true);
+    showPageOnDisplayAgain();
 }
 
 void TfmMain::ThreeSpaces1Click()
 {
     threeSpaces1_->setChecked(true);
+    showPageOnDisplayAgain();
 }

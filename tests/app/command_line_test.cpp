@@ -7,6 +7,7 @@
 #include "viewer/main_window.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@ private slots:
     void fileName_data();
     void fileName();
     void report();
+    void request_data();
+    void request();
 };
 
 void CommandLineTest::fileName_data()
@@ -67,6 +70,40 @@ void CommandLineTest::report()
 
     pimlai::openCommandLineReport(window, { "pimlai" });
     QCOMPARE(dialogs.informations.size(), 2);
+}
+
+void CommandLineTest::request_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("fileOfThatName");
+    QTest::addColumn<pimlai::CommandLineRequest>("request");
+    using R = pimlai::CommandLineRequest;
+    QTest::newRow("help") << QStringList { "pimlai", "--help" } << false << R::Help;
+    QTest::newRow("version") << QStringList { "pimlai", "--version" } << false << R::Version;
+    QTest::newRow("no argument") << QStringList { "pimlai" } << false << R::Window;
+    QTest::newRow("report") << QStringList { "pimlai", "a.out" } << false << R::Window;
+    QTest::newRow("not alone") << QStringList { "pimlai", "--help", "x" } << false << R::Window;
+    QTest::newRow("piece of a name")
+        << QStringList { "pimlai", "x", "--help" } << false << R::Window;
+    QTest::newRow("short form") << QStringList { "pimlai", "-h" } << false << R::Window;
+    QTest::newRow("file named --help") << QStringList { "pimlai", "--help" } << true << R::Window;
+    QTest::newRow("file named --version")
+        << QStringList { "pimlai", "--version" } << true << R::Window;
+}
+
+void CommandLineTest::request()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, fileOfThatName);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    if (fileOfThatName)
+        writeReport(dir, arguments.last(), "report\n");
+    const pimlai::CommandLineRequest request = pimlai::commandLineRequest(arguments);
+    QVERIFY(QDir::setCurrent(before));
+    QTEST(request, "request");
 }
 
 int main(int argc, char** argv)

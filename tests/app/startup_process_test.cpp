@@ -12,6 +12,8 @@ class StartupProcessTest : public QObject {
 private slots:
     void start_data();
     void start();
+    void helpAndVersion_data();
+    void helpAndVersion();
 };
 
 void StartupProcessTest::start_data()
@@ -24,9 +26,11 @@ void StartupProcessTest::start_data()
     QTest::addColumn<int>("patched");
 
     const QString window = QStringLiteral("window: PIMLAI - Thai Text Print Manager");
+    const QString reportWindow
+        = QStringLiteral("window: payroll-reverse.out - PIMLAI - Thai Text Print Manager");
     const QStringList whole { QStringLiteral("payroll-reverse.out") };
     QTest::newRow("report shown") << true << true << whole
-                                  << QStringList { window, QStringLiteral("CurrentPage: 1"),
+                                  << QStringList { reportWindow, QStringLiteral("CurrentPage: 1"),
                                          QStringLiteral("MaxPage: 3") }
                                   << pimlai::kPrinterTablePatches;
     // Every message is given, in the order of the steps, and none of them stops the start.
@@ -45,7 +49,8 @@ void StartupProcessTest::start_data()
         << true << true
         << QStringList { QStringLiteral("payroll"), QStringLiteral("-reverse"),
                QStringLiteral(".out") }
-        << QStringList { window, QStringLiteral("CurrentPage: 1"), QStringLiteral("MaxPage: 3") }
+        << QStringList { reportWindow, QStringLiteral("CurrentPage: 1"),
+               QStringLiteral("MaxPage: 3") }
         << pimlai::kPrinterTablePatches;
 }
 
@@ -84,6 +89,36 @@ void StartupProcessTest::start()
     const QString printed = QString::fromUtf8(program.readAllStandardOutput());
     QCOMPARE(printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts), output);
     QCOMPARE(readAll(windows.table()), patchedTable(tableSize, patched));
+}
+
+void StartupProcessTest::helpAndVersion_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("help") << "--help"
+                          << "Usage: pimlai [REPORT]";
+    QTest::newRow("version") << "--version"
+                             << "pimlai " PIMLAI_VERSION;
+}
+
+void StartupProcessTest::helpAndVersion()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, firstLine);
+    // No display at all: a program that tried to open a window would end with an error.
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "SystemRoot" })
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(PIMLAI_EXECUTABLE), { argument });
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    const QStringList lines = QString::fromUtf8(program.readAllStandardOutput()).split('\n');
+    QCOMPARE(lines.first(), firstLine);
 }
 
 QTEST_MAIN(StartupProcessTest)

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes through the page scan, the reading of every page, compensation and
-// decoding in both encodings, and stops at the first broken invariant.
+// decoding in both encodings and the search, and stops at the first broken invariant.
 
 #include "report/compensation.h"
 #include "report/encoding.h"
@@ -7,6 +7,7 @@
 #include "report/page_index.h"
 #include "report/page_reader.h"
 #include "report/report_file.h"
+#include "report/report_search.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -123,6 +124,58 @@ void checkUtf8Line(const std::string& line)
     }
 }
 
+std::string folded(std::string text)
+{
+    for (char& c : text)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+}
+
+// A few text bytes of the input itself make the pattern, so that it often matches; the search
+// must find a match exactly where the lines as read hold it, and none when they do not.
+void checkSearch(const std::string& path, const pimlai::PageIndex& index, std::string_view bytes,
+    const std::vector<std::vector<std::string>>& pages)
+{
+    if (bytes.size() < 2)
+        return;
+    const auto control = static_cast<unsigned char>(bytes[0]);
+    std::u16string query;
+    for (const char c : bytes.substr(1, 1 + control % 3)) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != '\x7F')
+            query.push_back(static_cast<char16_t>(static_cast<unsigned char>(c) < 0x80 ? c : 'x'));
+    }
+    if (query.empty())
+        return;
+    const pimlai::SearchPattern pattern(query, false);
+    const auto from = static_cast<ByteOffset>((control * 7u) % (bytes.size() + 1));
+    const auto direction
+        = control & 0x80 ? pimlai::SearchDirection::Backward : pimlai::SearchDirection::Forward;
+    pimlai::SearchControl searchControl;
+    searchControl.blockSize = 1 + control % 13;
+    const pimlai::SearchResult result
+        = pimlai::findInReport(path, index, pattern, from, direction, searchControl);
+    if (result.outcome == pimlai::SearchOutcome::NotFound) {
+        for (const auto& lines : pages) {
+            for (const std::string& line : lines)
+                require(folded(line).find(pattern.bytes()) == std::string::npos,
+                    "no match where a line holds the pattern");
+        }
+        return;
+    }
+    require(result.outcome == pimlai::SearchOutcome::Found && result.match, "found or not");
+    const pimlai::SearchMatch& match = *result.match;
+    const auto& lines = pages.at(static_cast<std::size_t>(match.start.page - 1));
+    const std::string& line = lines.at(static_cast<std::size_t>(match.start.line));
+    require(folded(line.substr(static_cast<std::size_t>(match.start.column), match.length))
+            == pattern.bytes(),
+        "the line as read holds the match where it is said to be");
+    const bool after = match.offset >= from;
+    require(result.wrapped == (direction == pimlai::SearchDirection::Forward ? !after : after),
+        "wrapped when the match lies on the far side of the start");
+    require(pimlai::textOffset(path, index, match.start) == match.offset,
+        "the match's position and offset agree");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -152,6 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pimlai::ReportFile file(path);
     std::string joined;
     unsigned char lastByte = 0;
+    std::vector<std::vector<std::string>> pages;
     for (int page = 1; page <= index.PageCount(); ++page) {
         const auto begin = static_cast<std::size_t>(index.pageOffset(page));
         const auto end = page < index.PageCount()
@@ -166,8 +220,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         file.seek(index.pageOffset(page));
         std::size_t lines = 0;
+        pages.emplace_back();
         do {
             const std::string line = pimlai::ReadPageLine(file, lastByte);
+            pages.back().push_back(line);
             ++lines;
             joined += line;
             checkCompensation(line);
@@ -191,5 +247,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 [](char16_t c) { return c >= 0x0E00 && c <= 0x0E7F; }))
             require(detected == pimlai::ReportEncoding::Utf8, "valid UTF-8 with Thai is UTF-8");
     }
+    checkSearch(path, index, bytes, pages);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // Answers every dialog from what the test set beforehand and records what was asked, so no test
 // ever waits on a window. Installed for its lifetime.
@@ -21,6 +22,10 @@ public:
 
     std::optional<QString> openAnswer;
     QString openFilter;
+    QString openDirectory;
+    // The page the Go to Page dialog answers, and the current page and page count it was shown.
+    std::optional<int> pageAnswer;
+    std::optional<std::pair<int, int>> pageShown;
     std::optional<pimlai::PrintDialogResult> printAnswer;
     std::optional<pimlai::PrintDialogRequest> printShown;
     // What the printer set-up dialog does to the printer; its result is the dialog's.
@@ -35,9 +40,11 @@ public:
     QList<int> progressShown;
     int cancelAt = -1;
 
-    std::optional<QString> getOpenFileName(QWidget*, const QString& filter) override
+    std::optional<QString> getOpenFileName(
+        QWidget*, const QString& filter, const QString& directory) override
     {
         openFilter = filter;
+        openDirectory = directory;
         return openAnswer;
     }
     std::optional<QFont> getFont(QWidget*, const QFont& initial) override
@@ -54,6 +61,11 @@ public:
         return printAnswer;
     }
     bool printerSetup(QWidget*, QPrinter& printer) override { return printerSetupAnswer(printer); }
+    std::optional<int> goToPage(QWidget*, int current, int pageCount) override
+    {
+        pageShown = std::make_pair(current, pageCount);
+        return pageAnswer;
+    }
     std::unique_ptr<pimlai::Progress> progress(QWidget*, const QString&, int steps) override
     {
         progressSteps = steps;

@@ -51,7 +51,7 @@ private slots:
     void pagingWithoutReport();
     void readErrorKeepsPage();
     void thaiLinesAreCompensatedAndDecoded();
-    void compensationChangeShowsOnNextPage();
+    void compensationChangeRedrawsPageAtOnce();
     void aboutIsShownWithoutBlockingAndReused();
     void exitEndsEventLoop();
     void thaiMarkTakesNoWidth();
@@ -302,7 +302,7 @@ void MainWindowTest::thaiLinesAreCompensatedAndDecoded()
     QCOMPARE(viewText(), QString::fromUtf8("กิข   A"));
 }
 
-void MainWindowTest::compensationChangeShowsOnNextPage()
+void MainWindowTest::compensationChangeRedrawsPageAtOnce()
 {
     openByButton(writeReport(dir_, "thai.out", kThai));
     // Options > Compensation... > None, by keyboard.
@@ -316,7 +316,8 @@ void MainWindowTest::compensationChangeShowsOnNextPage()
     QVERIFY(window_->findChild<QAction*>("None1")->isChecked());
     QVERIFY(!window_->findChild<QAction*>("TwoSpaces1")->isChecked());
     QCOMPARE(window_->compensationWidth(), pimlai::kCompensationNone);
-    QCOMPARE(viewText(), QString::fromUtf8("กิข   A"));
+    QCOMPARE(viewText(), QString::fromUtf8("กิข  A"));
+    QCOMPARE(field("CurrentPage"), "1");
     key(Qt::Key_F10);
     QCOMPARE(viewText(), QString::fromUtf8("กิข  B"));
 

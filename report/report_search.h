@@ -1,0 +1,117 @@
+#pragma once
+
+#include "page_index.h"
+#include "report_file.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace pimlai {
+
+// Text that cannot be looked for in a report: a character the report's code page lacks, a
+// control character (no line holds one) or UTF-8 that is not valid. The message says which.
+class SearchTextError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// The text to find, encoded once into the report's code page (874), and how letters compare:
+// without match case, A to Z and a to z are the same; Thai and everything else always match
+// exactly as typed, marks included, with no normalisation.
+class SearchPattern {
+public:
+    // Throws SearchTextError for a character that is not in code page 874 or below U+0020.
+    SearchPattern(std::u16string_view text, bool matchCase);
+    // The same from UTF-8; also throws SearchTextError for bytes that are not valid UTF-8.
+    static SearchPattern fromUtf8(std::string_view text, bool matchCase);
+
+    // The encoded text; with match case off, its Latin letters are lower case.
+    const std::string& bytes() const noexcept { return bytes_; }
+    bool matchCase() const noexcept { return matchCase_; }
+    // An empty pattern finds nothing.
+    bool empty() const noexcept { return bytes_.empty(); }
+
+private:
+    std::string bytes_;
+    bool matchCase_;
+};
+
+// A place in the text as the page reader yields it: a line of a page and a byte of that line,
+// the line being as read (control bytes dropped) and not yet compensated.
+struct TextPosition {
+    int page = 1; // 1-based
+    std::int64_t line = 0; // 0-based, within the page
+    std::int64_t column = 0; // 0-based, in bytes of the line as read (one byte, one character)
+    bool operator==(const TextPosition&) const = default;
+};
+
+struct SearchMatch {
+    // The file offsets of the match's first byte and just past its last byte. Control bytes the
+    // page reader drops (CR, TAB, ...) may stand inside the match, so the span can be longer
+    // than the text.
+    ByteOffset offset = 0;
+    ByteOffset endOffset = 0;
+    // Where the match starts in the page's lines; it spans `length` bytes of that line as read.
+    // compensatedColumn (compensation.h) maps the columns onto the line as shown.
+    TextPosition start;
+    std::size_t length = 0;
+};
+
+enum class SearchDirection { Forward, Backward };
+enum class SearchOutcome { Found, NotFound, Stopped };
+
+struct SearchResult {
+    SearchOutcome outcome = SearchOutcome::NotFound;
+    // Set when outcome is Found.
+    std::optional<SearchMatch> match;
+    // The match was found only after going round the end of the report (forward) or its start
+    // (backward).
+    bool wrapped = false;
+};
+
+// Big enough that the file is read in few calls; a parameter so tests can put block edges
+// where they like.
+inline constexpr std::size_t kSearchBlockSize = 1024 * 1024;
+
+struct SearchControl {
+    // Checked before every block; once true the search ends with SearchOutcome::Stopped.
+    const std::atomic<bool>* stop = nullptr;
+    // Called before every block with the page the block begins in (ends in, searching
+    // backward) and the page count; it runs on the searching thread.
+    std::function<void(int page, int pageCount)> progress;
+    std::size_t blockSize = kSearchBlockSize;
+};
+
+// Finds the pattern in the report, never across a line end, matching the lines as read: the
+// control bytes the page reader drops never stop a match. Compensation only inserts spaces, so
+// the spaces it would add never stop a match either.
+//
+// Forward, the first match that starts at or after `from`; backward, the last one that starts
+// before it. When there is none on that side, the search goes round the end (or start) of the
+// report and looks on the other side, and says so in `wrapped`. So: from the top of page n, pass
+// index.pageOffset(n); for the match after a match m, m.offset + 1; for the one before it,
+// m.offset.
+//
+// The report is read in big blocks; only the bytes around a candidate are looked at closely, so
+// a search costs little more than reading the file. `index` must be the page index of the file
+// as it is now. Throws IoError when the report cannot be read.
+SearchResult findInReport(const std::string& path, const PageIndex& index,
+    const SearchPattern& pattern, ByteOffset from, SearchDirection direction,
+    const SearchControl& control = {});
+
+// The position of a file offset in the text, and back. An offset on a dropped control byte or a
+// line end maps to the column of the next text byte of its line. A position past the end of its
+// line maps to that line's end, past the last line of its page to the page's end. Both read
+// the page up to the place. Throw IoError when the report cannot be read, std::out_of_range for
+// a page past the last.
+TextPosition textPosition(const std::string& path, const PageIndex& index, ByteOffset offset);
+ByteOffset textOffset(
+    const std::string& path, const PageIndex& index, const TextPosition& position);
+
+} // namespace pimlai

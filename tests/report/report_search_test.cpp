@@ -1,0 +1,436 @@
+#include "report/compensation.h"
+#include "report/cp874.h"
+#include "report/io_error.h"
+#include "report/page_index.h"
+#include "report/report_search.h"
+#include "report_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pimlai::ByteOffset;
+using pimlai::findInReport;
+using pimlai::SearchDirection;
+using pimlai::SearchOutcome;
+using pimlai::SearchPattern;
+using pimlai::TextPosition;
+
+// Report bytes from Unicode text; control characters pass through as themselves.
+std::string tis(std::u16string_view text)
+{
+    std::string bytes;
+    for (const char16_t c : text) {
+        const auto byte = pimlai::unicodeToCp874(c);
+        if (!byte)
+            throw std::invalid_argument("not in code page 874");
+        bytes.push_back(static_cast<char>(*byte));
+    }
+    return bytes;
+}
+
+struct SearchCase {
+    const char* name;
+    std::u16string report;
+    std::u16string query;
+    bool matchCase = false;
+    SearchDirection direction = SearchDirection::Forward;
+    ByteOffset from = 0;
+    // Nothing when there is no match.
+    std::optional<TextPosition> expected;
+    bool wrapped = false;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+constexpr auto Backward = SearchDirection::Backward;
+
+TextPosition at(int page, std::int64_t line, std::int64_t column)
+{
+    return { page, line, column };
+}
+
+class SearchTest : public testing::TestWithParam<std::tuple<SearchCase, std::size_t>> { };
+
+TEST_P(SearchTest, FindsTheMatchAndWhereItIs)
+{
+    const auto& [c, blockSize] = GetParam();
+    pimlai::test::TempDir dir;
+    const std::string path = dir.write("r.out", tis(c.report));
+    const pimlai::PageIndex index = pimlai::scanPageBreaks(path);
+    const SearchPattern pattern(c.query, c.matchCase);
+    pimlai::SearchControl control;
+    control.blockSize = blockSize;
+
+    const pimlai::SearchResult result
+        = findInReport(path, index, pattern, c.from, c.direction, control);
+
+    if (!c.expected) {
+        EXPECT_EQ(result.outcome, SearchOutcome::NotFound);
+        EXPECT_FALSE(result.match);
+        return;
+    }
+    ASSERT_EQ(result.outcome, SearchOutcome::Found);
+    ASSERT_TRUE(result.match);
+    EXPECT_EQ(result.match->start, *c.expected);
+    EXPECT_EQ(result.match->length, pattern.bytes().size());
+    EXPECT_EQ(result.wrapped, c.wrapped);
+    // The offsets and the position name the same place.
+    EXPECT_EQ(pimlai::textOffset(path, index, result.match->start), result.match->offset);
+    // The line as read holds the query at the reported column.
+    pimlai::ReportFile file(path);
+    const auto page = pimlai::test::readPage(file, index.pageOffset(c.expected->page));
+    ASSERT_LT(c.expected->line, static_cast<std::int64_t>(page.lines.size()));
+    const std::string& line = page.lines[static_cast<std::size_t>(c.expected->line)];
+    std::string found
+        = line.substr(static_cast<std::size_t>(c.expected->column), pattern.bytes().size());
+    if (!c.matchCase) {
+        for (char& ch : found)
+            ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    EXPECT_EQ(found, pattern.bytes());
+}
+
+// ก ข ... in the cases are Thai letters; every kind of mark appears in some query: tone marks
+// (่ ้ ๊ ๋), vowels above (ั ิ ี ึ ื ็) and below (ุ ู ฺ), the sign ์, ํ, ๎ and the vowel ำ.
+const SearchCase kCases[] = {
+    { "ThaiToneMarkAndVowelAbove", u"ของ กิ่งไม้\n", u"กิ่ง", false, {}, 0, at(1, 0, 4) },
+    { "MarksMatchAsTyped", u"กิง กง กิ่ง\n", u"กิ่ง", false, {}, 0, at(1, 0, 7) },
+    { "MarksAreNotSkipped", u"กิ่ง\n", u"กง", false, {}, 0, std::nullopt },
+    { "MarkMissingFromReport", u"กง\n", u"กิ่ง", false, {}, 0, std::nullopt },
+    { "MaiTri", u"ก โต๊ะ\n", u"โต๊ะ", false, {}, 0, at(1, 0, 2) },
+    { "MaiChattawa", u"จ๋า\n", u"จ๋า", false, {}, 0, at(1, 0, 0) },
+    { "MaiThoAndSaraAm", u"ดื่ม น้ำ\n", u"น้ำ", false, {}, 0, at(1, 0, 5) },
+    { "VowelsBelow", u"สุข ถูก\n", u"ถูก", false, {}, 0, at(1, 0, 4) },
+    { "MaiHanAkatAndSaraUe", u"กัน ครึ่ง\n", u"ครึ่ง", false, {}, 0, at(1, 0, 4) },
+    { "SaraIiAndSaraUee", u"ที่ มือ\n", u"มือ", false, {}, 0, at(1, 0, 4) },
+    { "MaiTaikhuAndThanthakhat", u"เก็บ การ์ด\n", u"การ์ด", false, {}, 0, at(1, 0, 5) },
+    { "PhinthuNikhahitYamakkan", u"พฺรหฺม ตํ ก๎\n", u"ตํ ก๎", false, {}, 0, at(1, 0, 7) },
+    { "DifferentToneMark", u"ก่า\n", u"ก้า", false, {}, 0, std::nullopt },
+
+    { "LatinIgnoresCase", u"the Zebra\n", u"zEBRA", false, {}, 0, at(1, 0, 4) },
+    { "MatchCaseRefuses", u"the Zebra\n", u"zebra", true, {}, 0, std::nullopt },
+    { "MatchCaseFindsExact", u"zebra Zebra\n", u"Zebra", true, {}, 0, at(1, 0, 6) },
+    { "OnlyLettersFoldCase", u"{x [x\n", u"[x", false, {}, 0, at(1, 0, 3) },
+    { "AtSignIsNotBacktick", u"`a @a\n", u"@A", false, {}, 0, at(1, 0, 3) },
+
+    { "StartOfLine", u"abc\nword x\n", u"word", false, {}, 0, at(1, 1, 0) },
+    { "EndOfLineBeforeCrLf", u"x word\r\nnext\n", u"word", false, {}, 0, at(1, 0, 2) },
+    { "StartOfPage", u"a\fword\n", u"word", false, {}, 0, at(2, 0, 0) },
+    { "EndOfPage", u"a\n\fxx word\fz", u"word", false, {}, 0, at(2, 0, 3) },
+    { "EndOfFileWithoutLineEnd", u"a\nfinal word", u"word", false, {}, 0, at(1, 1, 6) },
+    { "FirstByteOfFile", u"word", u"word", false, {}, 0, at(1, 0, 0) },
+    { "NotAcrossLineFeed", u"wo\nrd\n", u"word", false, {}, 0, std::nullopt },
+    { "NotAcrossFormFeed", u"wo\frd\n", u"word", false, {}, 0, std::nullopt },
+    { "LoneCarriageReturnIsDropped", u"wo\rrd\n", u"word", false, {}, 0, at(1, 0, 0) },
+    { "TabsAreDropped", u"a\two\tr\td\n", u"word", false, {}, 0, at(1, 0, 1) },
+    { "DroppedBytesTakeNoColumn", u"\t\r\tx word\n", u"word", false, {}, 0, at(1, 0, 2) },
+    { "GapOfCompensation", u"กิ  B\n", u"กิ  B", false, {}, 0, at(1, 0, 0) },
+    { "LaterPageAndLine", u"a\fb\fc\nd\nxx word\n", u"WORD", false, {}, 0, at(3, 2, 3) },
+
+    { "ForwardStartsAtFrom", u"word word\n", u"word", false, {}, 5, at(1, 0, 5) },
+    { "ForwardAfterMatch", u"word word\n", u"word", false, {}, 1, at(1, 0, 5) },
+    { "ForwardWraps", u"word a\nb\n", u"word", false, {}, 5, at(1, 0, 0), true },
+    { "ForwardWrapsToMatchAcrossFrom", u"xxword\n", u"word", false, {}, 3, at(1, 0, 2), true },
+    { "OverlappingMatch", u"aaa\n", u"aa", false, {}, 1, at(1, 0, 1) },
+    { "BackwardFromEnd", u"word word\n", u"word", false, Backward, 10, at(1, 0, 5) },
+    { "BackwardBeforeFrom", u"word word\n", u"word", false, Backward, 5, at(1, 0, 0) },
+    { "BackwardWraps", u"word word\n", u"word", false, Backward, 0, at(1, 0, 5), true },
+    { "BackwardMatchAcrossFrom", u"xxword\n", u"word", false, Backward, 3, at(1, 0, 2) },
+    { "BackwardOverPages", u"word\fa\fb\n", u"word", false, Backward, 7, at(1, 0, 0) },
+    { "NowhereInReport", u"nothing here\n", u"word", false, {}, 4, std::nullopt },
+    { "NowhereBackward", u"nothing here\n", u"word", false, Backward, 4, std::nullopt },
+};
+
+// Block sizes of 1 and 3 put a block edge inside every match and every line end.
+INSTANTIATE_TEST_SUITE_P(Cases, SearchTest,
+    testing::Combine(testing::ValuesIn(kCases), testing::Values(1, 3, 4096)),
+    [](const testing::TestParamInfo<SearchTest::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) + "_block"
+            + std::to_string(std::get<1>(info.param));
+    });
+
+TEST(SearchPattern, EncodesOnceIntoTheCodePage)
+{
+    EXPECT_EQ(SearchPattern(u"กิ่ง", true).bytes(), "\xA1\xD4\xE8\xA7");
+    EXPECT_EQ(SearchPattern::fromUtf8("กิ่ง Zebra", false).bytes(), "\xA1\xD4\xE8\xA7 zebra");
+    EXPECT_EQ(SearchPattern(u"€…", true).bytes(), "\x80\x85");
+}
+
+TEST(SearchPattern, TextOutsideTheCodePageIsAClearError)
+{
+    const struct {
+        const char* name;
+        std::u16string text;
+        const char* inMessage;
+    } cases[] = {
+        { "Latin accent", u"café", "\"é\" (U+00E9) is not in the report's code page" },
+        { "Outside the basic plane", u"a\U0001F600", "(U+1F600) is not in the report's code" },
+        { "Lone surrogate", std::u16string(1, char16_t { 0xD800 }), "(U+D800) is not in" },
+        { "Replacement character", u"\uFFFD", "(U+FFFD)" },
+        { "Tab", u"a\tb", "control character (U+0009)" },
+    };
+    for (const auto& c : cases) {
+        try {
+            SearchPattern pattern(c.text, false);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const pimlai::SearchTextError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+    }
+    for (const char* bad : { "\xC3", "\xC0\xAF", "\xED\xA0\x80", "a\xFF" })
+        EXPECT_THROW(SearchPattern::fromUtf8(bad, false), pimlai::SearchTextError) << bad;
+}
+
+TEST(Search, EmptyQueryFindsNothing)
+{
+    pimlai::test::TempDir dir;
+    const std::string path = dir.write("r.out", "abc\n");
+    const SearchPattern pattern(u"", false);
+    EXPECT_TRUE(pattern.empty());
+    const auto result
+        = findInReport(path, pimlai::scanPageBreaks(path), pattern, 0, SearchDirection::Forward);
+    EXPECT_EQ(result.outcome, SearchOutcome::NotFound);
+    EXPECT_FALSE(result.match);
+}
+
+TEST(Search, MissingReportIsAnIoError)
+{
+    pimlai::test::TempDir dir;
+    const std::string path = dir.write("r.out", "abc\n");
+    const pimlai::PageIndex index = pimlai::scanPageBreaks(path);
+    std::filesystem::remove(path);
+    EXPECT_THROW(
+        findInReport(path, index, SearchPattern(u"abc", false), 0, SearchDirection::Forward),
+        pimlai::IoError);
+}
+
+std::string manyPages(int pages, const std::string& lastWord)
+{
+    std::string report;
+    for (int i = 1; i <= pages; ++i) {
+        report += "Page " + std::to_string(i) + "\r\n";
+        for (int line = 0; line < 20; ++line)
+            report += "0001   \xCA\xC1\xAA\xD2\xC2 \xE3\xA8\xB4\xD5   25,500.00\r\n";
+        report += i == pages ? lastWord + "\r\n" : "\f";
+    }
+    return report;
+}
+
+TEST(Search, ProgressNamesThePagesInTheOrderSearchedAndStopEnds)
+{
+    pimlai::test::TempDir dir;
+    const std::string path = dir.write("r.out", manyPages(40, "needle"));
+    const pimlai::PageIndex index = pimlai::scanPageBreaks(path);
+    const SearchPattern pattern(u"Needle", false);
+    std::vector<int> pages;
+    pimlai::SearchControl control;
+    control.blockSize = 512;
+    control.progress = [&](int page, int count) {
+        EXPECT_EQ(count, 40);
+        pages.push_back(page);
+    };
+
+    auto result = findInReport(path, index, pattern, 0, SearchDirection::Forward, control);
+    ASSERT_EQ(result.outcome, SearchOutcome::Found);
+    EXPECT_EQ(result.match->start, at(40, 21, 0));
+    ASSERT_GT(pages.size(), 10u);
+    EXPECT_EQ(pages.front(), 1);
+    EXPECT_EQ(pages.back(), 40);
+    EXPECT_TRUE(std::is_sorted(pages.begin(), pages.end()));
+
+    pages.clear();
+    result = findInReport(
+        path, index, pattern, index.pageOffset(40), SearchDirection::Backward, control);
+    ASSERT_EQ(result.outcome, SearchOutcome::Found);
+    EXPECT_TRUE(result.wrapped);
+    // Down from the page searched from to page 1, then round from the end to that page.
+    EXPECT_EQ(pages.front(), 40);
+    EXPECT_EQ(pages.back(), 40);
+    EXPECT_NE(std::find(pages.begin(), pages.end(), 1), pages.end());
+    EXPECT_TRUE(std::is_sorted(pages.rbegin() + 1, pages.rend()));
+
+    // Stopped from within, as another thread would: the search ends at the next block.
+    std::atomic<bool> stop = false;
+    control.stop = &stop;
+    int calls = 0;
+    control.progress = [&](int, int) {
+        if (++calls == 3)
+            stop = true;
+    };
+    result = findInReport(path, index, pattern, 0, SearchDirection::Forward, control);
+    EXPECT_EQ(result.outcome, SearchOutcome::Stopped);
+    EXPECT_FALSE(result.match);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(Search, PositionAndOffsetMapBothWays)
+{
+    pimlai::test::TempDir dir;
+    const std::string bytes = "ab\r\n\tc d\n\f\fxy\r\n\nz\r";
+    const std::string path = dir.write("r.out", bytes);
+    const pimlai::PageIndex index = pimlai::scanPageBreaks(path);
+    for (ByteOffset o = 0; o < static_cast<ByteOffset>(bytes.size()); ++o) {
+        if (static_cast<unsigned char>(bytes[static_cast<std::size_t>(o)]) < 0x20)
+            continue;
+        EXPECT_EQ(pimlai::textOffset(path, index, pimlai::textPosition(path, index, o)), o)
+            << "offset " << o;
+    }
+    EXPECT_EQ(pimlai::textPosition(path, index, 6), at(1, 1, 1));
+    EXPECT_EQ(pimlai::textPosition(path, index, 12), at(3, 0, 1));
+    EXPECT_EQ(pimlai::textPosition(path, index, 16), at(3, 2, 0));
+    // Past the end of a line: its end; past the last line of a page: the page's end.
+    EXPECT_EQ(pimlai::textOffset(path, index, at(1, 0, 9)), 3);
+    EXPECT_EQ(pimlai::textOffset(path, index, at(1, 7, 0)), 9);
+    EXPECT_THROW(pimlai::textOffset(path, index, at(4, 0, 0)), std::out_of_range);
+}
+
+// Every match of a report, found the plain way: the report cut into pages and lines by the page
+// reader's rules, each line searched as read.
+struct ReferenceMatch {
+    ByteOffset offset;
+    TextPosition start;
+};
+
+std::vector<ReferenceMatch> allMatches(const std::string& report, const std::string& pattern)
+{
+    const auto fold = [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+    };
+    std::vector<ReferenceMatch> matches;
+    int page = 1;
+    std::int64_t line = 0;
+    std::vector<std::pair<unsigned char, ByteOffset>> text;
+    const auto endLine = [&] {
+        for (std::size_t i = 0; i + pattern.size() <= text.size(); ++i) {
+            bool same = true;
+            for (std::size_t k = 0; k < pattern.size() && same; ++k)
+                same = fold(text[i + k].first) == static_cast<unsigned char>(pattern[k]);
+            if (same)
+                matches.push_back({ text[i].second, { page, line, static_cast<std::int64_t>(i) } });
+        }
+        text.clear();
+    };
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        const auto c = static_cast<unsigned char>(report[i]);
+        if (c == '\n') {
+            endLine();
+            ++line;
+        } else if (c == '\f') {
+            endLine();
+            ++page;
+            line = 0;
+        } else if (c >= 0x20) {
+            text.emplace_back(c, static_cast<ByteOffset>(i));
+        }
+    }
+    endLine();
+    return matches;
+}
+
+// Small reports of a few letters, line ends, dropped bytes and a Thai mark, so that matches,
+// near misses, line ends and block edges meet in every way; the same seed every run.
+TEST(Search, AgreesWithAPlainSearchOfTheLinesAsRead)
+{
+    pimlai::test::TempDir dir;
+    std::mt19937 random(20261216);
+    const std::string alphabet = "aAb \n\r\t\f\xD4";
+    const std::string patternAlphabet = "aAb \xD4";
+    int found = 0;
+    int wrapped = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string report(random() % 40, ' ');
+        for (char& c : report)
+            c = alphabet[random() % alphabet.size()];
+        std::u16string query(1 + random() % 3, u' ');
+        for (char16_t& c : query)
+            c = pimlai::cp874ToUnicode(
+                static_cast<unsigned char>(patternAlphabet[random() % patternAlphabet.size()]));
+        const SearchPattern pattern(query, false);
+        const std::string path = dir.write("r" + std::to_string(round) + ".out", report);
+        const pimlai::PageIndex index = pimlai::scanPageBreaks(path);
+        const std::vector<ReferenceMatch> matches = allMatches(report, pattern.bytes());
+        for (int trial = 0; trial < 6; ++trial) {
+            const auto from = static_cast<ByteOffset>(random() % (report.size() + 1));
+            const auto direction = trial % 2 == 0 ? SearchDirection::Forward : Backward;
+            pimlai::SearchControl control;
+            control.blockSize = 1 + random() % 7;
+            const auto result = findInReport(path, index, pattern, from, direction, control);
+
+            std::optional<ReferenceMatch> expected;
+            bool expectWrapped = false;
+            if (!matches.empty()) {
+                if (direction == SearchDirection::Forward) {
+                    const auto after = std::find_if(matches.begin(), matches.end(),
+                        [&](const ReferenceMatch& m) { return m.offset >= from; });
+                    expectWrapped = after == matches.end();
+                    expected = expectWrapped ? matches.front() : *after;
+                } else {
+                    const auto before = std::find_if(matches.rbegin(), matches.rend(),
+                        [&](const ReferenceMatch& m) { return m.offset < from; });
+                    expectWrapped = before == matches.rend();
+                    expected = expectWrapped ? matches.back() : *before;
+                }
+            }
+            SCOPED_TRACE(testing::Message() << "round " << round << " from " << from
+                                            << (trial % 2 == 0 ? " forward" : " backward"));
+            if (!expected) {
+                EXPECT_EQ(result.outcome, SearchOutcome::NotFound);
+                continue;
+            }
+            ASSERT_EQ(result.outcome, SearchOutcome::Found);
+            EXPECT_EQ(result.match->offset, expected->offset);
+            EXPECT_EQ(result.match->start, expected->start);
+            EXPECT_EQ(result.wrapped, expectWrapped);
+            ++found;
+            wrapped += expectWrapped ? 1 : 0;
+        }
+    }
+    // The reports are made so that both kinds of answer come up often.
+    EXPECT_GT(found, 300);
+    EXPECT_GT(wrapped, 50);
+}
+
+TEST(CompensatedColumn, EveryByteKeepsItsPlaceInTheCompensatedLine)
+{
+    const std::string lines[] = {
+        "\xA1\xD4\xA2  A",
+        "\xA1\xD4 \xA2\xE8  \xB9\xE9\xD3   x  \xD4\xD4\xD4 ",
+        "   lead and trail   ",
+        "\xD4 \xD4 ",
+        "",
+    };
+    for (const std::string& line : lines) {
+        for (const pimlai::CompensationWidth width : { -1, 1, 2, 3 }) {
+            const std::string shown = pimlai::compensate(line, width);
+            std::size_t previous = 0;
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                const std::size_t column = pimlai::compensatedColumn(line, i, width);
+                ASSERT_LT(column, shown.size());
+                EXPECT_EQ(shown[column], line[i]) << "width " << width << " byte " << i;
+                if (i > 0) {
+                    EXPECT_GT(column, previous);
+                }
+                previous = column;
+            }
+            EXPECT_EQ(pimlai::compensatedColumn(line, line.size(), width), shown.size());
+        }
+    }
+    // The inserted spaces stand before the space that completes the gap.
+    EXPECT_EQ(pimlai::compensatedColumn("\xA1\xD4\xA2  A", 4, 2), 5u);
+    EXPECT_EQ(pimlai::compensatedColumn("\xA1\xD4\xA2  A", 3, 2), 3u);
+}
+
+} // namespace

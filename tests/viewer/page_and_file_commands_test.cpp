@@ -1,0 +1,361 @@
+#include "report_fixture.h"
+#include "tests/support/fake_dialogs.h"
+#include "viewer/main_window.h"
+
+#include "printing/print_settings.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kThreePages = QByteArray("P1 first\r\nP1 last\n\f") + "P2 only\n\f" + "P3 end";
+const QString kTitle = QStringLiteral("PIMLAI - Thai Text Print Manager");
+
+} // namespace
+
+// Go to a page, the first and last page, the common shortcuts, dropped files, recent files and
+// the window title.
+class PageAndFileCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void goToPage_data();
+    void goToPage();
+    void goToPageWithoutReportAsksNothing();
+    void pageKeys_data();
+    void pageKeys();
+    void shortcutsShownInMenus_data();
+    void shortcutsShownInMenus();
+    void shortcutsRunTheirCommands();
+    void openDialogStartsInReportFolder();
+    void titleNamesReportOnDisplay();
+    void droppedFiles_data();
+    void droppedFiles();
+    void recentFilesMostRecentFirstAndKept();
+    void missingRecentFileIsRemovedWithMessage();
+
+private:
+    QString field(const char* name) const
+    {
+        return window_->findChild<QLineEdit*>(QLatin1String(name))->text();
+    }
+    QPlainTextEdit* view() const
+    {
+        return window_->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"));
+    }
+    QAction* action(const char* name) const
+    {
+        auto* a = window_->findChild<QAction*>(QLatin1String(name));
+        if (!a)
+            qFatal("no action %s", name);
+        return a;
+    }
+    QStringList recentMenu() const
+    {
+        QStringList names;
+        const auto* menu = window_->findChild<QMenu*>(QStringLiteral("RecentFiles1"));
+        for (const QAction* a : menu->actions())
+            names << a->data().toString();
+        return names;
+    }
+    void open(const QString& path)
+    {
+        dialogs_->openAnswer = path;
+        action("Open1")->trigger();
+    }
+    QString three() const { return writeReport(dir_, QStringLiteral("three.out"), kThreePages); }
+
+    QTemporaryDir dir_;
+    QTemporaryDir config_;
+    std::unique_ptr<FakeDialogs> dialogs_;
+    std::unique_ptr<pimlai::PrintSettings> settings_;
+    std::unique_ptr<TfmMain> window_;
+};
+
+void PageAndFileCommandsTest::initTestCase()
+{
+    // Recent files go to a folder of the test's own, never the user's configuration.
+    QVERIFY(config_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+}
+
+void PageAndFileCommandsTest::init()
+{
+    QVERIFY(dir_.isValid());
+    QSettings(QStringLiteral("pimlai"), QStringLiteral("pimlai")).clear();
+    dialogs_ = std::make_unique<FakeDialogs>();
+    settings_ = std::make_unique<pimlai::PrintSettings>();
+    window_ = std::make_unique<TfmMain>(*settings_);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void PageAndFileCommandsTest::cleanup()
+{
+    window_.reset();
+    settings_.reset();
+    dialogs_.reset();
+}
+
+void PageAndFileCommandsTest::goToPage_data()
+{
+    QTest::addColumn<std::optional<int>>("answer");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("last") << std::optional<int>(3) << "3"
+                          << "P3 end"
+                          << "Display page 3";
+    QTest::newRow("middle") << std::optional<int>(2) << "2"
+                            << "P2 only"
+                            << "Display page 2";
+    QTest::newRow("cancelled") << std::optional<int>() << "1"
+                               << "P1 first\nP1 last"
+                               << "Display page 1";
+}
+
+void PageAndFileCommandsTest::goToPage()
+{
+    QFETCH(std::optional<int>, answer);
+    QFETCH(QString, page);
+    QFETCH(QString, text);
+    QFETCH(QString, status);
+    open(three());
+    dialogs_->pageAnswer = answer;
+    QTest::keyClick(view(), Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(dialogs_->pageShown, std::make_optional(std::make_pair(1, 3)));
+    QCOMPARE(field("CurrentPage"), page);
+    QCOMPARE(view()->toPlainText(), text);
+    QCOMPARE(window_->statusText(), status);
+}
+
+void PageAndFileCommandsTest::goToPageWithoutReportAsksNothing()
+{
+    dialogs_->pageAnswer = 1;
+    QTest::keyClick(view(), Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_End, Qt::AltModifier);
+    QVERIFY(!dialogs_->pageShown);
+    QCOMPARE(field("CurrentPage"), "");
+    QVERIFY(dialogs_->errors.isEmpty());
+}
+
+void PageAndFileCommandsTest::pageKeys_data()
+{
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("status");
+    const auto ctrl = [](Qt::Key k) { return QKeyCombination(Qt::ControlModifier, k); };
+    const auto alt = [](Qt::Key k) { return QKeyCombination(Qt::AltModifier, k); };
+    QTest::newRow("Ctrl+PgDown") << QList { ctrl(Qt::Key_PageDown) } << "2"
+                                 << "Display page 2";
+    QTest::newRow("Ctrl+PgUp back") << QList { ctrl(Qt::Key_PageDown), ctrl(Qt::Key_PageUp) } << "1"
+                                    << "Display page 1";
+    QTest::newRow("Ctrl+PgUp on page 1") << QList { ctrl(Qt::Key_PageUp) } << "1"
+                                         << "Begin of file encounter";
+    QTest::newRow("Ctrl+PgDown past the end")
+        << QList { alt(Qt::Key_End), ctrl(Qt::Key_PageDown) } << "3"
+        << "End of file encounter";
+    QTest::newRow("Alt+End") << QList { alt(Qt::Key_End) } << "3"
+                             << "Display page 3";
+    QTest::newRow("Alt+Home") << QList { alt(Qt::Key_End), alt(Qt::Key_Home) } << "1"
+                              << "Display page 1";
+}
+
+void PageAndFileCommandsTest::pageKeys()
+{
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QString, page);
+    QFETCH(QString, status);
+    open(three());
+    // Pressed where the keyboard is while reading: in the view.
+    view()->setFocus();
+    for (const QKeyCombination k : keys)
+        QTest::keyClick(view(), k.key(), k.keyboardModifiers());
+    QCOMPARE(field("CurrentPage"), page);
+    QCOMPARE(window_->statusText(), status);
+}
+
+void PageAndFileCommandsTest::shortcutsShownInMenus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::newRow("Open") << "Open1"
+                          << "&File" << QKeySequence(Qt::CTRL | Qt::Key_O);
+    QTest::newRow("Close") << "Close1"
+                           << "&File" << QKeySequence(Qt::CTRL | Qt::Key_W);
+    QTest::newRow("Print") << "Print1"
+                           << "&File" << QKeySequence(Qt::CTRL | Qt::Key_P);
+    QTest::newRow("Exit") << "Exit1"
+                          << "&File" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    QTest::newRow("Next") << "Next1"
+                          << "&View" << QKeySequence(Qt::Key_F10);
+    QTest::newRow("Previous") << "Previous1"
+                              << "&View" << QKeySequence(Qt::Key_F9);
+    QTest::newRow("Go to") << "GoToPage1"
+                           << "&View" << QKeySequence(Qt::CTRL | Qt::Key_G);
+    QTest::newRow("First") << "FirstPage1"
+                           << "&View" << QKeySequence(Qt::ALT | Qt::Key_Home);
+    QTest::newRow("Last") << "LastPage1"
+                          << "&View" << QKeySequence(Qt::ALT | Qt::Key_End);
+    QTest::newRow("About") << "About1"
+                           << "&Help" << QKeySequence(Qt::Key_F1);
+}
+
+void PageAndFileCommandsTest::shortcutsShownInMenus()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, menu);
+    QFETCH(QKeySequence, shortcut);
+    QAction* a = action(qPrintable(name));
+    // The first shortcut is the one a menu shows beside its item.
+    QCOMPARE(a->shortcut(), shortcut);
+    bool inMenu = false;
+    for (QAction* top : window_->menuBar()->actions()) {
+        if (top->text() == menu && top->menu()->actions().contains(a))
+            inMenu = true;
+    }
+    QVERIFY2(inMenu, qPrintable(name + QStringLiteral(" is not in ") + menu));
+}
+
+void PageAndFileCommandsTest::shortcutsRunTheirCommands()
+{
+    const QString path = three();
+    dialogs_->openAnswer = path;
+    QTest::keyClick(view(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(window_->reportFileName(), path);
+    QCOMPARE(field("CurrentPage"), "1");
+
+    QTest::keyClick(view(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(dialogs_->printShown);
+    QCOMPARE(dialogs_->printShown->maxPage, 3);
+
+    auto about = std::make_unique<QWidget>();
+    window_->setAboutWindow(about.get());
+    QTest::keyClick(view(), Qt::Key_F1);
+    QTRY_VERIFY(about->isVisible());
+    about->hide();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+    QTest::keyClick(view(), Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(field("CurrentPage"), "0");
+    QCOMPARE(view()->toPlainText(), "");
+}
+
+void PageAndFileCommandsTest::openDialogStartsInReportFolder()
+{
+    action("Open1")->trigger();
+    QCOMPARE(dialogs_->openDirectory, QString());
+    QTemporaryDir other;
+    open(writeReport(other, QStringLiteral("a.out"), "A\n"));
+    dialogs_->openAnswer.reset();
+    action("Open1")->trigger();
+    QCOMPARE(dialogs_->openDirectory, QFileInfo(other.path()).absoluteFilePath());
+}
+
+void PageAndFileCommandsTest::titleNamesReportOnDisplay()
+{
+    QCOMPARE(window_->windowTitle(), kTitle);
+    open(three());
+    QCOMPARE(window_->windowTitle(), "three.out - " + kTitle);
+    action("Close1")->trigger();
+    QCOMPARE(window_->windowTitle(), kTitle);
+    action("Next1")->trigger();
+    QCOMPARE(window_->windowTitle(), "three.out - " + kTitle);
+    open(writeReport(dir_, QStringLiteral("payroll.out"), "X\n"));
+    QCOMPARE(window_->windowTitle(), "payroll.out - " + kTitle);
+}
+
+void PageAndFileCommandsTest::droppedFiles_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("one") << 1 << "Display page 1";
+    QTest::newRow("two") << 2 << "Display page 1; 1 other dropped file was ignored";
+    QTest::newRow("three") << 3 << "Display page 1; 2 other dropped files were ignored";
+}
+
+void PageAndFileCommandsTest::droppedFiles()
+{
+    QFETCH(int, count);
+    QFETCH(QString, status);
+    QList<QUrl> urls;
+    for (int i = 0; i < count; ++i)
+        urls << QUrl::fromLocalFile(writeReport(dir_, QStringLiteral("d%1.out").arg(i),
+            QByteArray("dropped ") + QByteArray::number(i) + "\n"));
+    QMimeData data;
+    data.setUrls(urls);
+    // Where a drop lands: over the page.
+    QWidget* target = view()->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+
+    QCOMPARE(window_->reportFileName(), urls.first().toLocalFile());
+    QCOMPARE(view()->toPlainText(), "dropped 0");
+    QCOMPARE(window_->statusText(), status);
+    QCOMPARE(recentMenu(), QStringList { urls.first().toLocalFile() });
+}
+
+void PageAndFileCommandsTest::recentFilesMostRecentFirstAndKept()
+{
+    QStringList files;
+    for (int i = 0; i < 10; ++i)
+        files << writeReport(dir_, QStringLiteral("r%1.out").arg(i), "R\n");
+    for (const QString& file : files)
+        open(file);
+    open(files[5]);
+    const QStringList expected { files[5], files[9], files[8], files[7], files[6], files[4],
+        files[3], files[2] };
+    QCOMPARE(recentMenu(), expected);
+
+    // A report that cannot be read is not remembered.
+    open(dir_.filePath(QStringLiteral("nowhere.out")));
+    QCOMPARE(recentMenu(), expected);
+
+    // Kept for the next run, and opened from the menu.
+    window_ = std::make_unique<TfmMain>(*settings_);
+    QCOMPARE(recentMenu(), expected);
+    window_->findChild<QMenu*>(QStringLiteral("RecentFiles1"))->actions().at(3)->trigger();
+    QCOMPARE(window_->reportFileName(), files[7]);
+    QCOMPARE(field("CurrentPage"), "1");
+    QCOMPARE(recentMenu().first(), files[7]);
+}
+
+void PageAndFileCommandsTest::missingRecentFileIsRemovedWithMessage()
+{
+    const QString kept = writeReport(dir_, QStringLiteral("kept.out"), "K\n");
+    const QString gone = writeReport(dir_, QStringLiteral("gone.out"), "G\n");
+    open(kept);
+    open(gone);
+    QVERIFY(QFile::remove(gone));
+    window_->findChild<QMenu*>(QStringLiteral("RecentFiles1"))->actions().at(0)->trigger();
+    QCOMPARE(dialogs_->informations.size(), 1);
+    QVERIFY(dialogs_->informations.first().contains(gone));
+    QCOMPARE(recentMenu(), QStringList { kept });
+    QCOMPARE(QSettings(QStringLiteral("pimlai"), QStringLiteral("pimlai"))
+                 .value(QStringLiteral("RecentFiles"))
+                 .toStringList(),
+        QStringList { kept });
+}
+
+QTEST_MAIN(PageAndFileCommandsTest)
+#include "page_and_file_commands_test.moc"

@@ -1,0 +1,109 @@
+#include "main_window.h"
+
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "recent_files.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+using namespace pimlai;
+
+namespace {
+
+const QString kProgramTitle = QStringLiteral("PIMLAI - Thai Text Print Manager");
+
+QStringList droppedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+} // namespace
+
+void TfmMain::setReportTitle(bool reportShown)
+{
+    if (reportShown && !reportFileName_.isEmpty())
+        setWindowTitle(
+            QFileInfo(reportFileName_).fileName() + QStringLiteral(" - ") + kProgramTitle);
+    else
+        setWindowTitle(kProgramTitle);
+}
+
+void TfmMain::createRecentFilesMenu(QMenu* file)
+{
+    recentFiles1_ = file->addMenu(QStringLiteral("&Recent Files"));
+    recentFiles1_->setObjectName(QStringLiteral("RecentFiles1"));
+    fillRecentFilesMenu();
+}
+
+void TfmMain::fillRecentFilesMenu()
+{
+    recentFiles1_->clear();
+    const QStringList files = RecentFiles::files();
+    int number = 0;
+    for (const QString& fileName : files) {
+        QString text = QStringLiteral("&%1 ").arg(++number);
+        text += QString(fileName).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action = recentFiles1_->addAction(text);
+        action->setData(fileName);
+        connect(action, &QAction::triggered, this,
+            [this, fileName] { runGuarded([this, fileName] { openRecentFile(fileName); }); });
+    }
+    recentFiles1_->menuAction()->setEnabled(!files.isEmpty());
+}
+
+void TfmMain::rememberReport(const QString& fileName)
+{
+    RecentFiles::add(fileName);
+    fillRecentFilesMenu();
+}
+
+void TfmMain::openRecentFile(const QString& fileName)
+{
+    if (!QFileInfo::exists(fileName)) {
+        RecentFiles::remove(fileName);
+        fillRecentFilesMenu();
+        dialogs().information(this,
+            QStringLiteral("The report \"%1\" is no longer there; it has been removed from the "
+                           "recent files.")
+                .arg(fileName));
+        return;
+    }
+    loadReport(fileName);
+}
+
+void TfmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfmMain::dropEvent(QDropEvent* event)
+{
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    runGuarded([this, &files] {
+        loadReport(files.first());
+        if (files.size() > 1) {
+            const qsizetype others = files.size() - 1;
+            setStatusText(statusText()
+                + (others == 1
+                        ? QStringLiteral("; 1 other dropped file was ignored")
+                        : QStringLiteral("; %1 other dropped files were ignored").arg(others)));
+        }
+    });
+}

@@ -1,0 +1,45 @@
+#include "main_window.h"
+
+#include "platform/dialogs.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+
+using namespace pimlai;
+
+int TfmMain::pageOnDisplay() const
+{
+    bool number = false;
+    const int page = currentPage_->text().toInt(&number);
+    return number && page >= 1 && page <= index_.PageCount() ? page : 0;
+}
+
+void TfmMain::GoToPage1Click()
+{
+    // Before any report there is no page to go to.
+    const int pageCount = index_.PageCount();
+    if (reportFileName_.isEmpty() || pageCount < 1)
+        return;
+    const int current = std::max(1, pageOnDisplay());
+    if (const std::optional<int> page = dialogs().goToPage(this, current, pageCount))
+        goToPage(std::clamp(*page, 1, pageCount));
+}
+
+void TfmMain::FirstPage1Click()
+{
+    if (!reportFileName_.isEmpty() && index_.PageCount() >= 1)
+        goToPage(1);
+}
+
+void TfmMain::LastPage1Click()
+{
+    if (!reportFileName_.isEmpty() && index_.PageCount() >= 1)
+        goToPage(index_.PageCount());
+}
+
+void TfmMain::showPageOnDisplayAgain()
+{
+    if (const int page = pageOnDisplay())
+        goToPage(page);
+}
