@@ -15,6 +15,51 @@ struct Utf8Step {
     bool cut; // a bad sequence only because the bytes end before it is complete
 };
 
+namespace utf8_detail {
+
+// For each first byte: the length of the form it leads and the range of the second byte that
+// makes it a character, which leaves out overlong forms, surrogates and values past U+10FFFF
+// (an empty range for C0, C1 and F5 to F7, whose forms are never a character). A continuation
+// byte takes up to three of them, the tail of a character cut before them; F8 to FF take one.
+// One look-up in place of a chain of tests keeps the bad bytes of a damaged line cheap.
+struct LeadForm {
+    unsigned char length;
+    unsigned char low;
+    unsigned char high;
+};
+
+constexpr LeadForm leadForm(unsigned b) noexcept
+{
+    if (b < 0x80)
+        return { 1, 1, 0 };
+    if (b < 0xC0)
+        return { 3, 1, 0 };
+    if (b < 0xC2)
+        return { 2, 1, 0 };
+    if (b < 0xE0)
+        return { 2, 0x80, 0xBF };
+    if (b < 0xF0)
+        return { 3, static_cast<unsigned char>(b == 0xE0 ? 0xA0 : 0x80),
+            static_cast<unsigned char>(b == 0xED ? 0x9F : 0xBF) };
+    if (b < 0xF5)
+        return { 4, static_cast<unsigned char>(b == 0xF0 ? 0x90 : 0x80),
+            static_cast<unsigned char>(b == 0xF4 ? 0x8F : 0xBF) };
+    if (b < 0xF8)
+        return { 4, 1, 0 };
+    return { 1, 1, 0 };
+}
+
+inline constexpr auto kLeadForms = [] {
+    struct Table {
+        LeadForm form[256];
+    } table {};
+    for (unsigned b = 0; b < 256; ++b)
+        table.form[b] = leadForm(b);
+    return table;
+}();
+
+} // namespace utf8_detail
+
 // Decodes the character at the front of bytes, which must not be empty.
 //
 // A report's writer pads its fields by characters, so one damaged character must show as exactly
@@ -38,38 +83,23 @@ inline Utf8Step nextUtf8(std::string_view bytes) noexcept
     const unsigned b0 = p[0];
     if (b0 < 0x80)
         return { b0, 1, false };
-    if (b0 > 0xF7)
-        return { kBadSequence, 1, false };
-    const std::size_t length = b0 < 0xC0 ? 3 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
+    const utf8_detail::LeadForm form = utf8_detail::kLeadForms.form[b0];
     std::size_t size = 1;
-    while (size < length && size < n && (p[size] & 0xC0u) == 0x80)
+    while (size < form.length && size < n && (p[size] & 0xC0u) == 0x80)
         ++size;
-    if (b0 < 0xC0)
-        return { kBadSequence, size, false };
-    // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (b0 < 0xC2 || b0 > 0xF4)
-        high = 0; // never a character
-    else if (b0 == 0xE0)
-        low = 0xA0;
-    else if (b0 == 0xED)
-        high = 0x9F;
-    else if (b0 == 0xF0)
-        low = 0x90;
-    else if (b0 == 0xF4)
-        high = 0x8F;
-    const bool startsCharacter = size < 2 ? high != 0 : p[1] >= low && p[1] <= high;
-    if (size < length)
-        return { kBadSequence, size, startsCharacter && size == n };
-    if (!startsCharacter)
-        return { kBadSequence, size, false };
-    if (length == 2)
-        return { ((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu), 2, false };
-    if (length == 3)
-        return { ((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu), 3, false };
-    return { ((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu),
-        4, false };
+    const bool second = size >= 2 && p[1] >= form.low && p[1] <= form.high;
+    if (size == form.length && second) {
+        if (size == 2)
+            return { ((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu), 2, false };
+        if (size == 3)
+            return { ((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu), 3, false };
+        return { ((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6)
+                | (p[3] & 0x3Fu),
+            4, false };
+    }
+    const bool cut
+        = size == n && size < form.length && (size == 1 ? form.low <= form.high : second);
+    return { kBadSequence, size, cut };
 }
 
 bool isValidUtf8(std::string_view bytes) noexcept;
