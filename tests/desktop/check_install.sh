@@ -3,9 +3,9 @@
 # centre find there: every file in its place, the desktop entry, AppStream data and MIME type as
 # their own tools read them, manual pages that render without a warning, and a completion and a
 # manual page that know every option pimlai-print has.
-# Usage: check_install.sh BUILD_DIR PREFIX SAMPLE COMPLETION_CHECK
+# Usage: check_install.sh BUILD_DIR PREFIX SAMPLE SAMPLE_UTF8 COMPLETION_CHECK
 set -uo pipefail
-build=$1 prefix=$2 sample=$3 completion_check=$4
+build=$1 prefix=$2 sample=$3 sample_utf8=$4 completion_check=$5
 
 failures=0
 fail() {
@@ -33,6 +33,7 @@ files=(
     share/man/man1/pimlai-print.1.gz
     share/bash-completion/completions/pimlai-print
     share/pimlai/payroll.out
+    share/pimlai/payroll-utf8.out
 )
 for file in "${files[@]}"; do
     [ -e "$prefix/$file" ] || fail "not installed: $file"
@@ -40,6 +41,8 @@ done
 [ -n "$metainfo" ] || fail "no AppStream file under share/metainfo"
 cmp -s "$sample" "$prefix/share/pimlai/payroll.out" \
     || fail "the installed sample report differs from samples/payroll.out"
+cmp -s "$sample_utf8" "$prefix/share/pimlai/payroll-utf8.out" \
+    || fail "the installed UTF-8 sample report differs from samples/payroll-utf8.out"
 
 # The desktop entry, with no hint either.
 if out=$(desktop-file-validate "$prefix/share/applications/pimlai.desktop" 2>&1); [ -n "$out" ]; then

@@ -53,6 +53,7 @@ files=(
     ./usr/share/man/man1/pimlai-print.1.gz
     ./usr/share/bash-completion/completions/pimlai-print
     ./usr/share/pimlai/payroll.out
+    ./usr/share/pimlai/payroll-utf8.out
 )
 for file in "${files[@]}"; do
     grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"

@@ -106,9 +106,54 @@ std::u16string compensateCharacters(const std::u16string& text, pimlai::Compensa
     return result;
 }
 
+// The decoding rule written out plainly, by values rather than by the ranges of the second
+// byte: a lead takes the continuation bytes after it up to the length it declares, up to three
+// continuation bytes with no lead are the tail of a cut character, and each such sequence that
+// is no character (short, overlong, a surrogate, past U+10FFFF) is one U+FFFD.
+std::u16string modelUtf8(std::string_view line)
+{
+    const auto continuation = [&](std::size_t i) {
+        return i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0u) == 0x80;
+    };
+    std::u16string text;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        if (lead < 0x80) {
+            text.push_back(lead);
+            ++i;
+            continue;
+        }
+        if (lead >= 0xF8 || lead < 0xC0) {
+            ++i;
+            for (std::size_t k = 1; lead < 0xC0 && k < 3 && continuation(i); ++k)
+                ++i;
+            text.push_back(u'\uFFFD');
+            continue;
+        }
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t value = lead & (0x7Fu >> length);
+        std::size_t taken = 1;
+        for (++i; taken < length && continuation(i); ++i, ++taken)
+            value = (value << 6) | (static_cast<unsigned char>(line[i]) & 0x3Fu);
+        const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (taken < length || value < smallest || (value >= 0xD800 && value <= 0xDFFF)
+            || value > 0x10FFFF) {
+            text.push_back(u'\uFFFD');
+        } else if (value < 0x10000) {
+            text.push_back(static_cast<char16_t>(value));
+        } else {
+            text.push_back(static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+        }
+    }
+    return text;
+}
+
 void checkUtf8Line(const std::string& line)
 {
     const std::u16string text = pimlai::decodeUtf8(line);
+    require(text == modelUtf8(line), "one U+FFFD for each bad sequence, as the model has it");
     require(text.size() <= line.size(), "no more UTF-16 units than bytes");
     const std::string repaired = pimlai::repairUtf8(line);
     require(pimlai::isValidUtf8(repaired), "repaired text is valid UTF-8");

@@ -95,7 +95,7 @@ TEST(Utf8Report, CharacterCutByPageOrLineEnd)
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].utf16, (std::vector<std::u16string> { u"A\u0E01\uFFFD" }));
     EXPECT_EQ(pages[1].utf16,
-        (std::vector<std::u16string> { u"\uFFFDZ  \uFFFD", u"\uFFFD\uFFFD 9", u"\u0E01 " }));
+        (std::vector<std::u16string> { u"\uFFFDZ  \uFFFD", u"\uFFFD 9", u"\u0E01 " }));
     EXPECT_EQ(pages[1].utf8[0], "\xEF\xBF\xBDZ  \xEF\xBF\xBD");
 }
 
