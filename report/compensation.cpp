@@ -11,24 +11,27 @@ std::string compensate(std::string_view line, CompensationWidth width)
 {
     std::string result;
     result.reserve(line.size() + line.size() / 8);
-    int run = 0;
-    std::size_t marks = 0;
-    for (const char c : line) {
+    Compensator(width).feed(line, result);
+    return result;
+}
+
+void Compensator::feed(std::string_view piece, std::string& out)
+{
+    for (const char c : piece) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte == ' ') {
-            if (++run == width) {
-                result.append(marks, ' ');
-                run = 0;
-                marks = 0;
+            if (++run_ == width_) {
+                out.append(marks_, ' ');
+                run_ = 0;
+                marks_ = 0;
             }
         } else {
-            run = 0;
+            run_ = 0;
             if (IsThaiMark(byte))
-                ++marks;
+                ++marks_;
         }
-        result.push_back(c);
+        out.push_back(c);
     }
-    return result;
 }
 
 } // namespace pimlai

@@ -11,13 +11,13 @@
 #include "printing/print_settings.h"
 #include "report/report_file.h"
 #include "viewer/main_window.h"
+#include "viewer/report_view.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -71,7 +71,7 @@ QString generate(const QString& path, qint64 bytes, int linesPerPage)
 double displaySeconds(TfmMain& window, const QString& fileName, int pageNumber, int runs)
 {
     std::vector<double> times;
-    auto* view = window.findChild<QPlainTextEdit*>("RichEdit1");
+    auto* view = window.findChild<pimlai::ReportView*>("RichEdit1");
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -124,7 +124,8 @@ int main(int argc, char** argv)
 
     window.loadReport(tall);
     const double tallSeconds = displaySeconds(window, tall, 1, 5);
-    const int tallLines = window.findChild<QPlainTextEdit*>("RichEdit1")->blockCount();
+    const int tallLines
+        = static_cast<int>(window.findChild<pimlai::ReportView*>("RichEdit1")->lineCount());
 
     std::printf("report: %lld MiB, %d pages, loaded (scan and page 1) in %.3f s\n",
         static_cast<long long>(sizeMib), last, scanSeconds);
