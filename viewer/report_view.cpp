@@ -5,6 +5,7 @@
 #include "report/io_error.h"
 #include "report/line_text.h"
 #include "report/offset_index.h"
+#include "report_view_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -104,6 +105,7 @@ ReportView::ReportView(QWidget* parent, const QString& objectName)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    installReportViewAccessibility();
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     updateScrollBars();
@@ -183,11 +185,22 @@ bool ReportView::indexing() const
     return indexer_ != nullptr;
 }
 
+void ReportView::forgetProvisionalLine()
+{
+    // The line shown while it was still being read is cut where the scan stood; once the scan
+    // moves on it is read again.
+    if (segments_.empty() || !segments_.back()->provisionalLine())
+        return;
+    const std::int64_t line = lineCount() - 1;
+    std::erase_if(shownCache_, [line](const auto& entry) { return entry.first == line; });
+}
+
 void ReportView::finishIndexing()
 {
     if (!indexer_)
         return;
     stopIndexer();
+    forgetProvisionalLine();
     Segment& segment = *segments_.back();
     std::vector<ByteOffset> starts;
     try {
@@ -208,21 +221,10 @@ void ReportView::onLines(
     if (generation != generation_ || segments_.empty())
         return;
     Segment& segment = *segments_.back();
-    // The line that was shown while incomplete is now a line like the others.
-    const std::int64_t provisional = segment.provisionalLine() ? segment.lines() - 1 : -1;
+    forgetProvisionalLine();
     for (const ByteOffset start : starts)
         segment.starts.push_back(start);
     segment.scanner = after;
-    if (provisional >= 0) {
-        std::int64_t before = 0;
-        for (const auto& s : segments_) {
-            if (s.get() == &segment)
-                break;
-            before += s->lines();
-        }
-        const std::int64_t line = before + provisional;
-        std::erase_if(shownCache_, [line](const auto& entry) { return entry.first == line; });
-    }
     if (after.done()) {
         indexer_.reset();
         emit indexFinished();
@@ -572,7 +574,7 @@ ReportView::Position ReportView::nextPosition(Position from, int step) const
         return from.line + 1 < lines ? Position { from.line + 1, 0 } : from;
     const Shown& s = shown(from.line);
     const std::int64_t local = from.column - s.column;
-    if (s.isLong || local <= 0 || local >= s.text.size())
+    if (s.isLong || local < 0 || local > s.text.size())
         return { from.line, from.column + step };
     // A letter and the marks on it are one step.
     const int moved = step > 0 ? s.layout->nextCursorPosition(static_cast<int>(local))
@@ -625,12 +627,47 @@ void ReportView::ensureVisible(Position position)
                 static_cast<int>(std::min<std::int64_t>(position.column, s.text.size())))
                                       : 0;
     }
+    // The line may only now have been measured.
+    updateScrollBars();
     QScrollBar* h = horizontalScrollBar();
     const int width = viewport()->width() - 2 * kMargin;
     if (x < h->value())
         h->setValue(static_cast<int>(x));
     else if (x > h->value() + width)
         h->setValue(static_cast<int>(std::min<qreal>(x - width + cellWidth(), INT_MAX)));
+}
+
+std::vector<ReportView::SightLine> ReportView::linesInSight() const
+{
+    std::vector<SightLine> lines;
+    const std::int64_t first = firstVisibleLine();
+    const std::int64_t last = std::min(lineCount() - 1, first + visibleLines() - 1);
+    for (std::int64_t line = first; line <= last; ++line) {
+        const Shown& s = shown(line);
+        lines.push_back({ line, s.column, s.text });
+    }
+    return lines;
+}
+
+QRect ReportView::characterRect(Position position) const
+{
+    const Shown& s = shown(position.line);
+    const std::int64_t local = position.column - s.column;
+    if (local < 0 || local > s.text.size() || s.layout->lineCount() == 0)
+        return {};
+    const QTextLine textLine = s.layout->lineAt(0);
+    const qreal x = textLine.cursorToX(static_cast<int>(local));
+    const qreal next = local < s.text.size() ? textLine.cursorToX(static_cast<int>(local) + 1) : x;
+    const qreal left = kMargin + s.x - horizontalScrollBar()->value() + x;
+    const qreal top
+        = kMargin + static_cast<qreal>(position.line - firstVisibleLine()) * lineHeight();
+    return QRectF(left, top, std::max<qreal>(1, next - x), lineHeight()).toAlignedRect();
+}
+
+void ReportView::setSelection(Position anchor, Position caret)
+{
+    anchor_ = anchor;
+    moveCaret(caret, true);
 }
 
 void ReportView::selectAll()
@@ -806,6 +843,12 @@ void ReportView::mouseMoveEvent(QMouseEvent* event)
     const Position at = positionAt(event->position().toPoint());
     wantedColumn_ = at.column;
     moveCaret(at, true);
+}
+
+void ReportView::mouseReleaseEvent(QMouseEvent* event)
+{
+    dragging_ = false;
+    event->accept();
 }
 
 void ReportView::mouseDoubleClickEvent(QMouseEvent* event)

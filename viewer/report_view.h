@@ -92,6 +92,9 @@ public:
     // Asked before the view reads the report for a command (copy); a false answer stops it.
     void setReadCheck(std::function<bool()> check) { readCheck_ = std::move(check); }
 
+    // Where the character at a position is drawn in the viewport; empty when it is not laid out.
+    QRect characterRect(Position position) const;
+
     // Line height and left margin in pixels, for tests and for drawing.
     int lineHeight() const;
     static constexpr int kMargin = 4;
@@ -111,6 +114,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -123,6 +127,19 @@ private:
     friend class ReportViewAccessible;
     struct Segment;
     struct Shown;
+
+    // The lines in sight as they are drawn: what a screen reader is given.
+    struct SightLine {
+        std::int64_t line;
+        std::int64_t column; // column of the text's first character
+        QString text;
+    };
+    std::vector<SightLine> linesInSight() const;
+    Position positionAtPoint(const QPoint& viewportPoint) const
+    {
+        return positionAt(viewportPoint);
+    }
+    void setSelection(Position anchor, Position caret);
 
     struct Located {
         Segment* segment;
@@ -139,6 +156,7 @@ private:
     void onLines(std::uint64_t generation, const std::vector<ByteOffset>& starts,
         const PageLineScanner& after);
     void stopIndexer();
+    void forgetProvisionalLine();
     void updateScrollBars();
     void noteWidth(qreal width) const;
     int visibleLines() const;
