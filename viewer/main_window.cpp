@@ -76,6 +76,7 @@ TfmMain::TfmMain(PrintSettings& settings, QWidget* parent)
     createMenus();
     createToolBar();
     createStatusBar();
+    createReportWatch();
     setReportCommandsEnabled(false);
 
     for (auto signal : { &ReportView::selectionChanged, &ReportView::cursorPositionChanged,

@@ -54,8 +54,12 @@ bool TfmMain::loadReport(const QString& fileName)
 bool TfmMain::ScanPageBreak(const QString& fileName)
 {
     try {
+        // Taken before the scan, so that a change during it is seen as one afterwards.
+        const FileIdentity identity = fileIdentity(localPath(fileName));
         index_ = scanPageBreaks(localPath(fileName));
+        watchScannedReport(fileName, identity);
     } catch (const IoError&) {
+        watchScannedReport(QString(), {});
         dialogs().information(this, QStringLiteral("InOutError!"));
         return false;
     }
@@ -86,6 +90,8 @@ void TfmMain::PrevButtonClick()
 
 void TfmMain::turnPage(int step)
 {
+    if (refreshIfChanged())
+        return;
     try {
         ReportFile file(localPath(reportFileName_));
         const long long page = static_cast<long long>(strToInt(currentPage_->text())) + step;
