@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -17,11 +20,14 @@ bool anyText(const char* begin, const char* end) noexcept
     return std::any_of(begin, end, [](char c) { return static_cast<unsigned char>(c) >= 0x20; });
 }
 
-// Calls found(p) for every line feed in [begin, end), in order. Lines are short and many, so
-// sixteen bytes are compared at a time where the processor allows it, rather than a search call
-// per line.
-template <typename Found> void forEachLineFeed(const char* begin, const char* end, Found&& found)
+// Calls found(p) for every line feed in [begin, end), in order, and returns the last one found
+// (nullptr when none). Lines are short and many, so a whole vector of bytes is compared at a
+// time, rather than a search call per line: the pass over a page must cost little more than
+// reading it.
+template <typename Found>
+const char* lineFeedsPortable(const char* begin, const char* end, Found& found)
 {
+    const char* last = nullptr;
     const char* p = begin;
 #if defined(__SSE2__)
     const __m128i feed = _mm_set1_epi8('\n');
@@ -29,15 +35,80 @@ template <typename Found> void forEachLineFeed(const char* begin, const char* en
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)));
         while (mask != 0) {
-            found(p + std::countr_zero(mask));
+            last = p + std::countr_zero(mask);
+            found(last);
             mask &= mask - 1;
         }
     }
 #endif
     for (; p < end; ++p) {
-        if (*p == '\n')
+        if (*p == '\n') {
+            last = p;
             found(p);
+        }
     }
+    return last;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+template <typename Found>
+__attribute__((target("avx2"))) const char* lineFeedsAvx2(
+    const char* begin, const char* end, Found& found)
+{
+    const char* last = nullptr;
+    const char* p = begin;
+    const __m256i feed = _mm256_set1_epi8('\n');
+    for (; end - p >= 64; p += 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        std::uint64_t mask
+            = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, feed)))
+            | static_cast<std::uint64_t>(
+                  static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, feed))))
+                << 32;
+        while (mask != 0) {
+            last = p + std::countr_zero(mask);
+            found(last);
+            mask &= mask - 1;
+        }
+    }
+    const char* tail = lineFeedsPortable(p, end, found);
+    return tail ? tail : last;
+}
+
+template <typename Found>
+__attribute__((target("avx512f,avx512bw"))) const char* lineFeedsAvx512(
+    const char* begin, const char* end, Found& found)
+{
+    const char* last = nullptr;
+    const char* p = begin;
+    const __m512i feed = _mm512_set1_epi8('\n');
+    for (; end - p >= 64; p += 64) {
+        std::uint64_t mask = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), feed);
+        while (mask != 0) {
+            last = p + std::countr_zero(mask);
+            found(last);
+            mask &= mask - 1;
+        }
+    }
+    const char* tail = lineFeedsPortable(p, end, found);
+    return tail ? tail : last;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const bool kHasAvx512 = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f");
+#endif
+
+template <typename Found>
+const char* forEachLineFeed(const char* begin, const char* end, Found&& found)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHasAvx512)
+        return lineFeedsAvx512(begin, end, found);
+    if (kHasAvx2)
+        return lineFeedsAvx2(begin, end, found);
+#endif
+    return lineFeedsPortable(begin, end, found);
 }
 
 } // namespace
@@ -50,16 +121,21 @@ bool PageLineScanner::feed(std::string_view bytes, std::vector<ByteOffset>& star
     const char* const end = base + bytes.size();
     const auto* formFeed = static_cast<const char*>(std::memchr(base, '\f', bytes.size()));
     const char* const limit = formFeed ? formFeed : end;
-    const char* tail = base;
-    forEachLineFeed(base, limit, [&](const char* p) {
-        starts.push_back(pending_);
-        anyLine_ = true;
-        pending_ = position_ + (p - base) + 1;
-        end_ = pending_;
-        tail = p + 1;
+    // Only the last line feed of the block matters to the state; the others just start lines.
+    const ByteOffset position = position_;
+    ByteOffset pending = pending_;
+    const char* last = forEachLineFeed(base, limit, [&](const char* p) {
+        starts.push_back(pending);
+        pending = position + (p - base) + 1;
     });
-    if (tail != base)
+    const char* tail = base;
+    if (last) {
+        anyLine_ = true;
+        pending_ = pending;
+        end_ = pending;
+        tail = last + 1;
         pendingHasText_ = false;
+    }
     if (!pendingHasText_)
         pendingHasText_ = anyText(tail, limit);
     if (formFeed) {

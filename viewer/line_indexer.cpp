@@ -14,51 +14,64 @@ namespace pimlai {
 
 namespace {
 
-// A batch goes to the view at this many lines, or this often, whichever comes first: often
-// enough for the scroll bar and the progress to move smoothly, rarely enough to cost nothing.
-constexpr std::size_t kBatchLines = 64 * 1024;
-constexpr auto kBatchInterval = std::chrono::milliseconds(100);
+// How often the view hears of the lines found: often enough for the scroll bar and the progress
+// to move smoothly, rarely enough to cost nothing.
+constexpr auto kNoticeInterval = std::chrono::milliseconds(100);
 
 } // namespace
 
 LineIndexer::LineIndexer(ReportView* view, std::uint64_t generation, std::string path,
-    FileIdentity expected, PageLineScanner scanner)
+    FileIdentity expected, std::shared_ptr<PageLines> lines)
 {
     QPointer<ReportView> target(view);
     thread_ = QThread::create(
-        [this, target, generation, path = std::move(path), expected, scanner]() mutable {
-            const auto post = [&](std::vector<ByteOffset>&& starts) {
-                auto batch = std::make_shared<std::vector<ByteOffset>>(std::move(starts));
+        [this, target, generation, path = std::move(path), expected, lines = std::move(lines)] {
+            const auto notify = [&] {
                 QMetaObject::invokeMethod(
                     target.data(),
-                    [target, generation, batch, scanner] {
+                    [target, generation] {
                         if (target)
-                            target->onLines(generation, *batch, scanner);
+                            target->onLines(generation);
                     },
                     Qt::QueuedConnection);
             };
-            std::vector<ByteOffset> starts;
+            PageLineScanner scanner = [&] {
+                const std::lock_guard lock(lines->mutex);
+                return lines->scanner;
+            }();
+            std::vector<ByteOffset> found;
+            found.reserve(kLineScanBlock / 2 + 1);
+            const auto publish = [&] {
+                const std::lock_guard lock(lines->mutex);
+                for (const ByteOffset start : found)
+                    lines->starts.push_back(start);
+                lines->scanner = scanner;
+                found.clear();
+            };
             try {
                 ReportFile file(path);
                 if (!(file.identity() == expected))
                     return;
                 auto last = std::chrono::steady_clock::now();
-                scanPageLines(file, scanner, starts, [&] {
+                scanPageLines(file, scanner, found, [&] {
+                    publish();
                     if (stop_.load(std::memory_order_relaxed))
                         return false;
                     const auto now = std::chrono::steady_clock::now();
-                    if (starts.size() >= kBatchLines || now - last >= kBatchInterval) {
-                        post(std::exchange(starts, {}));
+                    if (now - last >= kNoticeInterval) {
+                        notify();
                         last = now;
                     }
                     return true;
                 });
             } catch (const IoError&) {
                 // The page ends where the file could be read; the view shows what was found.
-                scanner.finish(starts);
+                scanner.finish(found);
             }
-            if (!stop_.load())
-                post(std::move(starts));
+            if (!stop_.load()) {
+                publish();
+                notify();
+            }
         });
     thread_->start();
 }

@@ -53,32 +53,38 @@ struct ReportView::Segment {
     std::string path;
     std::shared_ptr<ReportFile> file;
     CompensationWidth width = kCompensationDefault;
-    OffsetIndex starts;
-    // The scan's state after the last line starts taken in; while it is not done the line it has
-    // begun shows as far as it has been read.
+    // Shared with the worker while it runs. The view uses only the lines it has taken note of
+    // (`known`), with the scan's state at that moment: while the scan is not done, the line it
+    // has begun shows as far as it has been read.
+    std::shared_ptr<PageLines> shared = std::make_shared<PageLines>();
+    std::int64_t known = 0;
     PageLineScanner scanner { 0 };
     ByteOffset pageStart = 0;
     ByteOffset total = 0; // bytes from the page start to the end of the file when it was added
 
+    // Takes note of what the scan has found by now.
+    void takeNote()
+    {
+        const std::lock_guard lock(shared->mutex);
+        known = static_cast<std::int64_t>(shared->starts.size());
+        scanner = shared->scanner;
+    }
+    ByteOffset start(std::int64_t i) const
+    {
+        const std::lock_guard lock(shared->mutex);
+        return shared->starts.at(static_cast<std::size_t>(i));
+    }
     bool provisionalLine() const
     {
         return !scanner.done() && scanner.pendingStart() < scanner.position();
     }
-    std::int64_t lines() const
-    {
-        return static_cast<std::int64_t>(starts.size()) + (provisionalLine() ? 1 : 0);
-    }
-    ByteOffset begin(std::int64_t i) const
-    {
-        return static_cast<std::size_t>(i) < starts.size() ? starts.at(static_cast<std::size_t>(i))
-                                                           : scanner.pendingStart();
-    }
+    std::int64_t lines() const { return known + (provisionalLine() ? 1 : 0); }
+    ByteOffset begin(std::int64_t i) const { return i < known ? start(i) : scanner.pendingStart(); }
     ByteOffset end(std::int64_t i) const
     {
-        const auto n = static_cast<std::int64_t>(starts.size());
-        if (i + 1 < n)
-            return starts.at(static_cast<std::size_t>(i + 1));
-        if (i + 1 == n)
+        if (i + 1 < known)
+            return start(i + 1);
+        if (i + 1 == known)
             return scanner.lastLineEnd();
         return scanner.position();
     }
@@ -146,35 +152,40 @@ void ReportView::appendPage(const std::string& path, ByteOffset pageStart, Compe
     segment->path = path;
     segment->file = std::make_shared<ReportFile>(path);
     segment->width = width;
-    segment->scanner = PageLineScanner(pageStart);
     segment->pageStart = pageStart;
     const FileIdentity identity = segment->file->identity();
     segment->total = std::max<ByteOffset>(0, identity.size - pageStart);
 
     // Enough of the page for a screen, read here so the page is drawn at once; small pages are
     // done within the first block.
+    PageLineScanner scanner(pageStart);
     std::vector<ByteOffset> starts;
     ReportFile& file = *segment->file;
     file.seek(pageStart);
     std::string block(16 * 1024, '\0');
-    while (!segment->scanner.done() && starts.size() < kFirstScreenLines
-        && segment->scanner.position() - pageStart < kFirstScreenBytes) {
+    while (!scanner.done() && starts.size() < kFirstScreenLines
+        && scanner.position() - pageStart < kFirstScreenBytes) {
         const std::size_t n = file.readRaw(block.data(), block.size());
         if (n == 0)
-            segment->scanner.finish(starts);
+            scanner.finish(starts);
         else
-            segment->scanner.feed(std::string_view(block.data(), n), starts);
+            scanner.feed(std::string_view(block.data(), n), starts);
         if (block.size() < kLineScanBlock)
             block.resize(block.size() * 4);
     }
-    for (const ByteOffset start : starts)
-        segment->starts.push_back(start);
-    const bool done = segment->scanner.done();
-    const PageLineScanner scanner = segment->scanner;
+    {
+        const std::lock_guard lock(segment->shared->mutex);
+        for (const ByteOffset start : starts)
+            segment->shared->starts.push_back(start);
+        segment->shared->scanner = scanner;
+    }
+    segment->takeNote();
+    const std::shared_ptr<PageLines> shared = segment->shared;
+    const ByteOffset total = segment->total;
     segments_.push_back(std::move(segment));
-    if (!done) {
-        indexer_ = std::make_unique<LineIndexer>(this, generation_, path, identity, scanner);
-        emit indexProgress(scanner.position() - pageStart, segments_.back()->total);
+    if (!scanner.done()) {
+        indexer_ = std::make_unique<LineIndexer>(this, generation_, path, identity, shared);
+        emit indexProgress(scanner.position() - pageStart, total);
     }
     updateScrollBars();
     viewport()->update();
@@ -202,29 +213,33 @@ void ReportView::finishIndexing()
     stopIndexer();
     forgetProvisionalLine();
     Segment& segment = *segments_.back();
-    std::vector<ByteOffset> starts;
-    try {
-        scanPageLines(*segment.file, segment.scanner, starts, [] { return true; });
-    } catch (const IoError&) {
-        segment.scanner.finish(starts);
+    {
+        // The worker has stopped: the rest of the scan is the view's alone.
+        PageLines& shared = *segment.shared;
+        const std::lock_guard lock(shared.mutex);
+        std::vector<ByteOffset> starts;
+        try {
+            scanPageLines(*segment.file, shared.scanner, starts, [] { return true; });
+        } catch (const IoError&) {
+            shared.scanner.finish(starts);
+        }
+        for (const ByteOffset start : starts)
+            shared.starts.push_back(start);
     }
-    for (const ByteOffset start : starts)
-        segment.starts.push_back(start);
+    segment.takeNote();
     updateScrollBars();
     viewport()->update();
     emit indexFinished();
 }
 
-void ReportView::onLines(
-    std::uint64_t generation, const std::vector<ByteOffset>& starts, const PageLineScanner& after)
+void ReportView::onLines(std::uint64_t generation)
 {
     if (generation != generation_ || segments_.empty())
         return;
     Segment& segment = *segments_.back();
     forgetProvisionalLine();
-    for (const ByteOffset start : starts)
-        segment.starts.push_back(start);
-    segment.scanner = after;
+    segment.takeNote();
+    const PageLineScanner& after = segment.scanner;
     if (after.done()) {
         indexer_.reset();
         emit indexFinished();

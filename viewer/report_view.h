@@ -152,9 +152,8 @@ private:
     void prefetch(std::int64_t first, std::int64_t last) const;
     QString windowText(std::int64_t line, std::int64_t fromColumn, std::int64_t toColumn) const;
 
-    // A batch of line starts from the worker, with the scan's state after it.
-    void onLines(std::uint64_t generation, const std::vector<ByteOffset>& starts,
-        const PageLineScanner& after);
+    // The worker has found more lines of the last page.
+    void onLines(std::uint64_t generation);
     void stopIndexer();
     void forgetProvisionalLine();
     void updateScrollBars();
