@@ -43,8 +43,7 @@ LineIndexer::LineIndexer(ReportView* view, std::uint64_t generation, std::string
             found.reserve(kLineScanBlock / 2 + 1);
             const auto publish = [&] {
                 const std::lock_guard lock(lines->mutex);
-                for (const ByteOffset start : found)
-                    lines->starts.push_back(start);
+                lines->starts.append(found);
                 lines->scanner = scanner;
                 found.clear();
             };

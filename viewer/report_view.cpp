@@ -97,7 +97,7 @@ struct ReportView::Shown {
     std::int64_t column = 0;
     qreal x = 0;
     bool isLong = false;
-    int horizontal = 0; // the scroll position a long line's window was cut for
+    qreal horizontal = 0; // the scroll position a long line's window was cut for
     std::shared_ptr<LongLine> longLine;
     std::unique_ptr<QTextLayout> layout;
 };
@@ -343,6 +343,17 @@ int ReportView::visibleLines() const
     return std::max(1, (viewport()->height() - kMargin) / lineHeight());
 }
 
+qreal ReportView::horizontalOffset() const
+{
+    return horizontalScrollBar()->value() * horizontalScale_;
+}
+
+void ReportView::setHorizontalOffset(qreal pixels)
+{
+    horizontalScrollBar()->setValue(
+        static_cast<int>(std::clamp<qreal>(pixels / horizontalScale_, 0, INT_MAX)));
+}
+
 std::int64_t ReportView::firstVisibleLine() const
 {
     return verticalScrollBar()->value();
@@ -393,7 +404,7 @@ void ReportView::prefetch(std::int64_t first, std::int64_t last) const
 
 const ReportView::Shown& ReportView::shown(std::int64_t line) const
 {
-    const int horizontal = horizontalScrollBar()->value();
+    const qreal horizontal = horizontalOffset();
     auto found = std::find_if(shownCache_.begin(), shownCache_.end(),
         [line](const auto& entry) { return entry.first == line; });
     if (found != shownCache_.end() && found->second->isLong
@@ -426,7 +437,8 @@ const ReportView::Shown& ReportView::shown(std::int64_t line) const
         if (s.isLong) {
             const Located at = locate(line);
             const int cell = cellWidth();
-            const std::int64_t firstCell = std::max(0, horizontal / cell - 1);
+            const auto firstCell
+                = std::max<std::int64_t>(0, static_cast<std::int64_t>(horizontal / cell) - 1);
             const auto count = static_cast<std::size_t>(viewport()->width() / cell + 4) * 2 + 16;
             const LongLine::Window w = s.longLine->fromCell(*at.segment->file, firstCell, count);
             s.text = decodeLine(w.text);
@@ -470,10 +482,16 @@ void ReportView::updateScrollBars()
     v->setRange(0, static_cast<int>(std::clamp<std::int64_t>(lines - page, 0, INT_MAX)));
     QScrollBar* h = horizontalScrollBar();
     const int width = viewport()->width();
-    const qreal content = std::min<qreal>(widest_ + 2 * kMargin, INT_MAX / 2);
-    h->setSingleStep(cellWidth());
-    h->setPageStep(width);
-    h->setRange(0, std::max(0, static_cast<int>(std::ceil(content)) - width));
+    // A scroll bar counts in int: past that, one of its steps stands for several pixels.
+    const qreal range = std::max<qreal>(0, widest_ + 2 * kMargin - width);
+    const qreal oldScale = horizontalScale_;
+    const qreal offset = horizontalOffset();
+    horizontalScale_ = std::max<qreal>(1, std::ceil(range / (INT_MAX / 2)));
+    h->setSingleStep(std::max(1, static_cast<int>(cellWidth() / horizontalScale_)));
+    h->setPageStep(std::max(1, static_cast<int>(width / horizontalScale_)));
+    h->setRange(0, static_cast<int>(std::ceil(range / horizontalScale_)));
+    if (oldScale != horizontalScale_)
+        setHorizontalOffset(offset);
 }
 
 void ReportView::paintEvent(QPaintEvent* event)
@@ -486,7 +504,7 @@ void ReportView::paintEvent(QPaintEvent* event)
     const std::int64_t last = std::min(lines - 1, first + visibleLines());
     prefetch(first, last);
     const int height = lineHeight();
-    const int horizontal = horizontalScrollBar()->value();
+    const qreal horizontal = horizontalOffset();
     const Position from = std::min(anchor_, caret_);
     const Position to = std::max(anchor_, caret_);
     const bool focused = hasFocus();
@@ -572,7 +590,7 @@ ReportView::Position ReportView::positionAt(const QPoint& point) const
     const std::int64_t line = std::clamp<std::int64_t>(
         firstVisibleLine() + (point.y() - kMargin) / lineHeight(), 0, lines - 1);
     const Shown& s = shown(line);
-    const qreal x = point.x() - kMargin + horizontalScrollBar()->value() - s.x;
+    const qreal x = point.x() - kMargin + horizontalOffset() - s.x;
     const int column
         = s.layout->lineCount() > 0 ? s.layout->lineAt(0).xToCursor(std::max<qreal>(0, x)) : 0;
     return { line, s.column + column };
@@ -644,12 +662,11 @@ void ReportView::ensureVisible(Position position)
     }
     // The line may only now have been measured.
     updateScrollBars();
-    QScrollBar* h = horizontalScrollBar();
     const int width = viewport()->width() - 2 * kMargin;
-    if (x < h->value())
-        h->setValue(static_cast<int>(x));
-    else if (x > h->value() + width)
-        h->setValue(static_cast<int>(std::min<qreal>(x - width + cellWidth(), INT_MAX)));
+    if (x < horizontalOffset())
+        setHorizontalOffset(x);
+    else if (x > horizontalOffset() + width)
+        setHorizontalOffset(x - width + cellWidth());
 }
 
 std::vector<ReportView::SightLine> ReportView::linesInSight() const
@@ -673,7 +690,7 @@ QRect ReportView::characterRect(Position position) const
     const QTextLine textLine = s.layout->lineAt(0);
     const qreal x = textLine.cursorToX(static_cast<int>(local));
     const qreal next = local < s.text.size() ? textLine.cursorToX(static_cast<int>(local) + 1) : x;
-    const qreal left = kMargin + s.x - horizontalScrollBar()->value() + x;
+    const qreal left = kMargin + s.x - horizontalOffset() + x;
     const qreal top
         = kMargin + static_cast<qreal>(position.line - firstVisibleLine()) * lineHeight();
     return QRectF(left, top, std::max<qreal>(1, next - x), lineHeight()).toAlignedRect();
@@ -738,7 +755,7 @@ void ReportView::copy()
 
 ReportView::Place ReportView::place() const
 {
-    return { firstVisibleLine(), horizontalScrollBar()->value(), anchor_, caret_ };
+    return { firstVisibleLine(), horizontalOffset(), anchor_, caret_ };
 }
 
 void ReportView::restorePlace(const Place& place)
@@ -766,7 +783,7 @@ void ReportView::applyPendingPlace()
     caret_ = clampTo(p.caret);
     updateScrollBars();
     scrollToLine(p.firstLine);
-    horizontalScrollBar()->setValue(p.horizontal);
+    setHorizontalOffset(p.horizontal);
     if (complete)
         pendingPlace_.reset();
     viewport()->update();

@@ -70,6 +70,9 @@ public:
     void copy();
 
     std::int64_t firstVisibleLine() const;
+    // How far the page is scrolled to the left, in pixels.
+    qreal horizontalOffset() const;
+    void setHorizontalOffset(qreal pixels);
     // Scrolls so that the line is the first in sight (as far as the scroll bar goes).
     void scrollToLine(std::int64_t line);
 
@@ -77,7 +80,7 @@ public:
     // it names are known.
     struct Place {
         std::int64_t firstLine = 0;
-        int horizontal = 0;
+        qreal horizontal = 0;
         Position anchor;
         Position caret;
     };
@@ -171,6 +174,7 @@ private:
     std::vector<std::unique_ptr<Segment>> segments_;
     mutable std::vector<std::pair<std::int64_t, std::unique_ptr<Shown>>> shownCache_;
     mutable qreal widest_ = 0;
+    qreal horizontalScale_ = 1; // pixels a step of the horizontal scroll bar stands for
     Position anchor_;
     Position caret_;
     std::int64_t wantedColumn_ = 0;
