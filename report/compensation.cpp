@@ -15,23 +15,7 @@ std::string compensate(std::string_view line, CompensationWidth width)
 {
     std::string result;
     result.reserve(line.size() + line.size() / 8);
-    int run = 0;
-    std::size_t marks = 0;
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == ' ') {
-            if (++run == width) {
-                result.append(marks, ' ');
-                run = 0;
-                marks = 0;
-            }
-        } else {
-            run = 0;
-            if (IsThaiMark(byte))
-                ++marks;
-        }
-        result.push_back(c);
-    }
+    Compensator(width).feed(line, result);
     return result;
 }
 
@@ -154,6 +138,25 @@ std::size_t compensatedColumn(std::string_view line, std::size_t column, Compens
         }
     }
     return column + inserted;
+}
+
+void Compensator::feed(std::string_view piece, std::string& out)
+{
+    for (const char c : piece) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == ' ') {
+            if (++run_ == width_) {
+                out.append(marks_, ' ');
+                run_ = 0;
+                marks_ = 0;
+            }
+        } else {
+            run_ = 0;
+            if (IsThaiMark(byte))
+                ++marks_;
+        }
+        out.push_back(c);
+    }
 }
 
 } // namespace pimlai

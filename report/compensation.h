@@ -35,5 +35,27 @@ std::string compensateUtf8(std::string_view line, CompensationWidth width);
 // compensated line. A span of bytes [first, last] covers the compensated columns
 // compensatedColumn(first) up to compensatedColumn(last), the inserted spaces within included.
 std::size_t compensatedColumn(std::string_view line, std::size_t column, CompensationWidth width);
+// compensate() for a line that arrives in pieces: feeding the pieces in order appends exactly
+// what compensate() gives for the whole line. The view uses it to repair only the part of a long
+// line that is in sight, carrying the state from a point met earlier.
+class Compensator {
+public:
+    explicit Compensator(CompensationWidth width, int run = 0, std::size_t marks = 0) noexcept
+        : width_(width)
+        , run_(run)
+        , marks_(marks)
+    {
+    }
+    void feed(std::string_view piece, std::string& out);
+
+    // Spaces in a row at the end of what was fed, and marks counted since the last insertion.
+    int run() const noexcept { return run_; }
+    std::size_t marks() const noexcept { return marks_; }
+
+private:
+    CompensationWidth width_;
+    int run_;
+    std::size_t marks_;
+};
 
 } // namespace pimlai

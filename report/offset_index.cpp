@@ -60,6 +60,42 @@ void OffsetIndex::push_back(ByteOffset offset)
     ++size_;
 }
 
+void OffsetIndex::append(std::span<const ByteOffset> offsets)
+{
+    std::size_t i = 0;
+    while (i < offsets.size()) {
+        if (size_ % kBlockEntries == 0) {
+            push_back(offsets[i++]);
+            continue;
+        }
+        // The rest of the block holds distances only, in room set aside when the block began.
+        const std::size_t room
+            = std::min(offsets.size() - i, kBlockEntries - size_ % kBlockEntries);
+        std::uint8_t* const begin = chunks_.back().get() + chunkUsed_;
+        std::uint8_t* out = begin;
+        ByteOffset last = last_;
+        std::size_t k = 0;
+        for (; k < room; ++k) {
+            const ByteOffset offset = offsets[i + k];
+            if (offset < last)
+                break;
+            auto delta = static_cast<std::uint64_t>(offset - last);
+            while (delta >= 0x80) {
+                *out++ = static_cast<std::uint8_t>(delta | 0x80);
+                delta >>= 7;
+            }
+            *out++ = static_cast<std::uint8_t>(delta);
+            last = offset;
+        }
+        chunkUsed_ += static_cast<std::size_t>(out - begin);
+        last_ = last;
+        size_ += k;
+        i += k;
+        if (k < room)
+            push_back(offsets[i]); // throws, naming the offset
+    }
+}
+
 ByteOffset OffsetIndex::decode(const std::uint8_t*& p) noexcept
 {
     std::uint64_t value = 0;

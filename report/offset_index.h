@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace pimlai {
@@ -25,6 +26,9 @@ public:
     // Adds an offset at the end. Throws std::invalid_argument for an offset below the last one
     // or below zero.
     void push_back(ByteOffset offset);
+    // Adds offsets at the end, as push_back one by one would, only faster: an index pass adds
+    // millions. On a bad offset the ones before it stay added.
+    void append(std::span<const ByteOffset> offsets);
     void clear() noexcept;
 
     std::size_t size() const noexcept { return size_; }

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -78,13 +77,14 @@ TfmMain::TfmMain(PrintSettings& settings, QWidget* parent)
     createToolBar();
     createStatusBar();
     setAccessibleNames();
+    createReportWatch();
     setReportCommandsEnabled(false);
     setAcceptDrops(true);
 
-    connect(view_->widget(), &QPlainTextEdit::selectionChanged, this,
-        [this] { runGuarded([this] { SelectionChange(); }); });
-    connect(view_->widget(), &QPlainTextEdit::cursorPositionChanged, this,
-        [this] { runGuarded([this] { SelectionChange(); }); });
+    for (auto signal : { &ReportView::selectionChanged, &ReportView::cursorPositionChanged,
+             &ReportView::fontZoomed }) {
+        connect(view_.get(), signal, this, [this] { runGuarded([this] { SelectionChange(); }); });
+    }
 }
 
 TfmMain::~TfmMain() = default;

@@ -24,6 +24,7 @@ class QToolBar;
 namespace pimlai {
 class PrintSettings;
 class ReportView;
+class ReportWatch;
 class UpDown;
 } // namespace pimlai
 
@@ -90,6 +91,18 @@ public:
     // Appends page n of the open report to the view.
     void dspPage(pimlai::ReportFile& file, int page);
 
+    // The report on disk (main_window_watch.cpp).
+    // Shows page n of the current report as a page turn does, with its status text. Throws
+    // pimlai::IoError when the report cannot be read and std::out_of_range for no such page.
+    void showPage(int page);
+    // The page view, for commands that select or scroll to text on the page on display.
+    pimlai::ReportView& reportView() { return *view_; }
+    // Called before a command reads the report: when the file is no longer the one scanned it is
+    // scanned again, the page with the same number (else the last) is shown again and the status
+    // line says so. Returns true when that happened, so that a command that would read the old
+    // page can stop.
+    bool refreshIfChanged();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -136,6 +149,10 @@ private:
     void fillRecentFilesMenu();
     void rememberReport(const QString& fileName);
     int selectedFontIndex() const;
+    void createReportWatch();
+    void watchScannedReport(const QString& fileName, const pimlai::FileIdentity& scanned);
+    void refreshChangedReport();
+    void noteReportGone();
 
     pimlai::PrintSettings& settings_;
     pimlai::ToolbarImage orientationImage_ = pimlai::ToolbarImage::Portrait;
@@ -151,6 +168,9 @@ private:
     QLineEdit* currentPage_ = nullptr;
     QLineEdit* maxPage_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* indexStatus_ = nullptr;
+    pimlai::ReportWatch* watch_ = nullptr;
+    bool reportGone_ = false;
 
     QAction* open1_ = nullptr;
     QAction* save1_ = nullptr;

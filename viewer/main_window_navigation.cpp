@@ -3,9 +3,7 @@
 #include "about_window.h"
 #include "platform/dialogs.h"
 #include "platform/str_to_int.h"
-#include "report/cp874.h"
 #include "report/io_error.h"
-#include "report/page_reader.h"
 #include "report_view.h"
 
 #include <QAction>
@@ -62,8 +60,12 @@ bool TfmMain::loadReport(const QString& fileName)
 bool TfmMain::ScanPageBreak(const QString& fileName)
 {
     try {
+        // Taken before the scan, so that a change during it is seen as one afterwards.
+        const FileIdentity identity = fileIdentity(localPath(fileName));
         index_ = scanPageBreaks(localPath(fileName));
+        watchScannedReport(fileName, identity);
     } catch (const IoError&) {
+        watchScannedReport(QString(), {});
         dialogs().information(this, QStringLiteral("InOutError!"));
         return false;
     }
@@ -73,32 +75,13 @@ bool TfmMain::ScanPageBreak(const QString& fileName)
 
 void TfmMain::dspPage(ReportFile& file, int page)
 {
+    ByteOffset start = 0;
     if (page > 1) {
-        file.seek(index_.pageOffset(page));
+        start = index_.pageOffset(page);
         currentPage_->setText(QString::number(page));
-    } else {
-        file.seek(0);
     }
-    const CompensationWidth width = compensationWidth();
-    // Nothing has been read before the page; the value only matters for a page that starts at
-    // the very end of the file, which then shows as one empty line.
-    unsigned char lastByte = 0;
-    std::u16string text;
-    bool anyLine = false;
-    for (;;) {
-        const std::string line = ReadPageLine(file, lastByte);
-        // The empty line between a page's last line end and its form feed is not shown.
-        if (lastByte == kFormFeed && line.empty())
-            break;
-        if (anyLine)
-            text += u'\n';
-        text += decodeCp874(compensate(line, width));
-        anyLine = true;
-        if (pageEnded(file, lastByte))
-            break;
-    }
-    if (anyLine)
-        view_->appendText(QString::fromStdU16String(text));
+    // The view reads the lines it shows from the report itself, as they come into sight.
+    view_->appendPage(file.path(), start, compensationWidth());
 }
 
 void TfmMain::NextButtonClick()
@@ -113,6 +96,8 @@ void TfmMain::PrevButtonClick()
 
 void TfmMain::turnPage(int step)
 {
+    if (refreshIfChanged())
+        return;
     try {
         ReportFile file(localPath(reportFileName_));
         const long long page = static_cast<long long>(strToInt(currentPage_->text())) + step;

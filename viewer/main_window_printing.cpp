@@ -17,6 +17,8 @@ using namespace pimlai;
 
 void TfmMain::Print1Click()
 {
+    // The range offered must be that of the report as it is now.
+    refreshIfChanged();
     QPrinter& printer = settings_.printer();
     const int pageCount = index_.PageCount();
     // The print dialog proposes a PDF file named after the document.

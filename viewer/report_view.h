@@ -1,38 +1,188 @@
 #pragma once
 
+#include "report/compensation.h"
+#include "report/line_scan.h"
+#include "report/report_file.h"
+
+#include <QAbstractScrollArea>
 #include <QFont>
 #include <QString>
 
-class QPlainTextEdit;
-class QWidget;
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTextLayout;
 
 namespace pimlai {
 
-// The read-only page view. Kept behind this small class so the widget underneath can change
-// without touching the window's commands. It holds plain text, so a font always applies to all
-// of it.
-class ReportView {
+class LongLine;
+class LineIndexer;
+
+// The read-only page view (`RichEdit1`). It keeps no copy of the page: only where its lines start
+// (a compact index found in one pass over the page) and an open handle on the report, and it
+// reads, repairs, decodes and lays out just the lines in sight when it draws. A long page is
+// indexed on a worker thread after the first screen is drawn; the scroll bar grows as lines
+// arrive. A line too long for the screen is only ever read and laid out around what is in sight.
+//
+// Positions are a line of the view and a column of that line as shown: after repair every byte
+// of the report is one character, so a column is also a byte of the repaired line.
+class ReportView : public QAbstractScrollArea {
+    Q_OBJECT
 public:
-    // Creates the widget with the given objectName; the parent owns it.
     ReportView(QWidget* parent, const QString& objectName);
+    ~ReportView() override;
 
-    QPlainTextEdit* widget() const { return edit_; }
+    QWidget* widget() { return this; }
 
+    // Empties the view and stops indexing.
     void clear();
-    // Adds text after what the view holds, starting on a new line. Filling with one call keeps a
-    // page of 100,000 lines quick, where one call per line would take many seconds.
-    void appendText(const QString& text);
+    // Adds the page that starts at pageStart in the named report after what the view holds,
+    // each line repaired with the given width. Throws IoError when the report cannot be read.
+    void appendPage(const std::string& path, ByteOffset pageStart, CompensationWidth width);
+    // True while a worker is still finding the lines of the last page added.
+    bool indexing() const;
+    // Indexes the rest of the page on the calling thread and returns when it is done.
+    void finishIndexing();
+
+    // Lines known so far, and one line as shown.
+    std::int64_t lineCount() const;
+    QString lineText(std::int64_t line) const;
+    // All lines, each ended by "\n" but the last. Finishes indexing first.
     QString text() const;
 
-    bool hasSelection() const;
-    // The font at the caret or of the selection.
-    QFont selectionFont() const;
+    struct Position {
+        std::int64_t line = 0;
+        std::int64_t column = 0;
+        auto operator<=>(const Position&) const = default;
+    };
+    Position caret() const { return caret_; }
+    Position anchor() const { return anchor_; }
+    bool hasSelection() const { return caret_ != anchor_; }
+    QString selectedText() const;
+    void selectAll();
+    // Selects columns [startColumn, endColumn) of a line, puts the caret at the end of it and
+    // scrolls so that the whole range is in sight where it fits.
+    void selectBytes(std::int64_t line, std::int64_t startColumn, std::int64_t endColumn);
+    // Copies the selection as shown to the clipboard.
+    void copy();
+
+    std::int64_t firstVisibleLine() const;
+    // How far the page is scrolled to the left, in pixels.
+    qreal horizontalOffset() const;
+    void setHorizontalOffset(qreal pixels);
+    // Scrolls so that the line is the first in sight (as far as the scroll bar goes).
+    void scrollToLine(std::int64_t line);
+
+    // Where the reader is: kept across a reload of the same page, applied as soon as the lines
+    // it names are known.
+    struct Place {
+        std::int64_t firstLine = 0;
+        qreal horizontal = 0;
+        Position anchor;
+        Position caret;
+    };
+    Place place() const;
+    void restorePlace(const Place& place);
+
+    // The font at the caret or of the selection: the view holds plain text, so it is the
+    // font of all of it.
+    QFont selectionFont() const { return font(); }
     void setTextFont(const QFont& font);
 
+    // Asked before the view reads the report for a command (copy); a false answer stops it.
+    void setReadCheck(std::function<bool()> check) { readCheck_ = std::move(check); }
+
+    // Where the character at a position is drawn in the viewport; empty when it is not laid out.
+    QRect characterRect(Position position) const;
+
+    // Line height and left margin in pixels, for tests and for drawing.
+    int lineHeight() const;
+    static constexpr int kMargin = 4;
+
+signals:
+    void selectionChanged();
+    void cursorPositionChanged();
+    // Ctrl with the wheel changed the font size.
+    void fontZoomed();
+    // The worker has read up to `scanned` of the `total` bytes after the page start.
+    void indexProgress(std::int64_t scanned, std::int64_t total);
+    void indexFinished();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
-    QPlainTextEdit* edit_;
-    // An empty line looks like no line to the widget, so whether anything was added is kept here.
-    bool empty_ = true;
+    friend class LineIndexer;
+    friend class ReportViewAccessible;
+    struct Segment;
+    struct Shown;
+
+    // The lines in sight as they are drawn: what a screen reader is given.
+    struct SightLine {
+        std::int64_t line;
+        std::int64_t column; // column of the text's first character
+        QString text;
+    };
+    std::vector<SightLine> linesInSight() const;
+    Position positionAtPoint(const QPoint& viewportPoint) const
+    {
+        return positionAt(viewportPoint);
+    }
+    void setSelection(Position anchor, Position caret);
+
+    struct Located {
+        Segment* segment;
+        std::int64_t index;
+    };
+    Located locate(std::int64_t line) const;
+    std::int64_t lineLength(std::int64_t line) const;
+    // The line as drawn: all of a short line, the part in sight of a long one.
+    const Shown& shown(std::int64_t line) const;
+    void prefetch(std::int64_t first, std::int64_t last) const;
+    QString windowText(std::int64_t line, std::int64_t fromColumn, std::int64_t toColumn) const;
+
+    // The worker has found more lines of the last page.
+    void onLines(std::uint64_t generation);
+    void stopIndexer();
+    void forgetProvisionalLine();
+    void updateScrollBars();
+    void noteWidth(qreal width) const;
+    int visibleLines() const;
+    int cellWidth() const;
+    Position positionAt(const QPoint& point) const;
+    void moveCaret(Position to, bool keepAnchor);
+    void ensureVisible(Position position);
+    std::int64_t clampColumn(std::int64_t line, std::int64_t column) const;
+    Position nextPosition(Position from, int step) const;
+    void forgetLayouts() const;
+    void applyPendingPlace();
+
+    std::vector<std::unique_ptr<Segment>> segments_;
+    mutable std::vector<std::pair<std::int64_t, std::unique_ptr<Shown>>> shownCache_;
+    mutable qreal widest_ = 0;
+    qreal horizontalScale_ = 1; // pixels a step of the horizontal scroll bar stands for
+    Position anchor_;
+    Position caret_;
+    std::int64_t wantedColumn_ = 0;
+    std::unique_ptr<LineIndexer> indexer_;
+    std::uint64_t generation_ = 0;
+    std::function<bool()> readCheck_;
+    std::unique_ptr<Place> pendingPlace_;
+    bool dragging_ = false;
 };
 
 } // namespace pimlai

@@ -5,11 +5,11 @@
 #include "platform/application.h"
 #include "printing/print_settings.h"
 #include "viewer/main_window.h"
+#include "viewer/report_view.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,8 +55,8 @@ void CommandLineTest::report()
     const QString path
         = writeReport(dir, "My Report.out", "P1 first\r\nP1 last\n\fP2 only\n\fP3 end");
     pimlai::openCommandLineReport(window, { "pimlai", dir.filePath("My"), " Report.out" });
-    const auto* view = window.findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"));
-    QCOMPARE(view->toPlainText(), "P1 first\nP1 last");
+    const auto* view = window.findChild<pimlai::ReportView*>(QStringLiteral("RichEdit1"));
+    QCOMPARE(view->text(), "P1 first\nP1 last");
     QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("MaxPage"))->text(), "3");
     QCOMPARE(window.statusText(), "Display page 1");
     QVERIFY(window.findChild<QAction*>(QStringLiteral("Print1"))->isEnabled());

@@ -1,88 +1,226 @@
-// Times the page display of the viewer and prints ratios measured in the same run:
-//   - page 1 against the last page of a generated big report (goal: at most 1.2, the page turn
-//     does not grow with the page number, since it seeks straight to the page);
-//   - one page of 100,000 lines (goal: at most 1 s).
-// Usage: viewer_page_bench [SIZE_MIB]   (default 1024; the report is kept in
-//        $PIMLAI_BENCH_DIR or $TMPDIR or /tmp, under pimlai-bench/, between runs)
-// Exits 1 when a goal is missed.
+// Times the page view and prints each figure as a ratio against a baseline measured in the same
+// run (medians of several runs, the reports in the page cache):
+//   1. start of the program on a page of 1,000,000 lines against the same start on a one-page,
+//      60-line report, up to the window drawn with its page (goal <= 1.5), and the peak memory
+//      of that start, with the line index complete, over the small one (goal <= 30 MB);
+//   2. a 1 GiB report with no form feed: the start up to the first screen drawn against (the
+//      small start + the page scan of that file) (goal <= 1.5); the whole line index pass
+//      against `cat` of the file (goal <= 1.5); the peak memory of the start with the index
+//      complete, over the small start (goal <= 80 MB);
+//   3. scrolling to the end of the 1,000,000-line page and drawing that screen (goal <= 20 ms),
+//      against drawing its first screen;
+//   4. a page turn on 60-line pages against the page display the window had before, which
+//      filled a QPlainTextEdit with the whole page (goal <= 1.1).
+// A start is this program run again with --start (or --start-indexed), doing what the program
+// does up to its window being drawn with the page (and the index complete).
+// Usage: viewer_page_bench [SIZE_MIB]   (default 1024: the size of the report of figure 2).
+// The reports are written in $TMPDIR or /tmp and deleted at the end. Exits 1 when a goal is
+// missed.
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_settings.h"
+#include "report/compensation.h"
+#include "report/cp874.h"
+#include "report/page_index.h"
+#include "report/page_reader.h"
 #include "report/report_file.h"
 #include "viewer/main_window.h"
+#include "viewer/report_view.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
 
-// One payroll-like page in code page 874: Thai names with vowel and tone marks, CR LF line ends.
-QByteArray page(int lines)
+std::string local(const QString& path)
 {
-    QByteArray text("PAYROLL REPORT                                              PAGE\r\n\r\n");
-    for (int row = 1; row <= lines; ++row) {
-        text += QByteArray::number(row).rightJustified(6, '0')
-            + "   \xca\xc1\xca\xd2\xc2 \xe3\xa8\xb4\xd5           \xba\xd1\xad\xaa\xd5          "
-            + QByteArray::number(row * 1234).rightJustified(12, ' ') + ".00\r\n";
-    }
-    return text;
+    return QFile::encodeName(path).toStdString();
 }
 
-// At least `bytes` of pages ended by form feeds, then a last page without one. With bytes 0 the
-// report is that one page.
-QString generate(const QString& path, qint64 bytes, int linesPerPage)
+QByteArray row(int number)
 {
-    if (QFileInfo(path).size() > bytes)
-        return path;
-    QFile file(path + ".part");
+    return QByteArray::number(number).rightJustified(6, '0')
+        + "   \xca\xc1\xca\xd2\xc2 \xe3\xa8\xb4\xd5           \xba\xd1\xad\xaa\xd5          "
+        + QByteArray::number(number * 1234LL).rightJustified(12, ' ') + ".00\r\n";
+}
+
+// Pages of `lines` lines (two of heading, the rest payroll rows), form feeds between them.
+void writePages(const QString& path, int pages, int lines)
+{
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(file.fileName()));
+        qFatal("cannot write %s", qPrintable(path));
     QByteArray block;
-    const QByteArray one = page(linesPerPage) + "\f";
-    while (block.size() < 4 * 1024 * 1024 && block.size() < bytes)
-        block += one;
-    qint64 written = 0;
-    while (written < bytes) {
-        if (file.write(block) != block.size())
-            qFatal("cannot write %s", qPrintable(file.fileName()));
-        written += block.size();
+    for (int page = 1; page <= pages; ++page) {
+        block += "PAYROLL REPORT                                              PAGE\r\n\r\n";
+        for (int line = 1; line <= lines - 2; ++line) {
+            block += row(line);
+            if (block.size() > 4 * 1024 * 1024) {
+                file.write(block);
+                block.clear();
+            }
+        }
+        if (page < pages)
+            block += "\f";
     }
-    // The last page ends without a form feed, as reports usually do.
-    file.write(page(linesPerPage));
-    file.close();
-    QFile::remove(path);
-    if (!QFile::rename(file.fileName(), path))
-        qFatal("cannot rename to %s", qPrintable(path));
-    return path;
+    file.write(block);
 }
 
-// Median of several timed displays: the view is cleared and the page shown and painted, as a
-// page turn does.
-double displaySeconds(TfmMain& window, const QString& fileName, int pageNumber, int runs)
+// 80-character lines and no form feed, up to `bytes`.
+void writeListing(const QString& path, qint64 bytes)
 {
-    std::vector<double> times;
-    auto* view = window.findChild<QPlainTextEdit*>("RichEdit1");
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        pimlai::ReportFile file(QFile::encodeName(fileName).toStdString());
-        view->clear();
-        window.dspPage(file, pageNumber);
-        view->viewport()->repaint();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    QByteArray block;
+    for (int i = 0; block.size() < 8 * 1024 * 1024; ++i)
+        block += row(i).left(64).leftJustified(80, ' ') + "\n";
+    for (qint64 written = 0; written < bytes; written += block.size()) {
+        if (file.write(block) != block.size())
+            qFatal("cannot write %s", qPrintable(path));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double seconds(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+long long peakKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// What the program does at start, up to the view drawn with page 1 (and, when asked, the line
+// index complete); prints the peak memory in KiB.
+int start(int argc, char** argv, const QString& report, bool waitForIndex)
+{
+    int qtArgc = 1;
+    pimlai::PimlaiApplication app(qtArgc, argv);
+    Q_UNUSED(argc);
+    pimlai::installThaiFontSubstitutes();
+    pimlai::PrintSettings settings;
+    TfmMain window(settings);
+    window.loadReport(report);
+    window.GetFontNames();
+    window.SelectionChange();
+    pimlai::ReportView& view = window.reportView();
+    bool drawn = false;
+    struct PaintWatch : QObject {
+        std::function<void()> painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                QMetaObject::invokeMethod(this, painted, Qt::QueuedConnection);
+            return false;
+        }
+    } watch;
+    const auto finishIfDone = [&] {
+        if (drawn && (!waitForIndex || !view.indexing()))
+            QCoreApplication::quit();
+    };
+    watch.painted = [&] {
+        drawn = true;
+        finishIfDone();
+    };
+    view.viewport()->installEventFilter(&watch);
+    QObject::connect(&view, &pimlai::ReportView::indexFinished, &app, finishIfDone);
+    window.show();
+    app.exec();
+    std::printf("%lld\n", peakKib());
+    return 0;
+}
+
+struct Start {
+    double seconds;
+    double peakMib;
+};
+
+Start timeStart(const QString& self, const QString& report, bool waitForIndex)
+{
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(self,
+        { waitForIndex ? QStringLiteral("--start-indexed") : QStringLiteral("--start"), report });
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        qFatal("the start on %s failed: %s", qPrintable(report),
+            process.readAllStandardError().constData());
+    const double elapsed = seconds(timer);
+    return { elapsed, process.readAllStandardOutput().trimmed().toDouble() / 1024.0 };
+}
+
+double timeCommand(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        qFatal("%s failed", qPrintable(program));
+    return seconds(timer);
+}
+
+// The page display before this view: the whole page read, repaired and decoded into a text
+// widget, then drawn.
+void oldPageDisplay(
+    QPlainTextEdit& edit, const QString& path, const pimlai::PageIndex& index, int page)
+{
+    pimlai::ReportFile file(local(path));
+    edit.clear();
+    file.seek(page > 1 ? index.pageOffset(page) : 0);
+    unsigned char lastByte = 0;
+    std::u16string text;
+    bool anyLine = false;
+    for (;;) {
+        const std::string line = pimlai::ReadPageLine(file, lastByte);
+        if (lastByte == pimlai::kFormFeed && line.empty())
+            break;
+        if (anyLine)
+            text += u'\n';
+        text += pimlai::decodeCp874(pimlai::compensate(line, pimlai::kCompensationDefault));
+        anyLine = true;
+        if (pimlai::pageEnded(file, lastByte))
+            break;
+    }
+    if (anyLine)
+        edit.setPlainText(QString::fromStdU16String(text));
+    edit.viewport()->repaint();
+}
+
+bool report(const char* what, double ratio, double goal)
+{
+    std::printf(
+        "  %-60s %8.3f  (goal <= %.2f)%s\n", what, ratio, goal, ratio <= goal ? "" : "  MISSED");
+    return ratio <= goal;
 }
 
 } // namespace
@@ -91,45 +229,169 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
         qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (argc == 3
+        && (std::string(argv[1]) == "--start" || std::string(argv[1]) == "--start-indexed"))
+        return start(
+            argc, argv, QString::fromLocal8Bit(argv[2]), std::string(argv[1]) == "--start-indexed");
+
     pimlai::PimlaiApplication app(argc, argv);
     pimlai::installThaiFontSubstitutes();
     const qint64 sizeMib = argc > 1 ? std::atoll(argv[1]) : 1024;
-    QString base = qEnvironmentVariable("PIMLAI_BENCH_DIR");
-    if (base.isEmpty())
-        base = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
-    const QDir dir(base + QStringLiteral("/pimlai-bench"));
-    QDir().mkpath(dir.path());
+    const QString self = QCoreApplication::applicationFilePath();
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/pimlai-view-bench-XXXXXX"));
+    if (!dir.isValid())
+        qFatal("cannot make a folder for the reports");
 
-    std::fprintf(stderr, "Generating the reports in %s ...\n", qPrintable(dir.path()));
-    const QString big = generate(
-        dir.filePath(QStringLiteral("viewer-%1MiB.out").arg(sizeMib)), sizeMib * 1024 * 1024, 58);
-    const QString tall
-        = generate(dir.filePath(QStringLiteral("viewer-100000-lines.out")), 0, 100000 - 2);
+    std::fprintf(stderr, "Writing the reports in %s ...\n", qPrintable(dir.path()));
+    const QString small = dir.filePath(QStringLiteral("one-page.out"));
+    writePages(small, 1, 60);
+    const QString tall = dir.filePath(QStringLiteral("million-lines.out"));
+    writePages(tall, 1, 1000000);
+    const QString listing = dir.filePath(QStringLiteral("listing.out"));
+    writeListing(listing, sizeMib * 1024 * 1024);
+    const QString paged = dir.filePath(QStringLiteral("pages.out"));
+    writePages(paged, 200, 60);
+    for (const QString& file : { small, tall, listing, paged })
+        timeCommand(QStringLiteral("cat"), { file }); // into the page cache
+    bool met = true;
 
-    pimlai::PrintSettings settings;
-    TfmMain window(settings);
-    window.resize(696, 480);
-    window.show();
+    // 1 and 2: starts.
+    std::fprintf(stderr, "Timing starts ...\n");
+    constexpr int kStarts = 7;
+    std::vector<double> smallStarts, tallStarts, listingStarts;
+    timeStart(self, small, false);
+    for (int i = 0; i < kStarts; ++i) {
+        smallStarts.push_back(timeStart(self, small, false).seconds);
+        tallStarts.push_back(timeStart(self, tall, false).seconds);
+        listingStarts.push_back(timeStart(self, listing, false).seconds);
+    }
+    const double smallPeak = timeStart(self, small, true).peakMib;
+    const double tallPeak = timeStart(self, tall, true).peakMib;
+    const double listingPeak = timeStart(self, listing, true).peakMib;
+    std::vector<double> scans;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        pimlai::scanPageBreaks(local(listing));
+        scans.push_back(seconds(timer));
+    }
 
-    QElapsedTimer scan;
-    scan.start();
-    window.loadReport(big);
-    const double scanSeconds = static_cast<double>(scan.nsecsElapsed()) / 1e9;
-    const int last = window.pageIndex().PageCount();
-    constexpr int kRuns = 21;
-    displaySeconds(window, big, last, 3); // warm the file cache
-    const double first = displaySeconds(window, big, 1, kRuns);
-    const double lastPage = displaySeconds(window, big, last, kRuns);
-    const double ratio = lastPage / first;
+    // 2: the line index pass alone, against cat.
+    std::vector<double> passes, cats;
+    {
+        pimlai::ReportView view(nullptr, QStringLiteral("RichEdit1"));
+        view.resize(680, 380);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            qFatal("the view is not shown");
+        for (int i = 0; i < 3; ++i) {
+            cats.push_back(timeCommand(QStringLiteral("cat"), { listing }));
+            view.clear();
+            QSignalSpy finished(&view, &pimlai::ReportView::indexFinished);
+            QElapsedTimer timer;
+            timer.start();
+            view.appendPage(local(listing), 0, pimlai::kCompensationDefault);
+            if (view.indexing() && !finished.wait(600000))
+                qFatal("the line index pass did not end");
+            passes.push_back(seconds(timer));
+        }
+    }
 
-    window.loadReport(tall);
-    const double tallSeconds = displaySeconds(window, tall, 1, 5);
-    const int tallLines = window.findChild<QPlainTextEdit*>("RichEdit1")->blockCount();
+    // 3: scrolling to the end of the long page.
+    std::vector<double> ends, firsts;
+    {
+        pimlai::PrintSettings settings;
+        TfmMain window(settings);
+        window.resize(696, 480);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the window is not shown");
+        window.loadReport(tall);
+        pimlai::ReportView& view = window.reportView();
+        view.finishIndexing();
+        QScrollBar* bar = view.verticalScrollBar();
+        for (int i = 0; i < 10; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            bar->setValue(bar->maximum() - i * 1000);
+            view.viewport()->repaint();
+            ends.push_back(seconds(timer));
+            window.loadReport(tall);
+            timer.restart();
+            view.viewport()->repaint();
+            firsts.push_back(seconds(timer));
+            view.finishIndexing();
+        }
+    }
 
-    std::printf("report: %lld MiB, %d pages, loaded (scan and page 1) in %.3f s\n",
-        static_cast<long long>(sizeMib), last, scanSeconds);
-    std::printf("display page 1: %.6f s, page %d: %.6f s, ratio last/first %.2f (goal <= 1.2)\n",
-        first, last, lastPage, ratio);
-    std::printf("display one page of %d lines: %.3f s (goal <= 1 s)\n", tallLines, tallSeconds);
-    return ratio <= 1.2 && tallSeconds <= 1.0 ? 0 : 1;
+    // 4: page turns.
+    std::vector<double> turns, oldTurns;
+    {
+        pimlai::PrintSettings settings;
+        TfmMain window(settings);
+        window.resize(696, 480);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the window is not shown");
+        window.loadReport(paged);
+        pimlai::ReportView& view = window.reportView();
+        QPlainTextEdit edit;
+        edit.setReadOnly(true);
+        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit.setUndoRedoEnabled(false);
+        edit.setFont(view.font());
+        edit.resize(view.size());
+        edit.show();
+        if (!QTest::qWaitForWindowExposed(&edit))
+            qFatal("the text widget is not shown");
+        const pimlai::PageIndex index = pimlai::scanPageBreaks(local(paged));
+        for (int i = 0; i < 101; ++i) {
+            const int page = 1 + (i * 37) % 200;
+            QElapsedTimer timer;
+            timer.start();
+            {
+                pimlai::ReportFile file(local(paged));
+                view.clear();
+                window.dspPage(file, page);
+                view.viewport()->repaint();
+            }
+            turns.push_back(seconds(timer));
+            timer.restart();
+            oldPageDisplay(edit, paged, index, page);
+            oldTurns.push_back(seconds(timer));
+        }
+    }
+
+    const double smallStart = median(smallStarts);
+    std::printf("one-page 60-line start: %.3f s, peak %.1f MiB\n", smallStart, smallPeak);
+    std::printf("1. page of 1,000,000 lines (%.0f MiB)\n",
+        static_cast<double>(QFileInfo(tall).size()) / 1048576.0);
+    met &= report("start to page drawn / one-page start", median(tallStarts) / smallStart, 1.5);
+    std::printf("  %-60s %8.1f MiB (goal <= 30)\n",
+        "peak memory, index complete, over the one-page start", tallPeak - smallPeak);
+    met &= tallPeak - smallPeak <= 30;
+    std::printf("2. %lld MiB with no form feed\n", static_cast<long long>(sizeMib));
+    met &= report("start to first screen / (one-page start + page scan)",
+        median(listingStarts) / (smallStart + median(scans)), 1.5);
+    met &= report("line index pass / cat", median(passes) / median(cats), 1.5);
+    std::printf("  %-60s %8.1f MiB (goal <= 80; %.1f MiB in all)\n",
+        "peak memory, index complete, over the one-page start", listingPeak - smallPeak,
+        listingPeak);
+    met &= listingPeak - smallPeak <= 80;
+    std::printf("   (start %.3f s, page scan %.3f s, pass %.3f s, cat %.3f s)\n",
+        median(listingStarts), median(scans), median(passes), median(cats));
+    std::printf("3. end of the 1,000,000-line page\n");
+    std::printf(
+        "  %-60s %8.2f ms (goal <= 20)\n", "scroll to the end and draw", median(ends) * 1000);
+    met &= median(ends) <= 0.020;
+    std::printf(
+        "  %-60s %8.3f\n", "  against drawing its first screen", median(ends) / median(firsts));
+    std::printf("4. page turn, 60-line pages\n");
+    met &= report(
+        "page turn / the text widget filled with the page", median(turns) / median(oldTurns), 1.1);
+    std::printf("   (page turn %.3f ms, text widget %.3f ms)\n", median(turns) * 1000,
+        median(oldTurns) * 1000);
+    return met ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -106,6 +107,30 @@ TEST(OffsetIndex, RefusesDescendingOrNegativeOffsets)
     EXPECT_TRUE(index.empty());
     index.push_back(0);
     EXPECT_EQ(index.at(0), 0);
+}
+
+TEST(OffsetIndex, AppendAddsAsPushBackDoes)
+{
+    const auto offsets = mixedOffsets(5000, 3);
+    // Pieces of every size, so that they begin and end anywhere within the blocks.
+    OffsetIndex index;
+    std::size_t at = 0;
+    for (std::size_t piece = 0; at < offsets.size(); ++piece) {
+        const std::size_t n = std::min(offsets.size() - at, piece % 130);
+        index.append(std::span(offsets).subspan(at, n));
+        at += n;
+    }
+    EXPECT_EQ(index.toVector(), offsets);
+    EXPECT_EQ(index.memoryBytes(), indexOf(offsets).memoryBytes());
+
+    // A descending offset is refused; those before it stay.
+    OffsetIndex refused;
+    refused.push_back(1);
+    const std::vector<ByteOffset> bad { 5, 7, 6, 9 };
+    EXPECT_THROW(refused.append(bad), std::invalid_argument);
+    EXPECT_EQ(refused.toVector(), (std::vector<ByteOffset> { 1, 5, 7 }));
+    refused.push_back(8);
+    EXPECT_EQ(refused.at(3), 8);
 }
 
 // Lines of a report are tens of bytes long and form feeds may follow each other: both must

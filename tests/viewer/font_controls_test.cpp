@@ -1,5 +1,7 @@
+#include "report_fixture.h"
 #include "tests/support/fake_dialogs.h"
 #include "viewer/main_window.h"
+#include "viewer/report_view.h"
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
@@ -9,7 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -34,7 +36,10 @@ private slots:
     void fontName();
 
 private:
-    QPlainTextEdit* view() const { return window_->findChild<QPlainTextEdit*>("RichEdit1"); }
+    pimlai::ReportView* view() const
+    {
+        return window_->findChild<pimlai::ReportView*>("RichEdit1");
+    }
     QLineEdit* sizeBox() const { return window_->findChild<QLineEdit*>("FontSize"); }
     QComboBox* nameBox() const { return window_->findChild<QComboBox*>("FontName"); }
     void typeSize(const QString& text)
@@ -47,6 +52,7 @@ private:
             QTest::keyClicks(sizeBox(), text);
     }
 
+    QTemporaryDir dir_;
     std::unique_ptr<FakeDialogs> dialogs_;
     std::unique_ptr<pimlai::PrintSettings> settings_;
     std::unique_ptr<TfmMain> window_;
@@ -59,7 +65,8 @@ void FontControlsTest::init()
     window_ = std::make_unique<TfmMain>(*settings_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    view()->setPlainText("line one\nline two");
+    QVERIFY(dir_.isValid());
+    window_->loadReport(writeReport(dir_, "two.out", "line one\nline two"));
 }
 
 void FontControlsTest::cleanup()
@@ -166,7 +173,7 @@ void FontControlsTest::controlsFollowView()
         view()->setFocus();
         QTest::keyClick(
             view(), Qt::Key_End, trigger == "selection" ? Qt::ShiftModifier : Qt::NoModifier);
-        QCOMPARE(view()->textCursor().hasSelection(), trigger == "selection");
+        QCOMPARE(view()->hasSelection(), trigger == "selection");
     }
     QCOMPARE(sizeBox()->text(), "14");
     QCOMPARE(nameBox()->currentText(), "Tlwg Typewriter");

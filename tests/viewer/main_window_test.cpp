@@ -2,6 +2,7 @@
 #include "tests/support/fake_dialogs.h"
 #include "viewer/about_window.h"
 #include "viewer/main_window.h"
+#include "viewer/report_view.h"
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
@@ -10,7 +11,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,10 +69,11 @@ private:
     {
         return window_->findChild<QLineEdit*>(QLatin1String(name))->text();
     }
-    QString viewText() const
+    pimlai::ReportView* view() const
     {
-        return window_->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"))->toPlainText();
+        return window_->findChild<pimlai::ReportView*>(QStringLiteral("RichEdit1"));
     }
+    QString viewText() const { return view()->text(); }
     bool commandsEnabled(bool enabled) const
     {
         for (const QString& name : kReportCommands) {
@@ -366,7 +367,7 @@ void MainWindowTest::exitEndsEventLoop()
 
 void MainWindowTest::thaiMarkTakesNoWidth()
 {
-    const QFont font = window_->findChild<QPlainTextEdit*>("RichEdit1")->font();
+    const QFont font = view()->font();
     QCOMPARE(font.family(), pimlai::kThaiFontFamily);
     QCOMPARE(font.pointSize(), 8);
     // Tlwg Mono would also pass the width checks below while drawing marks on the next letter.

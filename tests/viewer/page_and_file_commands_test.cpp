@@ -1,6 +1,7 @@
 #include "report_fixture.h"
 #include "tests/support/fake_dialogs.h"
 #include "viewer/main_window.h"
+#include "viewer/report_view.h"
 
 #include "printing/print_settings.h"
 
@@ -9,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,9 +54,9 @@ private:
     {
         return window_->findChild<QLineEdit*>(QLatin1String(name))->text();
     }
-    QPlainTextEdit* view() const
+    pimlai::ReportView* view() const
     {
-        return window_->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"));
+        return window_->findChild<pimlai::ReportView*>(QStringLiteral("RichEdit1"));
     }
     QAction* action(const char* name) const
     {
@@ -140,7 +140,7 @@ void PageAndFileCommandsTest::goToPage()
     QTest::keyClick(view(), Qt::Key_G, Qt::ControlModifier);
     QCOMPARE(dialogs_->pageShown, std::make_optional(std::make_pair(1, 3)));
     QCOMPARE(field("CurrentPage"), page);
-    QCOMPARE(view()->toPlainText(), text);
+    QCOMPARE(view()->text(), text);
     QCOMPARE(window_->statusText(), status);
 }
 
@@ -254,7 +254,7 @@ void PageAndFileCommandsTest::shortcutsRunTheirCommands()
 
     QTest::keyClick(view(), Qt::Key_W, Qt::ControlModifier);
     QCOMPARE(field("CurrentPage"), "0");
-    QCOMPARE(view()->toPlainText(), "");
+    QCOMPARE(view()->text(), "");
 }
 
 void PageAndFileCommandsTest::openDialogStartsInReportFolder()
@@ -310,7 +310,7 @@ void PageAndFileCommandsTest::droppedFiles()
     QApplication::sendEvent(target, &drop);
 
     QCOMPARE(window_->reportFileName(), urls.first().toLocalFile());
-    QCOMPARE(view()->toPlainText(), "dropped 0");
+    QCOMPARE(view()->text(), "dropped 0");
     QCOMPARE(window_->statusText(), status);
     QCOMPARE(recentMenu(), QStringList { urls.first().toLocalFile() });
 }

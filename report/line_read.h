@@ -1,0 +1,77 @@
+#pragma once
+
+#include "compensation.h"
+#include "report_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pimlai {
+
+// Appends the text bytes of raw line bytes: everything from 0x20 up; control bytes (the line's
+// ending, carriage returns, tabs) never show.
+void appendTextBytes(std::string_view raw, std::string& out);
+
+// The text bytes of the line whose bytes lie in [begin, end), reading at most maxRawBytes of
+// them. Only that span is read: a file that has shrunk under the caller gives what is still
+// there, never bytes of another line.
+std::string readLineText(
+    ReportFile& file, ByteOffset begin, ByteOffset end, std::size_t maxRawBytes = SIZE_MAX);
+
+// Reads the bytes of [begin, end) as they are; fewer when the file ends first.
+std::string readSpan(ReportFile& file, ByteOffset begin, ByteOffset end);
+
+// True for the bytes whose code page 874 character is a combining mark: it is drawn on the
+// letter before it and takes no column on screen.
+bool takesNoColumn(unsigned char byte) noexcept;
+
+// A line too long to be read, repaired and laid out whole. It is seen through a window: the
+// repaired text from a given column or screen cell on, a screenful at a time. Repair needs the
+// marks met before the window, so the state of the repair is kept at checkpoints along the line,
+// found by one pass up to the farthest point asked for so far; a window then costs a read from
+// the checkpoint before it.
+class LongLine {
+public:
+    LongLine(ByteOffset begin, ByteOffset end, CompensationWidth width) noexcept;
+
+    struct Window {
+        std::int64_t column = 0; // repaired column of text's first character
+        std::int64_t cells = 0; // screen cells before it
+        std::string text; // repaired bytes, one character each
+    };
+    // At most `count` repaired characters from the column on (fewer at the end of the line).
+    Window fromColumn(ReportFile& file, std::int64_t column, std::size_t count);
+    // The same from the character that starts screen cell `cell`.
+    Window fromCell(ReportFile& file, std::int64_t cell, std::size_t count);
+    // Repaired characters in the whole line; the first call passes over all of it.
+    std::int64_t length(ReportFile& file);
+
+    ByteOffset begin() const noexcept { return begin_; }
+    ByteOffset end() const noexcept { return end_; }
+
+    static constexpr std::size_t kCheckpointBytes = 64 * 1024;
+
+private:
+    struct Checkpoint {
+        ByteOffset raw;
+        std::int64_t column;
+        std::int64_t cells;
+        int run;
+        std::size_t marks;
+    };
+    enum class Unit { Column, Cell };
+    Window window(ReportFile& file, Unit unit, std::int64_t target, std::size_t count);
+    // Adds checkpoints until one lies past target or the line ends.
+    void extendTo(ReportFile& file, Unit unit, std::int64_t target);
+
+    ByteOffset begin_;
+    ByteOffset end_;
+    CompensationWidth width_;
+    std::vector<Checkpoint> checkpoints_;
+    bool complete_ = false;
+};
+
+} // namespace pimlai

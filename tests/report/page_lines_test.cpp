@@ -1,0 +1,255 @@
+#include "report/compensation.h"
+#include "report/line_read.h"
+#include "report/line_scan.h"
+#include "report/page_index.h"
+#include "report_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pimlai::ByteOffset;
+using pimlai::compensate;
+using pimlai::CompensationWidth;
+using pimlai::Compensator;
+using pimlai::LongLine;
+using pimlai::PageLineScanner;
+using pimlai::ReportFile;
+using pimlai::test::TempDir;
+
+constexpr CompensationWidth kWidths[] = { -1, 1, 2, 3 };
+
+// The page display as it reads a page: lines until a form feed or the end of the file, an empty
+// line ended by a form feed left out, each line repaired.
+std::vector<std::string> referencePage(ReportFile& file, ByteOffset start, CompensationWidth width)
+{
+    std::vector<std::string> lines;
+    file.seek(start);
+    unsigned char lastByte = 0;
+    for (;;) {
+        const std::string line = pimlai::ReadPageLine(file, lastByte);
+        if (lastByte == pimlai::kFormFeed && line.empty())
+            break;
+        lines.push_back(compensate(line, width));
+        if (pimlai::pageEnded(file, lastByte))
+            break;
+    }
+    return lines;
+}
+
+// The same page through the line index: starts found by the scanner, each line read from its
+// span and repaired.
+std::vector<std::string> indexedPage(ReportFile& file, const std::vector<ByteOffset>& starts,
+    ByteOffset lastEnd, CompensationWidth width)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const ByteOffset end = i + 1 < starts.size() ? starts[i + 1] : lastEnd;
+        lines.push_back(compensate(pimlai::readLineText(file, starts[i], end), width));
+    }
+    return lines;
+}
+
+struct Scanned {
+    std::vector<ByteOffset> starts;
+    ByteOffset lastEnd = 0;
+};
+
+// Feeds the bytes from the page start in blocks of the given size.
+Scanned scanInBlocks(const std::string& bytes, ByteOffset start, std::size_t block)
+{
+    Scanned result;
+    PageLineScanner scanner(start);
+    std::size_t at = static_cast<std::size_t>(start);
+    while (!scanner.done()) {
+        if (at >= bytes.size()) {
+            scanner.finish(result.starts);
+            break;
+        }
+        const std::size_t n = std::min(block, bytes.size() - at);
+        scanner.feed(std::string_view(bytes).substr(at, n), result.starts);
+        at += n;
+    }
+    result.lastEnd = scanner.lastLineEnd();
+    return result;
+}
+
+void expectSameAsPageDisplay(const std::string& path, const std::string& bytes)
+{
+    ReportFile file(path);
+    const pimlai::PageIndex index = pimlai::scanPageBreaks(path);
+    for (int page = 1; page <= index.PageCount(); ++page) {
+        const ByteOffset start = index.pageOffset(page);
+        for (const std::size_t block :
+            { std::size_t { 1 }, std::size_t { 3 }, std::size_t { 17 }, std::size_t { 4096 } }) {
+            const Scanned scanned = scanInBlocks(bytes, start, block);
+            for (const CompensationWidth width : kWidths) {
+                ASSERT_EQ(indexedPage(file, scanned.starts, scanned.lastEnd, width),
+                    referencePage(file, start, width))
+                    << "page " << page << ", blocks of " << block << ", width " << width;
+            }
+        }
+    }
+}
+
+struct PageCase {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PageLinesTest : public testing::TestWithParam<PageCase> { };
+
+TEST_P(PageLinesTest, ShowsWhatThePageDisplayShows)
+{
+    TempDir dir;
+    const std::string& bytes = GetParam().bytes;
+    expectSameAsPageDisplay(dir.write("page.out", bytes), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageLinesTest,
+    testing::Values(PageCase { "Empty", "" }, PageCase { "CrLfThenFormFeed", "AB\r\nC\f" },
+        PageCase { "LineFeedBeforeFormFeed", "P1 first\r\nP1 last\n\fP2 only\n\fP3 end" },
+        PageCase { "CrLfBeforeFormFeed", "A\r\n\r\fB" }, PageCase { "OnlyFormFeeds", "\f\f\f" },
+        PageCase { "FinalLineFeed", "A\nB\n" }, PageCase { "LoneLineFeed", "\n" },
+        PageCase { "EmptyLines", "\n\n\nA\n\n\f\n" }, PageCase { "NoFinalLineFeed", "A\r\nlast" },
+        PageCase { "ControlsAndTabs", "a\tb\x01\x7f\r\n\x1b\f\x1b" },
+        PageCase { "ThaiFields", "\xA1\xD4\xA2  A \xA1\xE8 \xA2   B\r\n\xD4 \xD4 \xD4  C\f" },
+        PageCase { "LongLinesAcrossBlocks",
+            std::string(70000, 'x') + "\n" + std::string(40, ' ') + "\f" + std::string(3, '\n') }),
+    [](const testing::TestParamInfo<PageCase>& row) { return row.param.name; });
+
+TEST(PageLines, SampleReportAndSeedsShowWhatThePageDisplayShows)
+{
+    std::vector<std::string> paths { PIMLAI_SAMPLE_REPORT };
+    for (const auto& entry : std::filesystem::directory_iterator(PIMLAI_FUZZ_SEEDS))
+        paths.push_back(entry.path().string());
+    for (const std::string& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        SCOPED_TRACE(path);
+        expectSameAsPageDisplay(path, bytes);
+    }
+}
+
+TEST(PageLines, ScanThroughTheFileStopsAndResumes)
+{
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes += "line " + std::to_string(i) + "\r\n";
+    bytes += "\fnext page";
+    ReportFile file(dir.write("long.out", bytes));
+    PageLineScanner scanner(0);
+    std::vector<ByteOffset> starts;
+    int blocks = 0;
+    EXPECT_FALSE(pimlai::scanPageLines(file, scanner, starts, [&] { return blocks++ < 2; }));
+    EXPECT_FALSE(scanner.done());
+    EXPECT_EQ(scanner.position(), static_cast<ByteOffset>(2 * pimlai::kLineScanBlock));
+    EXPECT_TRUE(pimlai::scanPageLines(file, scanner, starts, [] { return true; }));
+    ASSERT_EQ(starts.size(), 100000u);
+    EXPECT_EQ(starts, pimlai::scanPageLines(file, 0));
+    EXPECT_EQ(scanner.lastLineEnd(), static_cast<ByteOffset>(bytes.find('\f')));
+    EXPECT_EQ(pimlai::scanPageLines(file, static_cast<ByteOffset>(bytes.find('\f') + 1)),
+        std::vector<ByteOffset> { static_cast<ByteOffset>(bytes.find('\f') + 1) });
+}
+
+TEST(LineText, ReadsOnlyTheSpanAndWhatIsLeftOfIt)
+{
+    TempDir dir;
+    ReportFile file(dir.write("short.out", "first\r\nsecond"));
+    EXPECT_EQ(pimlai::readLineText(file, 0, 7), "first");
+    EXPECT_EQ(pimlai::readLineText(file, 7, 13), "second");
+    EXPECT_EQ(pimlai::readLineText(file, 7, 13, 3), "sec");
+    // The file shrank under the index: what is left of the line, nothing from elsewhere.
+    EXPECT_EQ(pimlai::readLineText(file, 7, 40), "second");
+    EXPECT_EQ(pimlai::readLineText(file, 30, 40), "");
+}
+
+TEST(Compensator, PiecesGiveTheWholeLine)
+{
+    const std::string line = "\xA1\xD4 \xA2\xE8  A\xD4\xD4 \xD4   B \xA1\xE9\xE9  ";
+    for (const CompensationWidth width : kWidths) {
+        for (std::size_t cut = 0; cut <= line.size(); ++cut) {
+            std::string out;
+            Compensator compensator(width);
+            compensator.feed(line.substr(0, cut), out);
+            compensator.feed(line.substr(cut), out);
+            EXPECT_EQ(out, compensate(line, width)) << "width " << width << ", cut " << cut;
+        }
+    }
+}
+
+// A line of a few hundred thousand bytes of Thai fields, so that windows fall on both sides of
+// several checkpoints.
+std::string longThaiLine()
+{
+    std::mt19937 random(20240607);
+    const std::string pieces[] = { "\xA1", "\xD4", "\xE8", " ", "  ", "   ", "A", "\r", "\xD1" };
+    std::string line;
+    while (line.size() < 3 * LongLine::kCheckpointBytes + 123)
+        line += pieces[random() % std::size(pieces)];
+    return line;
+}
+
+TEST(LongLine, WindowsAreSlicesOfTheRepairedLine)
+{
+    TempDir dir;
+    const std::string raw = longThaiLine();
+    ReportFile file(dir.write("wide.out", "head\n" + raw + "\nnext"));
+    std::string text;
+    pimlai::appendTextBytes(raw, text);
+    const auto begin = ByteOffset { 5 };
+    const auto end = begin + static_cast<ByteOffset>(raw.size());
+    for (const CompensationWidth width : kWidths) {
+        const std::string whole = compensate(text, width);
+        std::vector<std::int64_t> cellsBefore { 0 };
+        for (const char c : whole)
+            cellsBefore.push_back(cellsBefore.back()
+                + (pimlai::takesNoColumn(static_cast<unsigned char>(c)) ? 0 : 1));
+        LongLine line(begin, end, width);
+        // Far first, so that later windows come from checkpoints already found.
+        for (const std::int64_t column : { std::int64_t { 200000 }, std::int64_t { 0 },
+                 std::int64_t { 65530 }, static_cast<std::int64_t>(whole.size()) - 10,
+                 static_cast<std::int64_t>(whole.size()) + 5 }) {
+            const LongLine::Window w = line.fromColumn(file, column, 100);
+            const auto at = static_cast<std::size_t>(
+                std::min<std::int64_t>(column, static_cast<std::int64_t>(whole.size())));
+            EXPECT_EQ(w.column, static_cast<std::int64_t>(at)) << width << " " << column;
+            EXPECT_EQ(w.text, whole.substr(at, 100)) << width << " " << column;
+            EXPECT_EQ(w.cells, cellsBefore[at]);
+        }
+        for (const std::int64_t cell : { std::int64_t { 131072 }, std::int64_t { 7 } }) {
+            const LongLine::Window w = line.fromCell(file, cell, 50);
+            const auto at = static_cast<std::size_t>(w.column);
+            EXPECT_GE(w.cells, cell);
+            EXPECT_EQ(w.cells, cellsBefore[at]);
+            EXPECT_FALSE(pimlai::takesNoColumn(static_cast<unsigned char>(whole[at])));
+            EXPECT_EQ(w.text, whole.substr(at, 50));
+        }
+        EXPECT_EQ(line.length(file), static_cast<std::int64_t>(whole.size()));
+    }
+}
+
+TEST(LongLine, FileThatShrankGivesWhatIsLeft)
+{
+    TempDir dir;
+    ReportFile file(dir.write("shrunk.out", std::string(100000, 'a')));
+    LongLine line(0, 300000, 2);
+    EXPECT_EQ(line.length(file), 100000);
+    EXPECT_EQ(line.fromColumn(file, 99990, 100).text, std::string(10, 'a'));
+}
+
+} // namespace

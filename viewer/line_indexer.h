@@ -1,0 +1,47 @@
+#pragma once
+
+#include "report/line_scan.h"
+#include "report/offset_index.h"
+#include "report/report_file.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class QThread;
+
+namespace pimlai {
+
+class ReportView;
+
+// The line starts of one page and the state of the scan that finds them, shared by the view and
+// the worker that adds to them; every access holds the lock. Entries never change once added.
+struct PageLines {
+    mutable std::mutex mutex;
+    OffsetIndex starts;
+    PageLineScanner scanner { 0 };
+};
+
+// Finds the rest of a page's line starts on a thread of its own, adding them to `lines` a block
+// at a time and telling the view through its event queue now and then; it never touches the
+// view itself. Destroying it stops the pass between two blocks and waits for the thread.
+class LineIndexer {
+public:
+    // Continues the scan in `lines` through the report at `path`, which must still be the file
+    // with identity `expected`; a file replaced in between is not scanned (the view learns of
+    // the change by its own means). Notices carry `generation` so that the view can drop those
+    // meant for an earlier page.
+    LineIndexer(ReportView* view, std::uint64_t generation, std::string path, FileIdentity expected,
+        std::shared_ptr<PageLines> lines);
+    ~LineIndexer();
+    LineIndexer(const LineIndexer&) = delete;
+    LineIndexer& operator=(const LineIndexer&) = delete;
+
+private:
+    std::atomic<bool> stop_ { false };
+    QThread* thread_ = nullptr;
+};
+
+} // namespace pimlai

@@ -1,0 +1,129 @@
+#include "main_window.h"
+
+#include "platform/application.h"
+#include "report/io_error.h"
+#include "report_view.h"
+#include "report_watch.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+
+#include <algorithm>
+
+using namespace pimlai;
+
+namespace {
+
+std::string localPath(const QString& fileName)
+{
+    return QFile::encodeName(fileName).toStdString();
+}
+
+} // namespace
+
+void TfmMain::createReportWatch()
+{
+    watch_ = new ReportWatch(this);
+    connect(watch_, &ReportWatch::changed, this, [this](ReportWatch::State state) {
+        runGuarded([this, state] {
+            if (state == ReportWatch::State::Gone)
+                noteReportGone();
+            else
+                refreshChangedReport();
+        });
+    });
+
+    // The pass over a long page shows beside the command's status, which it must not replace.
+    indexStatus_ = new QLabel(statusBar());
+    indexStatus_->setObjectName(QStringLiteral("IndexProgress"));
+    statusBar()->addPermanentWidget(indexStatus_);
+    indexStatus_->hide();
+    connect(view_.get(), &ReportView::indexProgress, this,
+        [this](std::int64_t scanned, std::int64_t total) {
+            const auto percent
+                = total > 0 ? std::clamp<std::int64_t>(scanned * 100 / total, 0, 99) : 0;
+            indexStatus_->setText(QStringLiteral("Reading lines: %1 %").arg(percent));
+            indexStatus_->show();
+        });
+    connect(view_.get(), &ReportView::indexFinished, indexStatus_, &QLabel::hide);
+
+    view_->setReadCheck([this] { return !refreshIfChanged(); });
+}
+
+void TfmMain::watchScannedReport(const QString& fileName, const FileIdentity& scanned)
+{
+    reportGone_ = false;
+    if (fileName.isEmpty())
+        watch_->stop();
+    else
+        watch_->watch(fileName, scanned);
+}
+
+bool TfmMain::refreshIfChanged()
+{
+    switch (watch_->state()) {
+    case ReportWatch::State::Same:
+        return false;
+    case ReportWatch::State::Gone:
+        // The command's own read reports the error.
+        noteReportGone();
+        return false;
+    case ReportWatch::State::Changed:
+        refreshChangedReport();
+        return true;
+    }
+    return false;
+}
+
+void TfmMain::noteReportGone()
+{
+    if (reportGone_)
+        return;
+    reportGone_ = true;
+    // The page stays on screen: the view still holds the file it was read from.
+    setStatusText(QStringLiteral("Report file is gone: ") + reportFileName_);
+}
+
+void TfmMain::refreshChangedReport()
+{
+    const std::string path = localPath(reportFileName_);
+    FileIdentity identity;
+    PageIndex index;
+    try {
+        identity = fileIdentity(path);
+        index = scanPageBreaks(path);
+    } catch (const IoError&) {
+        noteReportGone();
+        return;
+    }
+    index_ = std::move(index);
+    watchScannedReport(reportFileName_, identity);
+    maxPage_->setText(QString::number(index_.PageCount()));
+    bool shown = false;
+    const int current = currentPage_->text().toInt(&shown);
+    // After Close the view stays empty; the next page turn starts from the new page table.
+    if (shown && current >= 1) {
+        const int page = std::min(current, index_.PageCount());
+        const ReportView::Place place = view_->place();
+        ReportFile file(path);
+        view_->clear();
+        dspPage(file, page);
+        currentPage_->setText(QString::number(page));
+        if (page == current)
+            view_->restorePlace(place);
+    }
+    setStatusText(QStringLiteral("Report changed on disk: %1 pages").arg(index_.PageCount()));
+}
+
+void TfmMain::showPage(int page)
+{
+    if (page < 1 || page > index_.PageCount())
+        throw std::out_of_range("no page " + std::to_string(page));
+    ReportFile file(localPath(reportFileName_));
+    view_->clear();
+    dspPage(file, page);
+    setStatusText(QStringLiteral("Display page ") + QString::number(page));
+    currentPage_->setText(QString::number(page));
+}
