@@ -103,7 +103,9 @@ struct ReportView::Shown {
 };
 
 ReportView::ReportView(QWidget* parent, const QString& objectName)
-    : QAbstractScrollArea(parent)
+    // The factory must be in place before anything asks for the widget's accessible interface:
+    // the first one asked for is kept for the widget's lifetime.
+    : QAbstractScrollArea((installReportViewAccessibility(), parent))
 {
     setObjectName(objectName);
     setAccessibleName(QStringLiteral("Report page"));
@@ -111,7 +113,6 @@ ReportView::ReportView(QWidget* parent, const QString& objectName)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    installReportViewAccessibility();
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     updateScrollBars();
