@@ -281,7 +281,8 @@ QString ReportView::windowText(
     const ByteOffset end = at.segment->end(at.index);
     if (end - begin <= kLongLineBytes)
         return lineText(line).mid(fromColumn, toColumn - fromColumn);
-    LongLine longLine(begin, end, at.segment->width);
+    // The line's checkpoints, found while it was drawn, spare a pass from its start.
+    LongLine& longLine = *shown(line).longLine;
     return decodeLine(longLine
                           .fromColumn(*at.segment->file, fromColumn,
                               static_cast<std::size_t>(toColumn - fromColumn))
@@ -652,7 +653,7 @@ void ReportView::ensureVisible(Position position)
     const ByteOffset begin = at.segment->begin(at.index);
     const ByteOffset end = at.segment->end(at.index);
     if (end - begin > kLongLineBytes) {
-        LongLine longLine(begin, end, at.segment->width);
+        LongLine& longLine = *shown(position.line).longLine;
         x = static_cast<qreal>(longLine.fromColumn(*at.segment->file, position.column, 0).cells)
             * cellWidth();
     } else {
