@@ -30,6 +30,9 @@ int writeText(const PrintOptions& options)
         ReportFile file(pages->path);
         writePages(file, pages->index, pages->range, options.width, output);
         output.flush();
+    } catch (const ReportChanged&) {
+        reportChanged(options.report);
+        return kExitFailure;
     } catch (const IoError& error) {
         if (error.fileName() == pages->path)
             reportUnreadable(options.report, error);
@@ -93,15 +96,26 @@ void reportUnreadable(const QString& report, const IoError& error)
     reportError(QStringLiteral("Cannot read \"%1\": %2.").arg(report, fromNative(error.reason())));
 }
 
+void reportChanged(const QString& report)
+{
+    reportError(QStringLiteral("Cannot print \"%1\": report changed while printing.").arg(report));
+}
+
 std::optional<ChosenPages> chooseReportPages(const PrintOptions& options)
 {
     ChosenPages pages;
     pages.path = QFile::encodeName(options.report).toStdString();
     try {
-        pages.index = scanPageBreaks(pages.path);
+        // Only as far as the first page asked for: the pages are read on from there, and the
+        // job ends at the last page asked for or at the report's end, whichever comes first.
+        pages.index = scanPageBreaks(pages.path, kScanBlockSize, options.pages.first);
     } catch (const IoError& error) {
         reportUnreadable(options.report, error);
         return std::nullopt;
+    }
+    if (!pages.index.complete) {
+        pages.range = { options.pages.first, options.pages.last };
+        return pages;
     }
 
     const std::optional<PageRange> range

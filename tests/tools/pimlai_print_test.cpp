@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 // Runs the built pimlai-print as users and scripts do, against small reports written here.
 class PimlaiPrintTest : public QObject {
@@ -260,6 +261,21 @@ QStringList entries(const QString& dir)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// True when the process holds a file open in the folder, named or not.
+bool writesInto(qint64 pid, const QString& folder)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    const QByteArray prefix = QFile::encodeName(folder) + '/';
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System)) {
+        char target[4096];
+        const ssize_t n = ::readlink(
+            QFile::encodeName(fds + QLatin1Char('/') + fd).constData(), target, sizeof target);
+        if (n > 0 && QByteArray(target, n).startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
 QByteArray contents(const QString& name)
 {
     QFile file(name);
@@ -391,12 +407,15 @@ void PimlaiPrintTest::interruptedPdf_data()
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<bool>("ignored");
     QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("formFeeds");
 
-    // Stopped between two pages, the run discards the document: no PDF, complete or not, is left.
-    QTest::newRow("interrupt") << SIGINT << false << 3000;
-    QTest::newRow("terminate") << SIGTERM << false << 3000;
+    // Stopped, the run discards the document: no PDF, complete or not, is left.
+    QTest::newRow("interrupt") << SIGINT << false << 3000 << true;
+    QTest::newRow("terminate") << SIGTERM << false << 3000 << true;
+    // A report of one long page is stopped between its lines, not only at its end.
+    QTest::newRow("interrupt, one page") << SIGINT << false << 3000 << false;
     // Started under nohup, a hang-up does not stop the run.
-    QTest::newRow("ignored hang-up") << SIGHUP << true << 200;
+    QTest::newRow("ignored hang-up") << SIGHUP << true << 200 << true;
 }
 
 void PimlaiPrintTest::interruptedPdf()
@@ -404,13 +423,14 @@ void PimlaiPrintTest::interruptedPdf()
     QFETCH(int, signalNumber);
     QFETCH(bool, ignored);
     QFETCH(int, pages);
+    QFETCH(bool, formFeeds);
 
     QByteArray page;
     for (int line = 0; line < 60; ++line)
         page += "0001   \xca\xc1\xaa\xd2\xc2 \xe3\xa8\xb4\xd5          25,500.00\r\n";
     QByteArray report = page;
     for (int n = 1; n < pages; ++n)
-        report += '\f' + page;
+        report += (formFeeds ? "\f" : "") + page;
     writeFixture("long.out", report);
 
     QTemporaryDir out;
@@ -421,8 +441,9 @@ void PimlaiPrintTest::interruptedPdf()
     process.start(QStringLiteral(PIMLAI_PRINT), { "-o", target, path("long.out") });
     std::signal(signalNumber, previous);
     QVERIFY(process.waitForStarted());
-    // The document is begun beside its target; signal the run as soon as it is.
-    QTRY_VERIFY_WITH_TIMEOUT(!entries(out.path()).isEmpty(), 30000);
+    // The document is begun beside its target, in a file with no name yet; signal the run as
+    // soon as it is.
+    QTRY_VERIFY_WITH_TIMEOUT(writesInto(process.processId(), out.path()), 30000);
     QCOMPARE(process.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(process.processId()), signalNumber);
     QVERIFY(process.waitForFinished(120000));
