@@ -1,5 +1,6 @@
 #include "print_command.h"
 
+#include "platform/native_name.h"
 #include "report/io_error.h"
 #include "report/report_file.h"
 #include "tools/text_output.h"
@@ -77,7 +78,7 @@ int answerCommandLine(const CommandLine& commandLine)
         return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
     case CommandLine::Action::UsageError:
         reportError(commandLine.error);
-        std::fputs(usageText().toLocal8Bit().constData(), stderr);
+        std::fputs("Try 'pimlai-print --help' for more information.\n", stderr);
         return kExitUsage;
     case CommandLine::Action::Run:
         break;
@@ -87,7 +88,8 @@ int answerCommandLine(const CommandLine& commandLine)
 
 void reportError(const QString& message)
 {
-    std::fprintf(stderr, "pimlai-print: %s\n", message.toLocal8Bit().constData());
+    // File names in the message keep the bytes they were given as.
+    std::fprintf(stderr, "pimlai-print: %s\n", nativeName(message).c_str());
     std::fflush(stderr);
 }
 
@@ -104,7 +106,7 @@ void reportChanged(const QString& report)
 std::optional<ChosenPages> chooseReportPages(const PrintOptions& options)
 {
     ChosenPages pages;
-    pages.path = QFile::encodeName(options.report).toStdString();
+    pages.path = nativeName(options.report);
     try {
         // Only as far as the first page asked for: the pages are read on from there, and the
         // job ends at the last page asked for or at the report's end, whichever comes first.

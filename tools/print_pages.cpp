@@ -1,5 +1,6 @@
 #include "print_pages.h"
 
+#include "platform/print_server.h"
 #include "platform/printer_text_device.h"
 #include "report/io_error.h"
 #include "report/page_index.h"
@@ -84,6 +85,12 @@ int printCommand(const PrintOptions& options)
             toStandardOutput ? QStringLiteral("standard output") : options.pdfFile);
     } else {
         const QPrinterInfo queue = findQueue(options);
+        if (queue.isNull() && !printServerReachable()) {
+            reportError(QStringLiteral("The print server \"%1\" cannot be reached; no printer "
+                                       "can be used.")
+                            .arg(printServerName()));
+            return kExitFailure;
+        }
         if (queue.isNull()) {
             reportError(options.printerName.isEmpty()
                     ? QStringLiteral("No default printer is set up; name a printer with --printer "

@@ -29,7 +29,7 @@ private slots:
     void pdfFailures();
     void interruptedPdf_data();
     void interruptedPdf();
-    void missingPrinter();
+    void unreachablePrintServer();
 
 private:
     struct Result {
@@ -196,8 +196,9 @@ void PimlaiPrintTest::failures()
     QCOMPARE(QString::fromLocal8Bit(lines.first()),
         QStringLiteral("pimlai-print: ") + withPaths({ message }).first());
     if (exitCode == 2) {
-        QVERIFY(lines.size() > 2);
-        QCOMPARE(lines.at(1), QByteArray("Usage: pimlai-print [options] REPORT"));
+        // Where to read more, not the whole usage, as GNU tools do.
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(1), QByteArray("Try 'pimlai-print --help' for more information."));
     } else {
         QCOMPARE(lines.size(), 2); // one line and its line end
     }
@@ -462,12 +463,21 @@ void PimlaiPrintTest::interruptedPdf()
     QCOMPARE(entries(out.path()), QStringList());
 }
 
-void PimlaiPrintTest::missingPrinter()
+void PimlaiPrintTest::unreachablePrintServer()
 {
-    const Result result = run({ "-P", "pimlai-no-such-queue", path("pages.out") });
-    QCOMPARE(result.exitCode, 1);
-    QCOMPARE(result.err,
-        QByteArray("pimlai-print: The printer \"pimlai-no-such-queue\" does not exist.\n"));
+    // A queue cannot be told missing when the server that would list it does not answer; the
+    // message names the server. (A missing queue on a live server is the CUPS test's.)
+    const QString server = dir_.filePath(QStringLiteral("no-cups.sock"));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), server);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(PIMLAI_PRINT), { "-P", "office", path("pages.out") });
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(),
+        "pimlai-print: The print server \"" + QFile::encodeName(server)
+            + "\" cannot be reached; no printer can be used.\n");
 }
 
 QTEST_GUILESS_MAIN(PimlaiPrintTest)
