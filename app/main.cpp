@@ -2,6 +2,7 @@
 #include "main_window_host.h"
 
 #include "platform/application.h"
+#include "platform/native_name.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_settings.h"
 #include "startup/form_create.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
     // own (-style, -reverse, ...), so Qt is shown the program's name alone.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << pimlai::nameFromNative(argv[i]);
     // Answered before anything of Qt's starts, so they work where no display is.
     switch (pimlai::commandLineRequest(arguments)) {
     case pimlai::CommandLineRequest::Help:

@@ -14,9 +14,15 @@ bool IsThaiMark(unsigned char byte) noexcept
 std::string compensate(std::string_view line, CompensationWidth width)
 {
     std::string result;
+    compensate(line, width, result);
+    return result;
+}
+
+void compensate(std::string_view line, CompensationWidth width, std::string& result)
+{
+    result.clear();
     result.reserve(line.size() + line.size() / 8);
     Compensator(width).feed(line, result);
-    return result;
 }
 
 bool IsThaiMarkCharacter(char32_t character) noexcept

@@ -20,6 +20,8 @@ bool IsThaiMark(unsigned char byte) noexcept;
 // gap of `width` spaces, that many spaces are added before the gap's last space. Only spaces
 // are ever inserted.
 std::string compensate(std::string_view line, CompensationWidth width);
+// The same into out, whose room is used again from line to line.
+void compensate(std::string_view line, CompensationWidth width, std::string& out);
 
 // The characters of the marks of IsThaiMark: U+0E31, U+0E34 to U+0E3A and U+0E47 to U+0E4E.
 // 0xDB, counted in code page 874 lines, has no character and so no place here.

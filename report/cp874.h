@@ -14,6 +14,8 @@ char16_t cp874ToUnicode(unsigned char byte) noexcept;
 
 std::u16string decodeCp874(std::string_view bytes);
 std::string cp874ToUtf8(std::string_view bytes);
+// The same, added to the end of out.
+void appendCp874AsUtf8(std::string& out, std::string_view bytes);
 
 // The byte of a character in code page 874, the inverse of cp874ToUnicode; nothing for a
 // character the code page lacks, U+FFFD among them.

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "platform/application.h"
+#include "platform/native_name.h"
 #include "report/io_error.h"
 #include "report_view.h"
 #include "report_watch.h"
@@ -18,7 +19,7 @@ namespace {
 
 std::string localPath(const QString& fileName)
 {
-    return QFile::encodeName(fileName).toStdString();
+    return nativeName(fileName);
 }
 
 } // namespace

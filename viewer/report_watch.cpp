@@ -1,5 +1,6 @@
 #include "report_watch.h"
 
+#include "platform/native_name.h"
 #include "report/io_error.h"
 
 #include <QFile>
@@ -65,8 +66,7 @@ ReportWatch::State ReportWatch::state() const
     if (path_.isEmpty())
         return State::Same;
     try {
-        return fileIdentity(QFile::encodeName(path_).toStdString()) == scanned_ ? State::Same
-                                                                                : State::Changed;
+        return fileIdentity(nativeName(path_)) == scanned_ ? State::Same : State::Changed;
     } catch (const IoError&) {
         return State::Gone;
     }
