@@ -2,7 +2,9 @@
 
 #include "io_error.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,10 +112,19 @@ void ReportFile::refill()
 
 std::size_t ReportFile::readRaw(char* data, std::size_t size)
 {
-    const std::size_t n = readFile(data, size);
-    bufferStart_ += static_cast<ByteOffset>(end_ + n);
+    // From the current position: a seek inside the buffer leaves the file's own position at the
+    // buffer's end, so what is buffered from here on is handed out first.
+    std::size_t n = std::min(size, end_ - begin_);
+    if (n > 0) {
+        std::memcpy(data, buffer_.get() + begin_, n);
+        begin_ += n;
+        if (n == size)
+            return n;
+    }
+    const std::size_t more = readFile(data + n, size - n);
+    bufferStart_ += static_cast<ByteOffset>(end_ + more);
     begin_ = end_ = 0;
-    return n;
+    return n + more;
 }
 
 std::size_t ReportFile::readFile(char* data, std::size_t size)

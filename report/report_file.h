@@ -64,8 +64,8 @@ public:
     // Moves past the first n bytes of buffered().
     void consume(std::size_t n) noexcept { begin_ += n; }
 
-    // Reads up to size bytes past the buffer, straight from the file, and drops what is
-    // buffered; 0 at the end.
+    // Reads up to size bytes from the current position: what is buffered first, the rest straight
+    // from the file; 0 at the end.
     std::size_t readRaw(char* data, std::size_t size);
 
 private:

@@ -173,6 +173,27 @@ TEST(PageReader, OpenFailureThrowsIoError)
     }
 }
 
+// A seek inside what is buffered costs no system call; reading straight from the file afterwards
+// must still start at the position sought, not where the buffer ends.
+TEST(PageReader, RawReadStartsAtThePositionSought)
+{
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 200'000; ++i)
+        bytes.push_back(static_cast<char>('A' + i % 26));
+    ReportFile file(dir.write("report.out", bytes));
+    ASSERT_FALSE(file.eof());
+    for (const pimlai::ByteOffset at : { 0, 5, 1000, 65535, 65536, 150'000, 10 }) {
+        SCOPED_TRACE(at);
+        file.seek(at);
+        std::string got(70'000, '\0');
+        got.resize(file.readRaw(got.data(), got.size()));
+        EXPECT_EQ(got, bytes.substr(static_cast<std::size_t>(at), 70'000));
+        file.seek(at + 1);
+        EXPECT_EQ(file.buffered().front(), bytes[static_cast<std::size_t>(at + 1)]);
+    }
+}
+
 TEST(PageReader, IdentityChangesWhenTheFileIsRewritten)
 {
     TempDir dir;
