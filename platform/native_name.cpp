@@ -1,5 +1,7 @@
 #include "native_name.h"
 
+#include "report/cp874.h"
+
 namespace pimlai {
 
 namespace {
@@ -107,6 +109,20 @@ std::string nativeName(QStringView name)
         }
     }
     return bytes;
+}
+
+QString displayName(QStringView name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF)
+            shown.append(QChar(cp874ToUnicode(static_cast<unsigned char>(u - kEscapeBase))));
+        else
+            shown.append(c);
+    }
+    return shown;
 }
 
 } // namespace pimlai

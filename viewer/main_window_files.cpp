@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/native_name.h"
 #include "recent_files.h"
 
 #include <QAction>
@@ -35,8 +36,8 @@ QStringList droppedFiles(const QMimeData* data)
 void TfmMain::setReportTitle(bool reportShown)
 {
     if (reportShown && !reportFileName_.isEmpty())
-        setWindowTitle(
-            QFileInfo(reportFileName_).fileName() + QStringLiteral(" - ") + kProgramTitle);
+        setWindowTitle(displayName(QFileInfo(reportFileName_).fileName()) + QStringLiteral(" - ")
+            + kProgramTitle);
     else
         setWindowTitle(kProgramTitle);
 }

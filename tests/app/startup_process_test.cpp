@@ -156,7 +156,7 @@ void StartupProcessTest::reportNamedInTis620()
     QCOMPARE(program.exitCode(), 0);
     const QString printed = QString::fromUtf8(program.readAllStandardOutput());
     QCOMPARE(printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-        (QStringList { QStringLiteral("window: PIMLAI - Thai Text Print Manager"),
+        (QStringList { QStringLiteral("window: รายงาน.out - PIMLAI - Thai Text Print Manager"),
             QStringLiteral("CurrentPage: 1"), QStringLiteral("MaxPage: 2") }));
 }
 

@@ -144,9 +144,10 @@ private slots:
             QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "four.out" });
     }
 
-    // A report that is no longer the one loaded stops the print with a message rather than
-    // printing other pages; nothing is written.
-    void changedReportIsReported()
+    // A report rewritten since it was loaded is scanned again before printing, so the job prints
+    // the pages the file holds now rather than other pages at the old offsets. (A change while
+    // the job runs stops it; the print job's own tests show that.)
+    void changedReportIsScannedAgain()
     {
         open();
         QFile report(dir_.filePath(QStringLiteral("four.out")));
@@ -155,10 +156,10 @@ private slots:
         report.close();
         dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::AllPages, 0, 0 };
         action("Print1")->trigger();
-        QCOMPARE(dialogs_->errors.size(), 1);
-        QVERIFY2(dialogs_->errors.first().contains(QLatin1String("report changed while printing")),
-            qPrintable(dialogs_->errors.first()));
-        QVERIFY(!QFile::exists(pdf()));
+        QCOMPARE(dialogs_->errors.size(), 0);
+        QCOMPARE(window_->findChild<QLineEdit*>(QStringLiteral("MaxPage"))->text(), "5");
+        QCOMPARE(pdfInfo(pdf()).pages, 5);
+        QVERIFY(pdfLines(pdf()).contains(QStringLiteral("PAGE5")));
     }
 
     // A failed write of the PDF (a full device here) reaches the default error report too.
