@@ -1,19 +1,18 @@
 #include "printer_text_device.h"
 
-#include "platform/thai_fonts.h"
+#include "platform/drawn_text.h"
+#include "platform/pdf_actual_text.h"
 #include "report/cp874.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QStringList>
 #include <QTemporaryFile>
-#include <QTextBoundaryFinder>
 
 #include <cups/cups.h>
 
@@ -74,29 +73,6 @@ QByteArray cupsQueueName(const QString& printerName)
 
 } // namespace
 
-QStringList breakIntoPieces(
-    const QString& text, qreal width, const std::function<qreal(QStringView)>& advance)
-{
-    QStringList pieces;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    qsizetype previous = 0;
-    qreal x = 0;
-    for (qsizetype next = finder.toNextBoundary(); next != -1;
-         previous = next, next = finder.toNextBoundary()) {
-        const qreal clusterWidth = advance(QStringView(text).mid(previous, next - previous));
-        if (x + clusterWidth > width && previous > start) {
-            pieces << text.mid(start, previous - start);
-            start = previous;
-            x = 0;
-        }
-        x += clusterWidth;
-    }
-    if (start < text.size() || pieces.isEmpty())
-        pieces << text.mid(start);
-    return pieces;
-}
-
 // Every sheet is drawn into a PDF file of our own first and handed over only by close(): to the
 // file the user chose (renamed into place, so a file of the same name survives a cancelled or
 // failed job) or to the CUPS queue. Qt's own print engines cannot abort a document: ending the
@@ -111,13 +87,10 @@ struct PrinterTextDevice::State {
     std::unique_ptr<QPrinter> sheets;
     QString spoolFile;
     QPainter painter;
-    QFont font;
-    // The drawing font measured on the sheets, for breaking lines wider than a sheet.
-    std::optional<QFontMetricsF> metrics;
-    qreal lineSpacing = 0;
-    qreal ascent = 0;
-    qreal pageWidth = 0;
-    int linesPerSheet = 1;
+    std::optional<PageLayout> layout;
+    // What was drawn, for telling PDF readers the text; only for a PDF file.
+    std::unique_ptr<DrawnText> drawn;
+    int widerLines = 0;
 
     // The line being written, drawn at its line end.
     QString pending;
@@ -146,37 +119,23 @@ struct PrinterTextDevice::State {
             feedSheet();
             ejectPending = false;
         }
-        while (row >= linesPerSheet) {
+        while (row >= layout->linesPerSheet()) {
             feedSheet();
-            row -= linesPerSheet;
+            row -= layout->linesPerSheet();
         }
-    }
-
-    QStringList wrap(const QString& text) const
-    {
-        if (metrics->horizontalAdvance(text) <= pageWidth)
-            return { text };
-        return breakIntoPieces(text, pageWidth,
-            [this](QStringView cluster) { return metrics->horizontalAdvance(cluster.toString()); });
     }
 
     // Draws the pending text on the current row (and the rows below when it has to be broken).
     void drawPending()
     {
-        QString text = std::exchange(pending, QString());
-        // Trailing spaces draw nothing, but could push a line over the edge.
-        qsizetype end = text.size();
-        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-            --end;
-        if (end == 0)
-            return;
-        text.truncate(end);
-        const QStringList pieces = wrap(text);
+        const QStringList pieces = layout->pieces(std::exchange(pending, QString()));
+        if (pieces.size() > 1)
+            ++widerLines;
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             if (i > 0)
                 ++row;
             placeRow();
-            painter.drawText(QPointF(0, row * lineSpacing + ascent), pieces[i]);
+            layout->drawLine(painter, row, pieces[i], drawn.get());
         }
     }
 
@@ -193,6 +152,23 @@ struct PrinterTextDevice::State {
         if (!spoolFile.isEmpty())
             QFile::remove(spoolFile);
         spoolFile.clear();
+    }
+
+    // Readers of the PDF are told the text of clusters whose glyphs do not say it themselves. The
+    // marked copy replaces the spool file; should marking fail, the file goes out as drawn, its
+    // text only partly searchable.
+    void markText()
+    {
+        if (!drawn)
+            return;
+        const QString marked = createSibling(spoolFile);
+        if (markActualText(spoolFile, marked, *drawn)) {
+            QFile::remove(spoolFile);
+            spoolFile = marked;
+        } else {
+            QFile::remove(marked);
+        }
+        drawn.reset();
     }
 
     void deliverToFile()
@@ -276,7 +252,7 @@ PrinterTextDevice::~PrinterTextDevice()
     }
 }
 
-void PrinterTextDevice::open(const QFont& font)
+void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
 {
     State& s = *state_;
     if (s.active)
@@ -306,12 +282,13 @@ void PrinterTextDevice::open(const QFont& font)
     QPrinter& sheets = *s.sheets;
     sheets.setOutputFormat(QPrinter::PdfFormat);
     sheets.setOutputFileName(s.spoolFile);
-    sheets.setResolution(target.resolution());
-    sheets.setFullPage(target.fullPage());
+    // The page layout draws in its own unit from the corner of the printable area.
+    sheets.setResolution(kLayoutResolution);
+    sheets.setFullPage(false);
     sheets.setPageLayout(target.pageLayout());
     sheets.setColorMode(target.colorMode());
     sheets.setDocName(target.docName());
-    sheets.setCreator(target.creator());
+    sheets.setCreator(QStringLiteral("PIMLAI " PIMLAI_VERSION));
 
     if (!s.painter.begin(&sheets)) {
         s.removeSpoolFile();
@@ -320,19 +297,14 @@ void PrinterTextDevice::open(const QFont& font)
     }
     s.active = true;
 
-    installThaiFontSubstitutes();
-    // Only the face name and point size count; the fixed-pitch hint keeps columns when the face
-    // is missing altogether.
-    s.font = QFont(font.family());
-    s.font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() : 6);
-    s.font.setStyleHint(QFont::TypeWriter);
-    s.painter.setFont(s.font);
+    s.layout.emplace(fitTo ? PageLayout::fitted(font, target.pageLayout(), *fitTo)
+                           : PageLayout(font, target.pageLayout()));
     s.painter.setPen(Qt::black);
-    s.metrics.emplace(s.font, &sheets);
-    s.lineSpacing = s.metrics->lineSpacing();
-    s.ascent = s.metrics->ascent();
-    s.pageWidth = sheets.width();
-    s.linesPerSheet = std::max(1, static_cast<int>(std::floor(sheets.height() / s.lineSpacing)));
+    if (toFile)
+        s.drawn = std::make_unique<DrawnText>();
+    else
+        s.drawn.reset();
+    s.widerLines = 0;
     s.pending.clear();
     s.row = 0;
     s.ejectPending = false;
@@ -387,6 +359,7 @@ void PrinterTextDevice::close()
     try {
         s.drawPending();
         s.finishPainting();
+        s.markText();
         if (s.target.outputFormat() == QPrinter::PdfFormat)
             s.deliverToFile();
         else
@@ -402,6 +375,7 @@ void PrinterTextDevice::abort()
     State& s = *state_;
     s.pending.clear();
     s.active = false;
+    s.drawn.reset();
     if (s.painter.isActive())
         s.painter.end();
     s.removeSpoolFile();
@@ -414,7 +388,17 @@ int PrinterTextDevice::sheetCount() const
 
 int PrinterTextDevice::linesPerSheet() const
 {
-    return state_->linesPerSheet;
+    return state_->layout ? state_->layout->linesPerSheet() : 1;
+}
+
+int PrinterTextDevice::widerLineCount() const
+{
+    return state_->widerLines;
+}
+
+const PageLayout* PrinterTextDevice::layout() const
+{
+    return state_->layout ? &*state_->layout : nullptr;
 }
 
 } // namespace pimlai

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page_layout.h"
 #include "text_device.h"
 
 #include <QFont>
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -20,12 +22,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Breaks text into pieces no wider than width, the way a line wider than the sheet continues on
-// the next line: only ever between two grapheme clusters, so a Thai mark stays on its letter. A
-// cluster wider than width on its own makes a piece of its own. advance measures a cluster.
-QStringList breakIntoPieces(
-    const QString& text, qreal width, const std::function<qreal(QStringView)>& advance);
-
 // Draws text lines on a printer, the way a line printer would: each line at the left edge of the
 // printable area in the drawing font, one line down at each line end, a new sheet at a form feed
 // or when the next line would not fit, and a line wider than the sheet continued on the next line.
@@ -38,9 +34,10 @@ public:
     PrinterTextDevice(const PrinterTextDevice&) = delete;
     PrinterTextDevice& operator=(const PrinterTextDevice&) = delete;
 
-    // Begins the document, drawing in the given font (face name and point size). Throws
-    // PrinterError naming the printer when there is none or it cannot start a document.
-    void open(const QFont& font);
+    // Begins the document, drawing in the given font (face name and point size), or with fitTo
+    // in the largest size at which that much text fits a sheet. Throws PrinterError naming the
+    // printer when there is none or it cannot start a document.
+    void open(const QFont& font, std::optional<TextExtent> fitTo = std::nullopt);
     void write(std::string_view bytes) override;
     void writeLineEnd() override;
     // Ends the document and hands it to the printer: to the chosen PDF file or the print queue.
@@ -53,6 +50,10 @@ public:
     int sheetCount() const;
     // How many lines of the drawing font one sheet holds; known once open.
     int linesPerSheet() const;
+    // Lines of the current document that were wider than the sheet and continued.
+    int widerLineCount() const;
+    // Where lines go on the sheets; known once open.
+    const PageLayout* layout() const;
 
 private:
     struct State;
