@@ -151,6 +151,20 @@ QStringList breakIntoPieces(
     return pieces;
 }
 
+QStringList linePieces(const QString& line, int columns)
+{
+    qsizetype end = line.size();
+    // Trailing spaces draw nothing, but could push a line over the edge.
+    while (end > 0 && line.at(end - 1) == QLatin1Char(' '))
+        --end;
+    if (end == 0)
+        return {};
+    const QString text = line.left(end);
+    if (columnCount(text) <= columns)
+        return { text };
+    return breakIntoPieces(text, columns + 0.5, clusterCells);
+}
+
 void setSheetMargins(QPrinter& printer, qreal millimetres)
 {
     QPageLayout sheet = printer.pageLayout();
@@ -213,20 +227,6 @@ QSizeF PageLayout::paperSize() const
 QRectF PageLayout::printableArea() const
 {
     return QRectF(sheet_.paintRectPixels(kLayoutResolution));
-}
-
-QStringList PageLayout::pieces(const QString& line) const
-{
-    qsizetype end = line.size();
-    // Trailing spaces draw nothing, but could push a line over the edge.
-    while (end > 0 && line.at(end - 1) == QLatin1Char(' '))
-        --end;
-    if (end == 0)
-        return {};
-    const QString text = line.left(end);
-    if (columnCount(text) <= columnsPerLine_)
-        return { text };
-    return breakIntoPieces(text, columnsPerLine_ + 0.5, clusterCells);
 }
 
 void PageLayout::drawLine(QPainter& painter, int row, const QString& text, DrawnText* record) const

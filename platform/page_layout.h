@@ -39,6 +39,11 @@ int columnCount(QStringView text);
 QStringList breakIntoPieces(
     const QString& text, qreal width, const std::function<qreal(QStringView)>& advance);
 
+// The pieces a line is printed in when columns fit across the sheet: the line itself, or when it
+// is wider, pieces that fit, each continuing on the next line. Trailing spaces are dropped; an
+// empty line gives none.
+QStringList linePieces(const QString& line, int columns);
+
 // Sets margins of the given size on every side of the printer's sheets, raised to the printer's
 // own unprintable area where that is wider.
 void setSheetMargins(QPrinter& printer, qreal millimetres);
@@ -70,9 +75,8 @@ public:
     int linesPerSheet() const { return linesPerSheet_; }
     int columnsPerLine() const { return columnsPerLine_; }
 
-    // The pieces a line is drawn in: itself, or when it is wider than the sheet, pieces that fit,
-    // each continuing on the next line. Trailing spaces are dropped; an empty line gives none.
-    QStringList pieces(const QString& line) const;
+    // The pieces a line is drawn in (see linePieces).
+    QStringList pieces(const QString& line) const { return linePieces(line, columnsPerLine_); }
     // Draws a piece on the given line of the sheet. With a record, tells it what each drawn
     // glyph stands for (for PDF text).
     void drawLine(

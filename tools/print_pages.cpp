@@ -1,6 +1,7 @@
 #include "print_pages.h"
 
 #include "platform/printer_text_device.h"
+#include "printing/print_report.h"
 #include "report/io_error.h"
 #include "report/page_index.h"
 #include "report/report_file.h"
@@ -94,8 +95,8 @@ int printCommand(const PrintOptions& options)
     }
     QPrinter& printer = *target;
     printer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    setSheetMargins(printer, options.margins);
     printer.setDocName(QFileInfo(options.report).fileName());
-    printer.setCreator(QStringLiteral("pimlai-print"));
 
     QFont font(options.fontFamily);
     font.setPointSizeF(options.fontSize);
@@ -104,7 +105,10 @@ int printCommand(const PrintOptions& options)
     PrinterTextDevice device(printer);
     try {
         ReportFile file(pages->path);
-        device.open(font);
+        std::optional<TextExtent> fitTo;
+        if (options.fit)
+            fitTo = measurePages(file, pages->index, pages->range, options.width);
+        device.open(font, fitTo);
         const bool whole = writePages(file, pages->index, pages->range, options.width, device,
             [](int) { return interruption == 0; });
         if (!whole) {
@@ -119,6 +123,10 @@ int printCommand(const PrintOptions& options)
             return kExitFailure;
         }
         device.close();
+        if (device.widerLineCount() > 0)
+            reportError(QStringLiteral("%1 line(s) were wider than the sheet and continued on the "
+                                       "next line; --landscape or --fit prints them whole.")
+                            .arg(device.widerLineCount()));
     } catch (const IoError& error) {
         device.abort();
         reportUnreadable(options.report, error);
