@@ -1,7 +1,9 @@
 #include "printer_text_device.h"
 
 #include "platform/drawn_text.h"
+#include "platform/native_name.h"
 #include "platform/pdf_actual_text.h"
+#include "platform/print_spool.h"
 #include "report/cp874.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QStringList>
@@ -43,28 +46,6 @@ QString printerLabel(const QPrinter& printer)
     throw PrinterError(text.toStdString());
 }
 
-// A name beside target that no other file has, created empty with the usual permissions so the
-// finished file gets them too when it is renamed into place.
-QString createSibling(const QString& target)
-{
-    const QFileInfo info(target);
-    const QString dir = info.absolutePath();
-    QString reason;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = dir + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-            + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
-            + QString::number(attempt) + QStringLiteral(".part");
-        QFile file(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return name;
-        reason = file.errorString();
-        if (!file.exists())
-            break;
-    }
-    fail(QStringLiteral("Cannot print to the file \"%1\": %2")
-             .arg(QDir::toNativeSeparators(target), reason));
-}
-
 // The printer's own CUPS queue name: Qt names an instance "queue/instance".
 QByteArray cupsQueueName(const QString& printerName)
 {
@@ -73,10 +54,11 @@ QByteArray cupsQueueName(const QString& printerName)
 
 } // namespace
 
-// Every sheet is drawn into a PDF file of our own first and handed over only by close(): to the
+// Every sheet is drawn into a PDF of our own (the spool) and handed over only by close(): to the
 // file the user chose (renamed into place, so a file of the same name survives a cancelled or
 // failed job) or to the CUPS queue. Qt's own print engines cannot abort a document: ending the
-// painter always writes the file or sends the job, so a cancelled job would be printed in part.
+// painter always writes the file or sends the job, so a cancelled job would be printed in part,
+// and they do not say when a write fails.
 struct PrinterTextDevice::State {
     explicit State(QPrinter& target)
         : target(target)
@@ -84,12 +66,19 @@ struct PrinterTextDevice::State {
     }
 
     QPrinter& target;
-    std::unique_ptr<QPrinter> sheets;
-    QString spoolFile;
+    std::function<bool()> stop;
+    int streamFd = -1;
+    QString streamLabel;
+    std::unique_ptr<PrintSpool> spool;
+    std::unique_ptr<QPdfWriter> sheets;
     QPainter painter;
     std::optional<PageLayout> layout;
-    // What was drawn, for telling PDF readers the text; only for a PDF file.
+    // For a PDF file: what was drawn, and the document as Qt wrote it, which goes into the spool
+    // once readers have been told its text.
     std::unique_ptr<DrawnText> drawn;
+    std::unique_ptr<PrintSpool> drawnPdf;
+    // The target as messages name it.
+    QString targetLabel;
     int widerLines = 0;
 
     // The line being written, drawn at its line end.
@@ -104,8 +93,19 @@ struct PrinterTextDevice::State {
     int sheetCount = 0;
     bool active = false;
 
+    void checkStop() const
+    {
+        if (stop && stop())
+            throw PrintStopped();
+    }
+
     void feedSheet()
     {
+        // A full disk shows at the first sheet written after it, not only at the end.
+        spool->checkWritten();
+        if (drawnPdf)
+            drawnPdf->checkWritten();
+        checkStop();
         if (!sheets->newPage())
             fail(QStringLiteral("The printer \"%1\" cannot start a new sheet.")
                      .arg(printerLabel(target)));
@@ -132,8 +132,10 @@ struct PrinterTextDevice::State {
         if (pieces.size() > 1)
             ++widerLines;
         for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i > 0)
+            if (i > 0) {
                 ++row;
+                checkStop();
+            }
             placeRow();
             layout->drawLine(painter, row, pieces[i], drawn.get());
         }
@@ -147,42 +149,29 @@ struct PrinterTextDevice::State {
                      .arg(printerLabel(target)));
     }
 
-    void removeSpoolFile()
+    // Puts the finished PDF into the spool, telling readers the text of clusters whose glyphs do
+    // not say it themselves. Should that fail, the document goes out as drawn, its text only
+    // partly searchable.
+    void spoolDrawnPdf()
     {
-        if (!spoolFile.isEmpty())
-            QFile::remove(spoolFile);
-        spoolFile.clear();
-    }
-
-    // Readers of the PDF are told the text of clusters whose glyphs do not say it themselves. The
-    // marked copy replaces the spool file; should marking fail, the file goes out as drawn, its
-    // text only partly searchable.
-    void markText()
-    {
-        if (!drawn)
+        if (!drawnPdf)
             return;
-        const QString marked = createSibling(spoolFile);
-        if (markActualText(spoolFile, marked, *drawn)) {
-            QFile::remove(spoolFile);
-            spoolFile = marked;
-        } else {
-            QFile::remove(marked);
-        }
+        drawnPdf->commit();
+        const QString drawnPath = QFile::decodeName(drawnPdf->documentPath().c_str());
+        QTemporaryFile marked(QDir::tempPath() + QStringLiteral("/pimlai-XXXXXX.pdf"));
+        const bool isMarked = marked.open() && markActualText(drawnPath, marked.fileName(), *drawn);
         drawn.reset();
-    }
-
-    void deliverToFile()
-    {
-        const QString target = this->target.outputFileName();
-        if (std::rename(
-                QFile::encodeName(spoolFile).constData(), QFile::encodeName(target).constData())
-            != 0) {
-            const int error = errno;
-            fail(QStringLiteral("Cannot write the file \"%1\": %2")
-                     .arg(QDir::toNativeSeparators(target),
-                         QString::fromLocal8Bit(std::strerror(error))));
+        QFile source(isMarked ? marked.fileName() : drawnPath);
+        if (!source.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("Cannot read the finished document: %1").arg(source.errorString()));
+        QByteArray chunk;
+        while (!(chunk = source.read(1024 * 1024)).isEmpty()) {
+            spool->write(chunk);
+            spool->checkWritten();
         }
-        spoolFile.clear();
+        if (source.error() != QFileDevice::NoError)
+            fail(QStringLiteral("Cannot read the finished document: %1").arg(source.errorString()));
+        drawnPdf.reset();
     }
 
     // Hands the document to CUPS with the settings Qt itself would send, and reports a refusal:
@@ -225,11 +214,10 @@ struct PrinterTextDevice::State {
             cupsOptions.push_back({ name.data(), value.data() });
 
         const QByteArray title = target.docName().toLocal8Bit();
-        const int job
-            = cupsPrintFile2(CUPS_HTTP_DEFAULT, cupsQueueName(target.printerName()).constData(),
-                QFile::encodeName(spoolFile).constData(), title.constData(),
-                static_cast<int>(cupsOptions.size()), cupsOptions.data());
-        removeSpoolFile();
+        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT,
+            cupsQueueName(target.printerName()).constData(), spool->documentPath().c_str(),
+            title.constData(), static_cast<int>(cupsOptions.size()), cupsOptions.data());
+        spool.reset();
         if (job <= 0)
             fail(QStringLiteral("The printer \"%1\" did not accept the job: %2")
                      .arg(target.printerName(), QString::fromUtf8(cupsLastErrorString())));
@@ -243,7 +231,7 @@ PrinterTextDevice::PrinterTextDevice(QPrinter& printer)
 
 PrinterTextDevice::~PrinterTextDevice()
 {
-    if (state_->active || !state_->spoolFile.isEmpty()) {
+    if (state_->active || state_->spool) {
         try {
             abort();
         } catch (...) {
@@ -258,40 +246,57 @@ void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
     if (s.active)
         fail(QStringLiteral("The printer is already printing a document."));
     QPrinter& target = s.target;
-    const bool toFile = target.outputFormat() == QPrinter::PdfFormat;
+    const bool toStream = s.streamFd >= 0;
+    const bool toFile = !toStream && target.outputFormat() == QPrinter::PdfFormat;
     if (toFile && target.outputFileName().isEmpty())
         fail(QStringLiteral("No file was chosen to print to."));
-    if (!toFile && target.printerName().isEmpty())
+    if (!toStream && !toFile && target.printerName().isEmpty())
         fail(QStringLiteral("No printer is available. Choose a printer, or print to a PDF file, "
                             "in the print dialog."));
-    if (!toFile && !target.isValid())
+    if (!toStream && !toFile && !target.isValid())
         fail(QStringLiteral("The printer \"%1\" is not available.").arg(target.printerName()));
 
-    if (toFile) {
-        s.spoolFile = createSibling(target.outputFileName());
-    } else {
-        QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/pimlai-XXXXXX.pdf"));
-        spool.setAutoRemove(false);
-        if (!spool.open())
-            fail(QStringLiteral("The printer \"%1\" cannot start a document: %2")
-                     .arg(target.printerName(), spool.errorString()));
-        s.spoolFile = spool.fileName();
-    }
+    s.targetLabel = toStream ? s.streamLabel
+        : toFile             ? QStringLiteral("the file \"%1\"").arg(printerLabel(target))
+                             : target.printerName();
+    if (toStream)
+        s.spool = PrintSpool::toStream(s.streamFd, s.streamLabel);
+    else if (toFile)
+        s.spool = PrintSpool::toFile(nativeName(target.outputFileName()),
+            QStringLiteral("the file \"%1\"").arg(printerLabel(target)), s.stop);
+    else
+        s.spool = PrintSpool::forQueue(
+            QStringLiteral("the print spool of \"%1\"").arg(target.printerName()));
+    s.spool->setStopRequest(s.stop);
 
-    s.sheets = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrinter& sheets = *s.sheets;
-    sheets.setOutputFormat(QPrinter::PdfFormat);
-    sheets.setOutputFileName(s.spoolFile);
+    // A PDF for people to read is drawn into a file of its own first, to be marked with its text
+    // when complete; one for a print queue goes straight into the spool.
+    s.drawn.reset();
+    s.drawnPdf.reset();
+    if (toStream || toFile) {
+        s.drawn = std::make_unique<DrawnText>();
+        try {
+            s.drawnPdf = PrintSpool::forQueue(s.targetLabel);
+        } catch (...) {
+            abort();
+            throw;
+        }
+        s.drawnPdf->setStopRequest(s.stop);
+    }
+    s.sheets = s.drawnPdf ? std::make_unique<QPdfWriter>(s.drawnPdf.get())
+                          : std::make_unique<QPdfWriter>(s.spool.get());
+    QPdfWriter& sheets = *s.sheets;
     // The page layout draws in its own unit from the corner of the printable area.
     sheets.setResolution(kLayoutResolution);
-    sheets.setFullPage(false);
     sheets.setPageLayout(target.pageLayout());
-    sheets.setColorMode(target.colorMode());
-    sheets.setDocName(target.docName());
+    sheets.setTitle(target.docName());
     sheets.setCreator(QStringLiteral("PIMLAI " PIMLAI_VERSION));
 
     if (!s.painter.begin(&sheets)) {
-        s.removeSpoolFile();
+        s.sheets.reset();
+        s.drawnPdf.reset();
+        s.drawn.reset();
+        s.spool.reset();
         fail(QStringLiteral("The printer \"%1\" cannot start a document.")
                  .arg(printerLabel(target)));
     }
@@ -300,10 +305,6 @@ void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
     s.layout.emplace(fitTo ? PageLayout::fitted(font, target.pageLayout(), *fitTo)
                            : PageLayout(font, target.pageLayout()));
     s.painter.setPen(Qt::black);
-    if (toFile)
-        s.drawn = std::make_unique<DrawnText>();
-    else
-        s.drawn.reset();
     s.widerLines = 0;
     s.pending.clear();
     s.row = 0;
@@ -359,11 +360,12 @@ void PrinterTextDevice::close()
     try {
         s.drawPending();
         s.finishPainting();
-        s.markText();
-        if (s.target.outputFormat() == QPrinter::PdfFormat)
-            s.deliverToFile();
-        else
+        s.sheets.reset();
+        s.spoolDrawnPdf();
+        s.spool->commit();
+        if (s.streamFd < 0 && s.target.outputFormat() != QPrinter::PdfFormat)
             s.deliverToQueue();
+        s.spool.reset();
     } catch (...) {
         abort();
         throw;
@@ -375,10 +377,28 @@ void PrinterTextDevice::abort()
     State& s = *state_;
     s.pending.clear();
     s.active = false;
-    s.drawn.reset();
+    // Dropped first, so that ending the painter writes none of the rest of the document.
+    if (s.spool)
+        s.spool->discard();
+    if (s.drawnPdf)
+        s.drawnPdf->discard();
     if (s.painter.isActive())
         s.painter.end();
-    s.removeSpoolFile();
+    s.sheets.reset();
+    s.drawnPdf.reset();
+    s.drawn.reset();
+    s.spool.reset();
+}
+
+void PrinterTextDevice::setStopRequest(std::function<bool()> stop)
+{
+    state_->stop = std::move(stop);
+}
+
+void PrinterTextDevice::setOutputStream(int fd, const QString& label)
+{
+    state_->streamFd = fd;
+    state_->streamLabel = label;
 }
 
 int PrinterTextDevice::sheetCount() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "page_layout.h"
+#include "printer_error.h"
 #include "text_device.h"
 
 #include <QFont>
@@ -9,18 +10,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 
 class QPrinter;
 
 namespace pimlai {
-
-// A printer that cannot start, draw or finish a document.
-class PrinterError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Draws text lines on a printer, the way a line printer would: each line at the left edge of the
 // printable area in the drawing font, one line down at each line end, a new sheet at a form feed
@@ -34,6 +28,14 @@ public:
     PrinterTextDevice(const PrinterTextDevice&) = delete;
     PrinterTextDevice& operator=(const PrinterTextDevice&) = delete;
 
+    // Asked between the pieces of a long line, at every sheet and while the document is written
+    // out; once it returns true the device throws PrintStopped and delivers nothing. Set before
+    // open().
+    void setStopRequest(std::function<bool()> stop);
+    // Writes the PDF to an open descriptor (standard output) as a stream instead of the printer's
+    // output file. Set before open().
+    void setOutputStream(int fd, const QString& label);
+
     // Begins the document, drawing in the given font (face name and point size), or with fitTo
     // in the largest size at which that much text fits a sheet. Throws PrinterError naming the
     // printer when there is none or it cannot start a document.
@@ -41,9 +43,11 @@ public:
     void write(std::string_view bytes) override;
     void writeLineEnd() override;
     // Ends the document and hands it to the printer: to the chosen PDF file or the print queue.
-    // Throws PrinterError when that fails; nothing is sent then.
+    // Throws PrinterError when that fails, a write of the document included; nothing is sent
+    // then and a file target is left as it was.
     void close();
-    // Discards the document, so nothing half-printed is sent and no file is left.
+    // Discards the document without writing the rest of it, so nothing half-printed is sent and
+    // no file is left.
     void abort();
 
     // Sheets started so far in the current document.

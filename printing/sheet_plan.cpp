@@ -76,6 +76,8 @@ void SheetPlan::count()
     const int columns = layout_.columnsPerLine();
     try {
         ReportFile report(reportFileName_);
+        if (index_.identity)
+            report.expectIdentity(*index_.identity);
         for (int page = range_.first; page <= range_.last && !stop_; ++page) {
             const int lastRow = placePage(report, index_, range_, page, width_, columns, nullptr);
             const int sheets = lastRow < 0 ? 1 : lastRow / perSheet + 1;
@@ -137,6 +139,8 @@ bool SheetPlan::drawSheet(QPainter& painter, int sheet) const
     const int perSheet = layout_.linesPerSheet();
     const int wanted = sheet - first;
     ReportFile report(reportFileName_);
+    if (index_.identity)
+        report.expectIdentity(*index_.identity);
     placePage(
         report, index_, range_, page, width_, layout_.columnsPerLine(),
         [&](int row, const QString& piece) {

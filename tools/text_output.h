@@ -2,6 +2,7 @@
 
 #include "platform/text_device.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,16 +19,19 @@ public:
 
     void write(std::string_view bytes) override;
     void writeLineEnd() override;
+    void writeLine(std::string_view bytes) override;
     // Writes out what is buffered. Call it at the end: the destructor does not, so a failure
     // cannot pass unnoticed.
     void flush();
 
 private:
+    void append(std::string_view bytes);
     void flushIfFull();
 
     int fd_;
     std::string name_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
 };
 
 } // namespace pimlai

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "platform/dialogs.h"
+#include "platform/native_name.h"
 #include "platform/str_to_int.h"
 #include "print_preview.h"
 #include "printing/print_range.h"
@@ -34,9 +35,8 @@ void TfmMain::Print1Click()
     setStatusText(
         QStringLiteral("Start printing from page %1 to %2").arg(range.first).arg(range.last));
     int widerLines = 0;
-    if (printReport(this, printer, settings_.printFont(),
-            QFile::encodeName(reportFileName_).toStdString(), index_, range, compensationWidth(),
-            settings_.fitToSheet(), &widerLines)
+    if (printReport(this, printer, settings_.printFont(), nativeName(reportFileName_), index_,
+            range, compensationWidth(), settings_.fitToSheet(), &widerLines)
         && widerLines > 0)
         setStatusText(QStringLiteral("Printed pages %1 to %2; %3 line(s) were wider than the sheet "
                                      "and continued on the next line: print in landscape or "
@@ -48,8 +48,8 @@ void TfmMain::Print1Click()
 
 void TfmMain::PrintPreview1Click()
 {
-    PrintPreview preview(settings_, QFile::encodeName(reportFileName_).toStdString(), index_,
-        { 1, index_.PageCount() }, compensationWidth(), this);
+    PrintPreview preview(settings_, nativeName(reportFileName_), index_, { 1, index_.PageCount() },
+        compensationWidth(), this);
     const int answer = dialogs().exec(preview);
     // Orientation and fit may have changed in the preview.
     setOrientationImage(settings_.isLandscape() ? ToolbarImage::Landscape : ToolbarImage::Portrait);

@@ -21,6 +21,8 @@ private slots:
     void commandLine();
     void usageErrors_data();
     void usageErrors();
+    void fitAndMargins_data();
+    void fitAndMargins();
 };
 
 void PrintOptionsTest::pageSelection_data()
@@ -38,7 +40,9 @@ void PrintOptionsTest::pageSelection_data()
     QTest::newRow("from to") << "2-5" << true << 2 << 5;
     QTest::newRow("same page twice") << "3-3" << true << 3 << 3;
     QTest::newRow("last too big for int") << "2-99999999999999999999" << true << 2 << end;
-    QTest::newRow("first too big for int") << "4294967297" << true << end << end;
+    QTest::newRow("largest first") << "2147483647" << true << end << end;
+
+    QTest::newRow("first too big for int") << "4294967297" << false << 0 << 0;
 
     QTest::newRow("zero") << "0" << false << 0 << 0;
     QTest::newRow("zero first") << "0-3" << false << 0 << 0;
@@ -193,14 +197,19 @@ void PrintOptionsTest::usageErrors_data()
                                << "Bad page range \"5-2\": give all, N or F-L with 1 <= F <= L.";
     QTest::newRow("bad width") << QStringList { "-c", "4", "r.out" }
                                << "Bad compensation width \"4\": give none, 1, 2 or 3.";
+    QTest::newRow("first page too large")
+        << QStringList { "-p", "99999999999999999999", "r.out" }
+        << "Bad page range \"99999999999999999999\": the page number 99999999999999999999 is too "
+           "large (at most 2147483647).";
     QTest::newRow("size not a number") << QStringList { "-s", "big",
-        "r.out" } << "Bad font size \"big\": give a number of points above 0 and up to 1000.";
+        "r.out" } << "Bad font size \"big\": give a number of points from 2 to 1000.";
     QTest::newRow("size zero") << QStringList { "-s", "0", "r.out" }
-                               << "Bad font size \"0\": give a number of points above 0 and up "
-                                  "to 1000.";
-    QTest::newRow("size infinite") << QStringList { "-s", "inf", "r.out" }
-                                   << "Bad font size \"inf\": give a number of points above 0 and "
-                                      "up to 1000.";
+                               << "Bad font size \"0\": give a number of points from 2 to 1000.";
+    // Smaller sizes draw lines no one could read, on sheet after sheet.
+    QTest::newRow("size too small") << QStringList { "-s", "0.01",
+        "r.out" } << "Bad font size \"0.01\": give a number of points from 2 to 1000.";
+    QTest::newRow("size infinite") << QStringList { "-s", "inf",
+        "r.out" } << "Bad font size \"inf\": give a number of points from 2 to 1000.";
     QTest::newRow("text and pdf") << QStringList { "-t", "-o", "x.pdf", "r.out" }
                                   << "Choose only one of --output, --printer and --text.";
     QTest::newRow("pdf and printer") << QStringList { "-P", "lp", "-o", "x.pdf", "r.out" }
@@ -209,6 +218,10 @@ void PrintOptionsTest::usageErrors_data()
         << QStringList { "-o", "", "r.out" } << "The PDF file name is empty.";
     QTest::newRow("empty printer name")
         << QStringList { "--printer=", "r.out" } << "The printer name is empty.";
+    QTest::newRow("negative margins") << QStringList { "--margins", "-1",
+        "r.out" } << "Bad margins \"-1\": give a number of millimetres from 0 to 50.";
+    QTest::newRow("margins too wide") << QStringList { "--margins", "51",
+        "r.out" } << "Bad margins \"51\": give a number of millimetres from 0 to 50.";
     QTest::newRow("empty font") << QStringList { "-f", "", "r.out" } << "The font family is empty.";
 }
 
@@ -219,6 +232,28 @@ void PrintOptionsTest::usageErrors()
     const CommandLine line = parseCommandLine(arguments);
     QCOMPARE(line.action, CommandLine::Action::UsageError);
     QTEST(line.error, "error");
+}
+
+void PrintOptionsTest::fitAndMargins_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<double>("margins");
+
+    QTest::newRow("defaults") << QStringList { "r.out" } << false << 10.0;
+    QTest::newRow("fit") << QStringList { "--fit", "r.out" } << true << 10.0;
+    QTest::newRow("margins") << QStringList { "--margins", "4.5", "r.out" } << false << 4.5;
+    QTest::newRow("no margins") << QStringList { "--margins=0", "--fit", "r.out" } << true << 0.0;
+}
+
+void PrintOptionsTest::fitAndMargins()
+{
+    QFETCH(QStringList, arguments);
+    arguments.prepend(QStringLiteral("pimlai-print"));
+    const CommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    QTEST(line.options.fit, "fit");
+    QTEST(line.options.margins, "margins");
 }
 
 QTEST_GUILESS_MAIN(PrintOptionsTest)
