@@ -712,7 +712,7 @@ void PimlaiPrintTest::wideLinesFitAndMargins_data()
     QTest::newRow("wider than a portrait sheet") << QStringList {} << true << 10.0;
     QTest::newRow("landscape") << QStringList { "-l" } << false << 10.0;
     QTest::newRow("fit") << QStringList { "--fit" } << false << 10.0;
-    QTest::newRow("margins") << QStringList { "--margins", "25", "-l" } << false << 25.0;
+    QTest::newRow("margins") << QStringList { "--margins", "15", "-l" } << false << 15.0;
 }
 
 // A line wider than the sheet is told on standard error with the way out; the margins are where
