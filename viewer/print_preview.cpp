@@ -344,6 +344,11 @@ void PrintPreview::rebuild()
     }
     view_->setPlan(plan_.get());
     counting_->start();
+    // The rest is counted once the first sheets are drawn.
+    QTimer::singleShot(0, this, [this, plan = plan_.get()] {
+        if (plan == plan_.get())
+            plan_->startCounting();
+    });
 }
 
 QString PrintPreview::sheetText() const
