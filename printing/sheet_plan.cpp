@@ -76,7 +76,7 @@ void SheetPlan::startCounting()
 {
     if (counter_.joinable() || countedAtOnce_ == 0 || countedAtOnce_ >= range_.last)
         return;
-    counter_ = std::thread([this] { count(countedAtOnce_ + 1, range_.last); });
+    counter_ = std::thread([this, from = countedAtOnce_ + 1] { count(from, range_.last); });
     countedAtOnce_ = range_.last;
 }
 
