@@ -29,7 +29,7 @@ int writeText(const PrintOptions& options)
     TextOutput output(STDOUT_FILENO, "standard output");
     try {
         ReportFile file(pages->path);
-        writePages(file, pages->index, pages->range, options.width, output);
+        writePagesTo(file, pages->index, pages->range, options.width, output);
         output.flush();
     } catch (const ReportChanged&) {
         reportChanged(options.report);

@@ -11,20 +11,15 @@ namespace pimlai {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 128 * 1024;
-// Written out once this much is buffered, so every call starts with room to spare.
-constexpr std::size_t kFlushSize = kBufferSize / 2;
 // A byte of code page 874 takes at most three bytes of UTF-8.
 constexpr std::size_t kMaxUtf8PerByte = 3;
 // Room kept for the line end after the text.
 constexpr std::size_t kLineEndRoom = 1;
 
-char* putUtf8(char* out, unsigned char byte) noexcept
+} // namespace
+
+char* TextOutput::putThaiUtf8(char* out, unsigned char byte) noexcept
 {
-    if (byte < 0x80) {
-        *out++ = static_cast<char>(byte);
-        return out;
-    }
     const char16_t u = cp874ToUnicode(byte);
     if (u < 0x800) {
         *out++ = static_cast<char>(0xC0 | (u >> 6));
@@ -35,8 +30,6 @@ char* putUtf8(char* out, unsigned char byte) noexcept
     *out++ = static_cast<char>(0x80 | (u & 0x3F));
     return out;
 }
-
-} // namespace
 
 TextOutput::TextOutput(int fd, std::string name)
     : fd_(fd)
@@ -79,22 +72,10 @@ void TextOutput::writeLineEnd()
     flushIfFull();
 }
 
-void TextOutput::writeLine(std::string_view bytes)
+void TextOutput::writeLongLine(std::string_view bytes)
 {
-    // Most lines fit in what is left of the buffer.
-    if (bytes.empty()) {
-        buffer_[used_++] = '\n';
-    } else if (bytes.size() <= (kBufferSize - used_ - kLineEndRoom) / kMaxUtf8PerByte) {
-        char* out = buffer_.get() + used_;
-        for (const char c : bytes)
-            out = putUtf8(out, static_cast<unsigned char>(c));
-        *out++ = '\n';
-        used_ = static_cast<std::size_t>(out - buffer_.get());
-    } else {
-        append(bytes);
-        buffer_[used_++] = '\n';
-    }
-    flushIfFull();
+    append(bytes);
+    buffer_[used_++] = '\n';
 }
 
 void TextOutput::flush()
