@@ -397,6 +397,26 @@ private slots:
             !fit);
     }
 
+    // Fit reads the whole range first, with a progress window whose Cancel stops the job before
+    // anything is printed, or in the preview leaves fit off.
+    void fitMeasuringCancelled()
+    {
+        open();
+        action("FitPageToSheet1")->trigger();
+        dialogs_->cancelAt = 0;
+        dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::AllPages, 0, 0 };
+        action("Print1")->trigger();
+        QCOMPARE(dialogs_->errors, QStringList());
+        QCOMPARE(dialogs_->progressSteps, 4);
+        QVERIFY(!QFile::exists(pdf()));
+
+        dialogs_->execAnswer = [&](QDialog&) { return int(QDialog::Rejected); };
+        action("PrintPreview1")->trigger();
+        QCOMPARE(dialogs_->errors, QStringList());
+        QVERIFY(!settings_->fitToSheet());
+        QVERIFY(!action("FitPageToSheet1")->isChecked());
+    }
+
 private:
     static QAction* previewAction(QWidget& preview, const char* name)
     {
