@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 
+#include <QDialog>
 #include <QFont>
 #include <QList>
 #include <QPrinter>
@@ -39,6 +40,9 @@ public:
     int progressSteps = 0;
     QList<int> progressShown;
     int cancelAt = -1;
+    // What a dialog of the program's own answers; the test may work the dialog (it is shown)
+    // before answering. Rejected when not set.
+    std::function<int(QDialog&)> execAnswer;
 
     std::optional<QString> getOpenFileName(
         QWidget*, const QString& filter, const QString& directory) override
@@ -65,6 +69,15 @@ public:
     {
         pageShown = std::make_pair(current, pageCount);
         return pageAnswer;
+    }
+    int exec(QDialog& dialog) override
+    {
+        if (!execAnswer)
+            return QDialog::Rejected;
+        dialog.show();
+        const int result = execAnswer(dialog);
+        dialog.hide();
+        return result;
     }
     std::unique_ptr<pimlai::Progress> progress(QWidget*, const QString&, int steps) override
     {
