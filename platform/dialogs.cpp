@@ -1,7 +1,9 @@
 #include "dialogs.h"
 
+#include "font_dialog.h"
+
+#include <QCheckBox>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -60,11 +62,10 @@ public:
 
     std::optional<QFont> getFont(QWidget* parent, const QFont& initial) override
     {
-        bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, initial, parent);
-        if (!ok)
+        FontDialog dialog(initial, parent);
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return font;
+        return dialog.selectedFont();
     }
 
     void information(QWidget* parent, const QString& text) override
@@ -108,6 +109,24 @@ public:
     {
         QPageSetupDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
+    }
+
+    bool informationWithOptOut(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(
+            QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok, parent);
+        auto* optOut = new QCheckBox(QStringLiteral("Do not show this again"), &box);
+        optOut->setObjectName(QStringLiteral("DoNotShowAgain"));
+        box.setCheckBox(optOut);
+        box.exec();
+        return optOut->isChecked();
+    }
+
+    bool question(QWidget* parent, const QString& text) override
+    {
+        return QMessageBox::question(parent, QStringLiteral("Question"), text,
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
     }
 };
 

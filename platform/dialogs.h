@@ -44,7 +44,8 @@ public:
     // The legacy filter form "Text File (*.OUT; *.TXT)|*.out;*.txt|All (*.*)|*.*".
     // Returns the chosen file name, or nothing when cancelled.
     virtual std::optional<QString> getOpenFileName(QWidget* parent, const QString& filter) = 0;
-    // Returns the chosen font, or nothing when cancelled.
+    // Opens on `initial` and returns the chosen font, or nothing when cancelled. Qt's own dialog
+    // is replaced by one that lists the fixed-pitch Thai fonts first.
     virtual std::optional<QFont> getFont(QWidget* parent, const QFont& initial) = 0;
     // The information box: information icon, caption "Information", one OK button.
     virtual void information(QWidget* parent, const QString& text) = 0;
@@ -59,6 +60,11 @@ public:
     // The progress window of a job of `steps` steps, modal to parent's window. Qt's progress
     // dialog unless replaced.
     virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& title, int steps);
+
+    // An information box with a "Do not show this again" check box; true when it was ticked.
+    virtual bool informationWithOptOut(QWidget* parent, const QString& text) = 0;
+    // A question with Yes and No buttons, No the default; true for Yes.
+    virtual bool question(QWidget* parent, const QString& text) = 0;
 };
 
 // The dialogs in force.

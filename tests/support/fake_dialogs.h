@@ -34,6 +34,12 @@ public:
     int progressSteps = 0;
     QList<int> progressShown;
     int cancelAt = -1;
+    // The boxes with a "Do not show this again" check box, and whether the user ticks it.
+    QStringList optOutInformations;
+    bool optOutAnswer = false;
+    // The questions asked, and the answer (Yes when true).
+    QStringList questions;
+    bool questionAnswer = false;
 
     std::optional<QString> getOpenFileName(QWidget*, const QString& filter) override
     {
@@ -54,6 +60,16 @@ public:
         return printAnswer;
     }
     bool printerSetup(QWidget*, QPrinter& printer) override { return printerSetupAnswer(printer); }
+    bool informationWithOptOut(QWidget*, const QString& text) override
+    {
+        optOutInformations << text;
+        return optOutAnswer;
+    }
+    bool question(QWidget*, const QString& text) override
+    {
+        questions << text;
+        return questionAnswer;
+    }
     std::unique_ptr<pimlai::Progress> progress(QWidget*, const QString&, int steps) override
     {
         progressSteps = steps;
