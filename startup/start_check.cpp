@@ -81,4 +81,16 @@ bool StartCheck::printerSetup(QWidget*, QPrinter&)
     return false;
 }
 
+bool StartCheck::informationWithOptOut(QWidget*, const QString& text)
+{
+    writeLine(QStringLiteral("information"), text);
+    return false;
+}
+
+bool StartCheck::question(QWidget*, const QString& text)
+{
+    writeLine(QStringLiteral("question"), text);
+    return false;
+}
+
 } // namespace pimlai

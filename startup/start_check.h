@@ -30,6 +30,8 @@ public:
     std::optional<PrintDialogResult> print(
         QWidget* parent, QPrinter& printer, const PrintDialogRequest& request) override;
     bool printerSetup(QWidget* parent, QPrinter& printer) override;
+    bool informationWithOptOut(QWidget* parent, const QString& text) override;
+    bool question(QWidget* parent, const QString& text) override;
 
 private:
     bool active_ = false;

@@ -69,6 +69,15 @@ public:
     // Which way the Orientation button shows the printer: portrait or landscape.
     pimlai::ToolbarImage orientationImage() const { return orientationImage_; }
 
+    // Options kept between runs: Save Options, Reset Options, and at start the saved ones in
+    // place of the defaults (a value that cannot be used keeps its default and is named on the
+    // status line).
+    void SaveOptions1Click();
+    void ResetOptions1Click();
+    void applySavedOptions();
+    // Start-up messages the user turned off still show here.
+    void showStatusText(const QString& text) { setStatusText(text); }
+
     // Display font controls.
     void GetFontNames();
     void SelectionChange();
@@ -114,6 +123,7 @@ private:
     void setStatusText(const QString& text);
     void turnPage(int step);
     int selectedFontIndex() const;
+    void setCompensationWidth(pimlai::CompensationWidth width);
 
     pimlai::PrintSettings& settings_;
     pimlai::ToolbarImage orientationImage_ = pimlai::ToolbarImage::Portrait;
@@ -141,6 +151,7 @@ private:
     QAction* displayFontSetting1_ = nullptr;
     QAction* printFontSetting1_ = nullptr;
     QAction* saveOptions1_ = nullptr;
+    QAction* resetOptions1_ = nullptr;
     QAction* about1_ = nullptr;
     QAction* none1_ = nullptr;
     QAction* oneSpace1_ = nullptr;

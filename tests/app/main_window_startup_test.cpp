@@ -1,5 +1,6 @@
 #include "tests/startup/windows_fixture.h"
 #include "tests/support/fake_dialogs.h"
+#include "tests/support/temp_config.h"
 
 #include "app/main_window_host.h"
 #include "platform/registry.h"
@@ -79,6 +80,9 @@ private slots:
     void commandLine_data();
     void commandLine();
     void fontsAfterStart();
+
+private:
+    TempConfig config_;
 };
 
 void MainWindowStartupTest::commandLine_data()
