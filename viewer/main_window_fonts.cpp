@@ -51,6 +51,8 @@ void TfmMain::GetFontNames()
     const QSignalBlocker blocker(fontName_);
     fontName_->clear();
     fontName_->addItems(families);
+    // No entry is chosen until the user picks one; the box would otherwise take the first.
+    fontName_->setCurrentIndex(-1);
     fontName_->setEditText(shown);
 }
 
