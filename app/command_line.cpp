@@ -1,9 +1,10 @@
 #include "command_line.h"
 
 #include "platform/dialogs.h"
+#include "platform/native_name.h"
 #include "viewer/main_window.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace pimlai {
 
@@ -17,8 +18,9 @@ void openCommandLineReport(TfmMain& window, const QStringList& arguments)
     if (arguments.size() < 2)
         return;
     const QString fileName = commandLineFileName(arguments);
-    const QFileInfo file(fileName);
-    if (file.exists() && !file.isDir())
+    // Tested by the name's own bytes, which need not be UTF-8.
+    struct stat st { };
+    if (::stat(nativeName(fileName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
         window.loadReport(fileName);
     else
         dialogs().information(

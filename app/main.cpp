@@ -1,6 +1,7 @@
 #include "main_window_host.h"
 
 #include "platform/application.h"
+#include "platform/native_name.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_settings.h"
 #include "startup/form_create.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
     // own (-style, -reverse, ...), so Qt is shown the program's name alone.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << pimlai::nameFromNative(argv[i]);
     int qtArgc = 1;
     pimlai::PimlaiApplication app(qtArgc, argv);
     // Lets Wayland desktops match the window to the installed pimlai.desktop and its icon.

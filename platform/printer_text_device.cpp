@@ -1,5 +1,7 @@
 #include "printer_text_device.h"
 
+#include "platform/native_name.h"
+#include "platform/print_spool.h"
 #include "platform/thai_fonts.h"
 #include "report/cp874.h"
 
@@ -9,10 +11,10 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QStringList>
-#include <QTemporaryFile>
 #include <QTextBoundaryFinder>
 
 #include <cups/cups.h>
@@ -42,28 +44,6 @@ QString printerLabel(const QPrinter& printer)
 [[noreturn]] void fail(const QString& text)
 {
     throw PrinterError(text.toStdString());
-}
-
-// A name beside target that no other file has, created empty with the usual permissions so the
-// finished file gets them too when it is renamed into place.
-QString createSibling(const QString& target)
-{
-    const QFileInfo info(target);
-    const QString dir = info.absolutePath();
-    QString reason;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = dir + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-            + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
-            + QString::number(attempt) + QStringLiteral(".part");
-        QFile file(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return name;
-        reason = file.errorString();
-        if (!file.exists())
-            break;
-    }
-    fail(QStringLiteral("Cannot print to the file \"%1\": %2")
-             .arg(QDir::toNativeSeparators(target), reason));
 }
 
 // The printer's own CUPS queue name: Qt names an instance "queue/instance".
@@ -97,10 +77,11 @@ QStringList breakIntoPieces(
     return pieces;
 }
 
-// Every sheet is drawn into a PDF file of our own first and handed over only by close(): to the
+// Every sheet is drawn into a PDF of our own (the spool) and handed over only by close(): to the
 // file the user chose (renamed into place, so a file of the same name survives a cancelled or
 // failed job) or to the CUPS queue. Qt's own print engines cannot abort a document: ending the
-// painter always writes the file or sends the job, so a cancelled job would be printed in part.
+// painter always writes the file or sends the job, so a cancelled job would be printed in part,
+// and they do not say when a write fails.
 struct PrinterTextDevice::State {
     explicit State(QPrinter& target)
         : target(target)
@@ -108,8 +89,11 @@ struct PrinterTextDevice::State {
     }
 
     QPrinter& target;
-    std::unique_ptr<QPrinter> sheets;
-    QString spoolFile;
+    std::function<bool()> stop;
+    int streamFd = -1;
+    QString streamLabel;
+    std::unique_ptr<PrintSpool> spool;
+    std::unique_ptr<QPdfWriter> sheets;
     QPainter painter;
     QFont font;
     // The drawing font measured on the sheets, for breaking lines wider than a sheet.
@@ -131,8 +115,17 @@ struct PrinterTextDevice::State {
     int sheetCount = 0;
     bool active = false;
 
+    void checkStop() const
+    {
+        if (stop && stop())
+            throw PrintStopped();
+    }
+
     void feedSheet()
     {
+        // A full disk shows at the first sheet written after it, not only at the end.
+        spool->checkWritten();
+        checkStop();
         if (!sheets->newPage())
             fail(QStringLiteral("The printer \"%1\" cannot start a new sheet.")
                      .arg(printerLabel(target)));
@@ -154,10 +147,16 @@ struct PrinterTextDevice::State {
 
     QStringList wrap(const QString& text) const
     {
-        if (metrics->horizontalAdvance(text) <= pageWidth)
+        // Measuring a line of millions of characters whole would take long and could not be
+        // stopped; one that long is broken at once.
+        const bool mayFit
+            = static_cast<qreal>(text.size()) <= 4 * pageWidth / metrics->averageCharWidth() + 1;
+        if (mayFit && metrics->horizontalAdvance(text) <= pageWidth)
             return { text };
-        return breakIntoPieces(text, pageWidth,
-            [this](QStringView cluster) { return metrics->horizontalAdvance(cluster.toString()); });
+        return breakIntoPieces(text, pageWidth, [this](QStringView cluster) {
+            checkStop();
+            return metrics->horizontalAdvance(cluster.toString());
+        });
     }
 
     // Draws the pending text on the current row (and the rows below when it has to be broken).
@@ -173,8 +172,10 @@ struct PrinterTextDevice::State {
         text.truncate(end);
         const QStringList pieces = wrap(text);
         for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i > 0)
+            if (i > 0) {
                 ++row;
+                checkStop();
+            }
             placeRow();
             painter.drawText(QPointF(0, row * lineSpacing + ascent), pieces[i]);
         }
@@ -186,27 +187,6 @@ struct PrinterTextDevice::State {
         if (painter.isActive() && !painter.end())
             fail(QStringLiteral("The printer \"%1\" cannot finish the document.")
                      .arg(printerLabel(target)));
-    }
-
-    void removeSpoolFile()
-    {
-        if (!spoolFile.isEmpty())
-            QFile::remove(spoolFile);
-        spoolFile.clear();
-    }
-
-    void deliverToFile()
-    {
-        const QString target = this->target.outputFileName();
-        if (std::rename(
-                QFile::encodeName(spoolFile).constData(), QFile::encodeName(target).constData())
-            != 0) {
-            const int error = errno;
-            fail(QStringLiteral("Cannot write the file \"%1\": %2")
-                     .arg(QDir::toNativeSeparators(target),
-                         QString::fromLocal8Bit(std::strerror(error))));
-        }
-        spoolFile.clear();
     }
 
     // Hands the document to CUPS with the settings Qt itself would send, and reports a refusal:
@@ -249,11 +229,10 @@ struct PrinterTextDevice::State {
             cupsOptions.push_back({ name.data(), value.data() });
 
         const QByteArray title = target.docName().toLocal8Bit();
-        const int job
-            = cupsPrintFile2(CUPS_HTTP_DEFAULT, cupsQueueName(target.printerName()).constData(),
-                QFile::encodeName(spoolFile).constData(), title.constData(),
-                static_cast<int>(cupsOptions.size()), cupsOptions.data());
-        removeSpoolFile();
+        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT,
+            cupsQueueName(target.printerName()).constData(), spool->documentPath().c_str(),
+            title.constData(), static_cast<int>(cupsOptions.size()), cupsOptions.data());
+        spool.reset();
         if (job <= 0)
             fail(QStringLiteral("The printer \"%1\" did not accept the job: %2")
                      .arg(target.printerName(), QString::fromUtf8(cupsLastErrorString())));
@@ -267,7 +246,7 @@ PrinterTextDevice::PrinterTextDevice(QPrinter& printer)
 
 PrinterTextDevice::~PrinterTextDevice()
 {
-    if (state_->active || !state_->spoolFile.isEmpty()) {
+    if (state_->active || state_->spool) {
         try {
             abort();
         } catch (...) {
@@ -282,39 +261,37 @@ void PrinterTextDevice::open(const QFont& font)
     if (s.active)
         fail(QStringLiteral("The printer is already printing a document."));
     QPrinter& target = s.target;
-    const bool toFile = target.outputFormat() == QPrinter::PdfFormat;
+    const bool toStream = s.streamFd >= 0;
+    const bool toFile = !toStream && target.outputFormat() == QPrinter::PdfFormat;
     if (toFile && target.outputFileName().isEmpty())
         fail(QStringLiteral("No file was chosen to print to."));
-    if (!toFile && target.printerName().isEmpty())
+    if (!toStream && !toFile && target.printerName().isEmpty())
         fail(QStringLiteral("No printer is available. Choose a printer, or print to a PDF file, "
                             "in the print dialog."));
-    if (!toFile && !target.isValid())
+    if (!toStream && !toFile && !target.isValid())
         fail(QStringLiteral("The printer \"%1\" is not available.").arg(target.printerName()));
 
-    if (toFile) {
-        s.spoolFile = createSibling(target.outputFileName());
-    } else {
-        QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/pimlai-XXXXXX.pdf"));
-        spool.setAutoRemove(false);
-        if (!spool.open())
-            fail(QStringLiteral("The printer \"%1\" cannot start a document: %2")
-                     .arg(target.printerName(), spool.errorString()));
-        s.spoolFile = spool.fileName();
-    }
+    if (toStream)
+        s.spool = PrintSpool::toStream(s.streamFd, s.streamLabel);
+    else if (toFile)
+        s.spool = PrintSpool::toFile(nativeName(target.outputFileName()),
+            QStringLiteral("the file \"%1\"").arg(printerLabel(target)), s.stop);
+    else
+        s.spool = PrintSpool::forQueue(
+            QStringLiteral("the print spool of \"%1\"").arg(target.printerName()));
+    s.spool->setStopRequest(s.stop);
 
-    s.sheets = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrinter& sheets = *s.sheets;
-    sheets.setOutputFormat(QPrinter::PdfFormat);
-    sheets.setOutputFileName(s.spoolFile);
+    s.sheets = std::make_unique<QPdfWriter>(s.spool.get());
+    QPdfWriter& sheets = *s.sheets;
     sheets.setResolution(target.resolution());
-    sheets.setFullPage(target.fullPage());
+    // The layout carries the full-page mode of the printer, too.
     sheets.setPageLayout(target.pageLayout());
-    sheets.setColorMode(target.colorMode());
-    sheets.setDocName(target.docName());
+    sheets.setTitle(target.docName());
     sheets.setCreator(target.creator());
 
     if (!s.painter.begin(&sheets)) {
-        s.removeSpoolFile();
+        s.sheets.reset();
+        s.spool.reset();
         fail(QStringLiteral("The printer \"%1\" cannot start a document.")
                  .arg(printerLabel(target)));
     }
@@ -387,10 +364,11 @@ void PrinterTextDevice::close()
     try {
         s.drawPending();
         s.finishPainting();
-        if (s.target.outputFormat() == QPrinter::PdfFormat)
-            s.deliverToFile();
-        else
+        s.sheets.reset();
+        s.spool->commit();
+        if (s.streamFd < 0 && s.target.outputFormat() != QPrinter::PdfFormat)
             s.deliverToQueue();
+        s.spool.reset();
     } catch (...) {
         abort();
         throw;
@@ -402,9 +380,24 @@ void PrinterTextDevice::abort()
     State& s = *state_;
     s.pending.clear();
     s.active = false;
+    // Dropped first, so that ending the painter writes none of the rest of the document.
+    if (s.spool)
+        s.spool->discard();
     if (s.painter.isActive())
         s.painter.end();
-    s.removeSpoolFile();
+    s.sheets.reset();
+    s.spool.reset();
+}
+
+void PrinterTextDevice::setStopRequest(std::function<bool()> stop)
+{
+    state_->stop = std::move(stop);
+}
+
+void PrinterTextDevice::setOutputStream(int fd, const QString& label)
+{
+    state_->streamFd = fd;
+    state_->streamLabel = label;
 }
 
 int PrinterTextDevice::sheetCount() const

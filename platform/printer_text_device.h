@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printer_error.h"
 #include "text_device.h"
 
 #include <QFont>
@@ -7,18 +8,11 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string_view>
 
 class QPrinter;
 
 namespace pimlai {
-
-// A printer that cannot start, draw or finish a document.
-class PrinterError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Breaks text into pieces no wider than width, the way a line wider than the sheet continues on
 // the next line: only ever between two grapheme clusters, so a Thai mark stays on its letter. A
@@ -38,15 +32,25 @@ public:
     PrinterTextDevice(const PrinterTextDevice&) = delete;
     PrinterTextDevice& operator=(const PrinterTextDevice&) = delete;
 
+    // Asked between the pieces of a long line, at every sheet and while the document is written
+    // out; once it returns true the device throws PrintStopped and delivers nothing. Set before
+    // open().
+    void setStopRequest(std::function<bool()> stop);
+    // Writes the PDF to an open descriptor (standard output) as a stream instead of the printer's
+    // output file. Set before open().
+    void setOutputStream(int fd, const QString& label);
+
     // Begins the document, drawing in the given font (face name and point size). Throws
     // PrinterError naming the printer when there is none or it cannot start a document.
     void open(const QFont& font);
     void write(std::string_view bytes) override;
     void writeLineEnd() override;
     // Ends the document and hands it to the printer: to the chosen PDF file or the print queue.
-    // Throws PrinterError when that fails; nothing is sent then.
+    // Throws PrinterError when that fails, a write of the document included; nothing is sent
+    // then and a file target is left as it was.
     void close();
-    // Discards the document, so nothing half-printed is sent and no file is left.
+    // Discards the document without writing the rest of it, so nothing half-printed is sent and
+    // no file is left.
     void abort();
 
     // Sheets started so far in the current document.

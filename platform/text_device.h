@@ -12,6 +12,13 @@ public:
     virtual ~TextDevice() = default;
     virtual void write(std::string_view bytes) = 0;
     virtual void writeLineEnd() = 0;
+    // A line and its line end, as write and writeLineEnd do; one call for the many short lines
+    // of a long job.
+    virtual void writeLine(std::string_view bytes)
+    {
+        write(bytes);
+        writeLineEnd();
+    }
 };
 
 } // namespace pimlai

@@ -3,9 +3,11 @@
 #include "platform/text_device.h"
 #include "report/compensation.h"
 #include "report/page_index.h"
+#include "report/page_reader.h"
 #include "report/report_file.h"
 
 #include <functional>
+#include <string>
 
 namespace pimlai {
 
@@ -16,12 +18,64 @@ struct PageRange {
 
 // Called before each page is written with the page number; returning false stops the job.
 using PageProgress = std::function<bool(int page)>;
+// Asked before every line; returning true stops the job. A page may be one line of millions of
+// bytes or millions of short lines, so asking between pages alone could leave a stop unheard.
+using StopRequest = std::function<bool()>;
 
 // Writes pages range.first to range.last of the report to the device: each line compensated and
 // followed by a line end, and a form feed and a line end between two pages, none after the last.
 // Unlike the screen, an empty line that ends a page is written. A range with last < first writes
-// nothing; the caller cuts last to the page count. Returns false when progress stopped the job.
+// nothing; a last page past the end of the report ends the job at the report's last page, so
+// only range.first must have been found by the scan. Pages are read one after the other from
+// where the previous one ended. Throws ReportChanged when the report is no longer the one the
+// index was scanned from, and IoError when it cannot be read. Returns false when progress or
+// stop stopped the job.
 bool writePages(ReportFile& report, const PageIndex& index, PageRange range,
-    CompensationWidth width, TextDevice& device, const PageProgress& progress = {});
+    CompensationWidth width, TextDevice& device, const PageProgress& progress = {},
+    const StopRequest& stop = {});
+
+// writePages for a device of a known type, so that a final device's calls are made directly
+// and can be inlined: a report may hold millions of short pages.
+template <class Device>
+bool writePagesTo(ReportFile& report, const PageIndex& index, PageRange range,
+    CompensationWidth width, Device& device, const PageProgress& progress = {},
+    const StopRequest& stop = {})
+{
+    if (range.last < range.first)
+        return true;
+    if (index.identity)
+        report.expectIdentity(*index.identity);
+    report.seek(index.pageOffset(range.first));
+    // The last byte read carries over from page to page: an empty page at the very end of the
+    // report then reads as one empty line.
+    unsigned char lastByte = 0;
+    std::string line;
+    std::string compensated;
+    const bool reportsProgress = static_cast<bool>(progress);
+    const bool mayStop = static_cast<bool>(stop);
+    for (int page = range.first;; ++page) {
+        if (reportsProgress && !progress(page))
+            return false;
+        // Such a page reads no byte, so the last byte read still holds the form feed before it.
+        const bool startsAtEnd = report.eof();
+        for (;;) {
+            if (mayStop && stop())
+                return false;
+            ReadPageLine(report, lastByte, line);
+            if (line.empty()) {
+                device.writeLine(line);
+            } else {
+                compensate(line, width, compensated);
+                device.writeLine(compensated);
+            }
+            if (pageEnded(report, lastByte))
+                break;
+        }
+        // A page ended by the end of the file is the report's last.
+        if (page == range.last || startsAtEnd || lastByte != kFormFeed)
+            return true;
+        device.writeLine("\f");
+    }
+}
 
 } // namespace pimlai

@@ -10,6 +10,13 @@ bool IsThaiMark(unsigned char byte) noexcept
 std::string compensate(std::string_view line, CompensationWidth width)
 {
     std::string result;
+    compensate(line, width, result);
+    return result;
+}
+
+void compensate(std::string_view line, CompensationWidth width, std::string& result)
+{
+    result.clear();
     result.reserve(line.size() + line.size() / 8);
     int run = 0;
     std::size_t marks = 0;
@@ -28,7 +35,6 @@ std::string compensate(std::string_view line, CompensationWidth width)
         }
         result.push_back(c);
     }
-    return result;
 }
 
 } // namespace pimlai

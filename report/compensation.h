@@ -19,5 +19,7 @@ bool IsThaiMark(unsigned char byte) noexcept;
 // gap of `width` spaces, that many spaces are added before the gap's last space. Only spaces
 // are ever inserted.
 std::string compensate(std::string_view line, CompensationWidth width);
+// The same into out, whose room is used again from line to line.
+void compensate(std::string_view line, CompensationWidth width, std::string& out);
 
 } // namespace pimlai

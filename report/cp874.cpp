@@ -49,23 +49,28 @@ std::u16string decodeCp874(std::string_view bytes)
     return text;
 }
 
+void appendCp874AsUtf8(std::string& out, std::string_view bytes)
+{
+    for (const char c : bytes) {
+        const char16_t u = kTable[static_cast<unsigned char>(c)];
+        if (u < 0x80) {
+            out.push_back(static_cast<char>(u));
+        } else if (u < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        }
+    }
+}
+
 std::string cp874ToUtf8(std::string_view bytes)
 {
     std::string text;
     text.reserve(bytes.size() * 3);
-    for (const char c : bytes) {
-        const char16_t u = kTable[static_cast<unsigned char>(c)];
-        if (u < 0x80) {
-            text.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            text.push_back(static_cast<char>(0xC0 | (u >> 6)));
-            text.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else {
-            text.push_back(static_cast<char>(0xE0 | (u >> 12)));
-            text.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            text.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        }
-    }
+    appendCp874AsUtf8(text, bytes);
     return text;
 }
 

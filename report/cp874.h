@@ -13,5 +13,7 @@ char16_t cp874ToUnicode(unsigned char byte) noexcept;
 
 std::u16string decodeCp874(std::string_view bytes);
 std::string cp874ToUtf8(std::string_view bytes);
+// The same, added to the end of out.
+void appendCp874AsUtf8(std::string& out, std::string_view bytes);
 
 } // namespace pimlai

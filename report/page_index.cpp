@@ -19,15 +19,20 @@ ByteOffset PageIndex::pageOffset(int page) const
     return PageStart.at(static_cast<std::size_t>(page - 1));
 }
 
-PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize)
+PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize, int lastPage)
 {
     ReportFile file(path);
+    PageIndex index;
+    index.identity = file.identity();
     // Left uninitialised: read() fills what is used, and a small report touches few pages of it.
     const std::size_t capacity = blockSize == 0 ? 1 : blockSize;
     const auto block = std::make_unique_for_overwrite<char[]>(capacity);
-    PageIndex index;
     OffsetIndex& starts = index.PageStart;
     starts.push_back(0);
+    if (lastPage <= 1) {
+        index.complete = false;
+        return index;
+    }
     ByteOffset blockStart = 0;
     for (;;) {
         const std::size_t n = file.readRaw(block.get(), capacity);
@@ -41,6 +46,10 @@ PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize)
             if (starts.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
                 throw IoError(path, "too many pages");
             starts.push_back(blockStart + (p - begin));
+            if (starts.size() >= static_cast<std::size_t>(lastPage)) {
+                index.complete = false;
+                return index;
+            }
         }
         blockStart += static_cast<ByteOffset>(n);
     }

@@ -4,6 +4,8 @@
 #include "report_file.h"
 
 #include <cstddef>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace pimlai {
@@ -15,6 +17,12 @@ struct PageIndex {
     // page 1, which always starts at offset 0. Empty until a report has been scanned. Kept
     // compact: a report of nothing but form feeds has as many pages as bytes.
     OffsetIndex PageStart;
+    // The report as it was when the scan began; reading its pages later checks it is still so.
+    // Empty for an index that no scan made.
+    std::optional<FileIdentity> identity;
+    // False when the scan stopped early, at the page it was asked to find: PageCount() then
+    // counts only the pages found so far, and the report may have more.
+    bool complete = true;
 
     int PageCount() const noexcept { return static_cast<int>(PageStart.size()); }
 
@@ -27,8 +35,13 @@ struct PageIndex {
 // depend on it.
 inline constexpr std::size_t kScanBlockSize = 256 * 1024;
 
-// Reads the named report once from start to end and records where its pages begin.
-// Throws IoError when the report cannot be opened or read.
-PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize = kScanBlockSize);
+inline constexpr int kAllPages = std::numeric_limits<int>::max();
+
+// Reads the named report once from start to end and records where its pages begin. With a
+// lastPage below kAllPages the scan stops as soon as that page's start is known, so a job that
+// reads on from there need not wait for the rest of a large report. Throws IoError when the
+// report cannot be opened or read.
+PageIndex scanPageBreaks(
+    const std::string& path, std::size_t blockSize = kScanBlockSize, int lastPage = kAllPages);
 
 } // namespace pimlai

@@ -36,24 +36,35 @@ std::size_t textRun(std::string_view bytes) noexcept
 std::string ReadPageLine(ReportFile& file, unsigned char& lastByte)
 {
     std::string line;
+    readPageLineFrom(file, lastByte, line);
+    return line;
+}
+
+void readPageLineFrom(ReportFile& file, unsigned char& lastByte, std::string& line)
+{
+    line.clear();
+    // Kept in a local until the end: a store through the reference could alias the file's own
+    // state and cost a reload per byte.
+    unsigned char last = lastByte;
     for (;;) {
         const std::string_view bytes = file.buffered();
         if (bytes.empty())
-            return line;
+            break;
         const std::size_t text = textRun(bytes);
         if (text > 0) {
             line.append(bytes.data(), text);
-            lastByte = static_cast<unsigned char>(bytes[text - 1]);
+            last = static_cast<unsigned char>(bytes[text - 1]);
         }
         if (text == bytes.size()) {
             file.consume(text);
             continue;
         }
-        lastByte = static_cast<unsigned char>(bytes[text]);
+        last = static_cast<unsigned char>(bytes[text]);
         file.consume(text + 1);
-        if (lastByte == kLineFeed || lastByte == kFormFeed)
-            return line;
+        if (last == kLineFeed || last == kFormFeed)
+            break;
     }
+    lastByte = last;
 }
 
 } // namespace pimlai

@@ -18,6 +18,21 @@ inline constexpr unsigned char kFormFeed = 0x0C;
 // a form feed (the page ends) or, with file.eof(), the report ends. At the end of the file
 // nothing is read and lastByte keeps its value.
 std::string ReadPageLine(ReportFile& file, unsigned char& lastByte);
+// The same into line, whose room is used again from line to line.
+void readPageLineFrom(ReportFile& file, unsigned char& lastByte, std::string& line);
+inline void ReadPageLine(ReportFile& file, unsigned char& lastByte, std::string& line)
+{
+    // An empty line, or a page that is a bare form feed, the short way: long reports hold
+    // millions of them.
+    const std::string_view ahead = file.buffered();
+    if (!ahead.empty() && (ahead[0] == kLineFeed || ahead[0] == kFormFeed)) {
+        line.clear();
+        lastByte = static_cast<unsigned char>(ahead[0]);
+        file.consume(1);
+        return;
+    }
+    readPageLineFrom(file, lastByte, line);
+}
 
 // True when the line just read by ReadPageLine was the last of its page.
 inline bool pageEnded(ReportFile& file, unsigned char lastByte)

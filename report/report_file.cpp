@@ -72,41 +72,68 @@ ReportFile::~ReportFile()
         ::close(fd_);
 }
 
+void ReportFile::expectIdentity(const FileIdentity& identity)
+{
+    expected_ = identity;
+    checkIdentity();
+}
+
+void ReportFile::checkIdentity() const
+{
+    if (expected_ && identity() != *expected_)
+        throw ReportChanged(path_);
+}
+
 void ReportFile::seek(ByteOffset offset)
 {
     if (offset < 0)
         throw IoError(path_, "invalid file position");
+    if (offset >= bufferStart_ && offset - bufferStart_ <= static_cast<ByteOffset>(end_)) {
+        begin_ = static_cast<std::size_t>(offset - bufferStart_);
+        return;
+    }
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
         throw IoError::fromErrno(path_, errno);
+    bufferStart_ = offset;
     begin_ = end_ = 0;
 }
 
-bool ReportFile::eof()
+void ReportFile::refill()
 {
-    return buffered().empty();
-}
-
-std::string_view ReportFile::buffered()
-{
-    if (begin_ == end_) {
-        // Allocated on the first read only, and left uninitialised: read() fills what is used.
-        if (!buffer_)
-            buffer_ = std::make_unique_for_overwrite<char[]>(kReadBufferSize);
-        begin_ = 0;
-        end_ = readRaw(buffer_.get(), kReadBufferSize);
-    }
-    return { buffer_.get() + begin_, end_ - begin_ };
+    // Allocated on the first read only, and left uninitialised: read() fills what is used.
+    if (!buffer_)
+        buffer_ = std::make_unique_for_overwrite<char[]>(kReadBufferSize);
+    bufferStart_ += static_cast<ByteOffset>(end_);
+    begin_ = end_ = 0;
+    end_ = readFile(buffer_.get(), kReadBufferSize);
 }
 
 std::size_t ReportFile::readRaw(char* data, std::size_t size)
 {
+    const std::size_t n = readFile(data, size);
+    bufferStart_ += static_cast<ByteOffset>(end_ + n);
+    begin_ = end_ = 0;
+    return n;
+}
+
+std::size_t ReportFile::readFile(char* data, std::size_t size)
+{
     for (;;) {
         const ssize_t n = ::read(fd_, data, size);
-        if (n >= 0)
+        if (n >= 0) {
+            // Checked after the read: if the file was still the one expected then, so were the
+            // bytes just read.
+            checkIdentity();
             return static_cast<std::size_t>(n);
+        }
         if (errno != EINTR)
             throw IoError::fromErrno(path_, errno);
     }
+}
+
+ReportChanged::ReportChanged(std::string fileName)
+    : IoError(std::move(fileName), "report changed while printing")
+{
 }
 
 } // namespace pimlai

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "io_error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,27 +41,53 @@ public:
     // The identity of the open file, whatever its name stands for by now.
     FileIdentity identity() const;
 
+    // From now on every read checks that the file still has this identity (the one its pages
+    // were scanned with) and throws ReportChanged when it has not: bytes read from a report
+    // rewritten since then would not be the pages asked for. Checks once at the call, too.
+    void expectIdentity(const FileIdentity& identity);
+
     // Positions at a byte offset. An offset past the end of the file is allowed: reading there
-    // finds the end of the file at once.
+    // finds the end of the file at once. A position inside what is buffered costs no system call,
+    // so reading on from where the last page ended reads no block twice.
     void seek(ByteOffset offset);
 
     // True when no byte remains at the current position. May read ahead into the buffer.
-    bool eof();
+    bool eof() { return buffered().empty(); }
 
     // The bytes buffered at the current position, refilled when empty; empty only at the end.
-    std::string_view buffered();
+    std::string_view buffered()
+    {
+        if (begin_ == end_)
+            refill();
+        return { buffer_.get() + begin_, end_ - begin_ };
+    }
     // Moves past the first n bytes of buffered().
     void consume(std::size_t n) noexcept { begin_ += n; }
 
-    // Reads up to size bytes past the buffer, straight from the file; 0 at the end.
+    // Reads up to size bytes past the buffer, straight from the file, and drops what is
+    // buffered; 0 at the end.
     std::size_t readRaw(char* data, std::size_t size);
 
 private:
+    void checkIdentity() const;
+    void refill();
+    std::size_t readFile(char* data, std::size_t size);
+
     std::string path_;
     int fd_ = -1;
     std::unique_ptr<char[]> buffer_;
+    // The file offset of buffer_[0]; the current position is bufferStart_ + begin_.
+    ByteOffset bufferStart_ = 0;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    std::optional<FileIdentity> expected_;
+};
+
+// The report is no longer the file its pages were found in: rewritten, truncated, grown or
+// replaced since the scan.
+class ReportChanged : public IoError {
+public:
+    explicit ReportChanged(std::string fileName);
 };
 
 } // namespace pimlai

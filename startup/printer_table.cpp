@@ -2,27 +2,41 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace pimlai {
 
 bool patchPrinterTable(const QString& path)
 {
-    QFile file(path);
-    // Unbuffered, so a failing write shows at the byte that failed rather than at close.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+    // The table is the operating system's own file: a link there may point anywhere, so it is
+    // refused like a missing table rather than followed, and so is anything but a regular file.
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    const qint64 size = file.size();
-    for (int k = 0; k < kPrinterTablePatches; ++k) {
-        const qint64 offset = kPrinterTableFirstOffset + kPrinterTableStride * k;
-        // Seeking past the end would succeed and the write would grow the file; a driver file
-        // that short is not the one this table belongs to.
-        if (offset >= size || !file.seek(offset))
-            return false;
+    struct stat st { };
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    for (int k = 0; ok && k < kPrinterTablePatches; ++k) {
+        const off_t offset = kPrinterTableFirstOffset + kPrinterTableStride * k;
+        // Writing past the end would grow the file; a driver file that short is not the one this
+        // table belongs to.
+        if (offset >= st.st_size) {
+            ok = false;
+            break;
+        }
         const char byte = static_cast<char>(kPrinterTableFirstByte + k);
-        if (file.write(&byte, 1) != 1)
-            return false;
+        ssize_t n;
+        do {
+            n = ::pwrite(fd, &byte, 1, offset);
+        } while (n < 0 && errno == EINTR);
+        ok = n == 1;
     }
-    file.close();
-    return file.error() == QFileDevice::NoError;
+    if (::close(fd) != 0 && errno != EINTR)
+        ok = false;
+    return ok;
 }
 
 } // namespace pimlai

@@ -16,7 +16,8 @@ inline constexpr int kPrinterTableFirstByte = 161;
 
 // Writes the table's bytes into the existing file at path. The file is never created and never
 // extended: a missing or unwritable file, or one that ends before an offset, stops the patch
-// there and returns false, keeping what was written so far.
+// there and returns false, keeping what was written so far. A symbolic link or anything else but
+// a regular file at path is not written at all.
 bool patchPrinterTable(const QString& path);
 
 } // namespace pimlai

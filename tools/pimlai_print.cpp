@@ -1,3 +1,4 @@
+#include "platform/native_name.h"
 #include "tools/print_command.h"
 #include "tools/print_options.h"
 
@@ -52,7 +53,7 @@ int main(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << nameFromNative(argv[i]);
     const CommandLine commandLine = parseCommandLine(arguments);
     if (needsPrinting(commandLine))
         return becomePrintingProgram(argv);

@@ -1,4 +1,5 @@
 // The printing part of pimlai-print, started by it with the same arguments.
+#include "platform/native_name.h"
 #include "platform/thai_fonts.h"
 #include "tools/print_command.h"
 #include "tools/print_options.h"
@@ -13,7 +14,7 @@ int main(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << nameFromNative(argv[i]);
     const CommandLine commandLine = parseCommandLine(arguments);
 
     prepareApplication();

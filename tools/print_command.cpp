@@ -1,5 +1,6 @@
 #include "print_command.h"
 
+#include "platform/native_name.h"
 #include "report/io_error.h"
 #include "report/report_file.h"
 #include "tools/text_output.h"
@@ -28,8 +29,11 @@ int writeText(const PrintOptions& options)
     TextOutput output(STDOUT_FILENO, "standard output");
     try {
         ReportFile file(pages->path);
-        writePages(file, pages->index, pages->range, options.width, output);
+        writePagesTo(file, pages->index, pages->range, options.width, output);
         output.flush();
+    } catch (const ReportChanged&) {
+        reportChanged(options.report);
+        return kExitFailure;
     } catch (const IoError& error) {
         if (error.fileName() == pages->path)
             reportUnreadable(options.report, error);
@@ -74,7 +78,7 @@ int answerCommandLine(const CommandLine& commandLine)
         return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
     case CommandLine::Action::UsageError:
         reportError(commandLine.error);
-        std::fputs(usageText().toLocal8Bit().constData(), stderr);
+        std::fputs("Try 'pimlai-print --help' for more information.\n", stderr);
         return kExitUsage;
     case CommandLine::Action::Run:
         break;
@@ -84,7 +88,8 @@ int answerCommandLine(const CommandLine& commandLine)
 
 void reportError(const QString& message)
 {
-    std::fprintf(stderr, "pimlai-print: %s\n", message.toLocal8Bit().constData());
+    // File names in the message keep the bytes they were given as.
+    std::fprintf(stderr, "pimlai-print: %s\n", nativeName(message).c_str());
     std::fflush(stderr);
 }
 
@@ -93,15 +98,26 @@ void reportUnreadable(const QString& report, const IoError& error)
     reportError(QStringLiteral("Cannot read \"%1\": %2.").arg(report, fromNative(error.reason())));
 }
 
+void reportChanged(const QString& report)
+{
+    reportError(QStringLiteral("Cannot print \"%1\": report changed while printing.").arg(report));
+}
+
 std::optional<ChosenPages> chooseReportPages(const PrintOptions& options)
 {
     ChosenPages pages;
-    pages.path = QFile::encodeName(options.report).toStdString();
+    pages.path = nativeName(options.report);
     try {
-        pages.index = scanPageBreaks(pages.path);
+        // Only as far as the first page asked for: the pages are read on from there, and the
+        // job ends at the last page asked for or at the report's end, whichever comes first.
+        pages.index = scanPageBreaks(pages.path, kScanBlockSize, options.pages.first);
     } catch (const IoError& error) {
         reportUnreadable(options.report, error);
         return std::nullopt;
+    }
+    if (!pages.index.complete) {
+        pages.range = { options.pages.first, options.pages.last };
+        return pages;
     }
 
     const std::optional<PageRange> range

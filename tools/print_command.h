@@ -35,6 +35,8 @@ bool needsPrinting(const CommandLine& commandLine);
 void reportError(const QString& message);
 // The report cannot be read: its name as given and the system's reason.
 void reportUnreadable(const QString& report, const IoError& error);
+// The report is no longer the file its pages were found in.
+void reportChanged(const QString& report);
 
 struct ChosenPages {
     std::string path; // the report's name for the file system

@@ -15,6 +15,9 @@ namespace {
 
 // Bigger than any sheet is tall: a single glyph of this size could not be printed at all.
 constexpr double kLargestFontSize = 1000;
+// Below this a line is a hair's breadth high: a page of a report would need a magnifier, and a
+// size such as 0.01 would only feed blank-looking sheets.
+constexpr double kSmallestFontSize = 2;
 
 struct Options {
     QCommandLineOption help { { QStringLiteral("h"), QStringLiteral("help") },
@@ -25,7 +28,10 @@ struct Options {
         QStringLiteral("all (default), N, or F-L; L past the last page is cut to it."),
         QStringLiteral("RANGE") };
     QCommandLineOption output { { QStringLiteral("o"), QStringLiteral("output") },
-        QStringLiteral("Write a PDF file instead of printing."), QStringLiteral("FILE.pdf") };
+        QStringLiteral("Write a PDF file instead of printing: written whole or not at all, a link "
+                       "followed to the file it names, a device or FIFO written as a stream; - "
+                       "writes to standard output."),
+        QStringLiteral("FILE.pdf") };
     QCommandLineOption printer { { QStringLiteral("P"), QStringLiteral("printer") },
         QStringLiteral("Print queue (default: the system's default printer)."),
         QStringLiteral("NAME") };
@@ -33,7 +39,10 @@ struct Options {
         QStringLiteral("Print font family (default \"%1\").").arg(kThaiFontFamily),
         QStringLiteral("FAMILY") };
     QCommandLineOption size { { QStringLiteral("s"), QStringLiteral("size") },
-        QStringLiteral("Print font size (default %1).").arg(kDefaultPrintPointSize),
+        QStringLiteral("Print font size in points, %1 to %2 (default %3).")
+            .arg(kSmallestFontSize)
+            .arg(kLargestFontSize)
+            .arg(kDefaultPrintPointSize),
         QStringLiteral("POINTS") };
     QCommandLineOption landscape { { QStringLiteral("l"), QStringLiteral("landscape") },
         QStringLiteral("Landscape orientation (default portrait).") };
@@ -53,13 +62,19 @@ struct Options {
     }
 };
 
-// A page number; one too large to be a page stands for a page past the end of any report.
-int pageNumber(const QString& digits)
+const QRegularExpression& pageRangeForm()
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]+)(?:-([0-9]+))?$"));
+    return form;
+}
+
+// A page number, or nothing for one too large to be a page number at all.
+std::optional<int> pageNumber(const QString& digits)
 {
     bool ok = false;
     const qulonglong n = digits.toULongLong(&ok);
     if (!ok || n > static_cast<qulonglong>(PageSelection::kLastPage))
-        return PageSelection::kLastPage;
+        return std::nullopt;
     return static_cast<int>(n);
 }
 
@@ -77,13 +92,19 @@ std::optional<PageSelection> parsePageSelection(const QString& text)
 {
     if (text.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
         return PageSelection {};
-    static const QRegularExpression form(QStringLiteral("^([0-9]+)(?:-([0-9]+))?$"));
-    const QRegularExpressionMatch match = form.match(text);
+    const QRegularExpressionMatch match = pageRangeForm().match(text);
     if (!match.hasMatch())
         return std::nullopt;
+    // A last page too large for a page number stands for a page past every report's end and is
+    // cut to the end; a first one that large is a mistake.
+    const std::optional<int> first = pageNumber(match.captured(1));
+    if (!first)
+        return std::nullopt;
     PageSelection selection;
-    selection.first = pageNumber(match.captured(1));
-    selection.last = match.hasCaptured(2) ? pageNumber(match.captured(2)) : selection.first;
+    selection.first = *first;
+    selection.last = match.hasCaptured(2)
+        ? pageNumber(match.captured(2)).value_or(PageSelection::kLastPage)
+        : selection.first;
     if (selection.first < 1 || selection.last < selection.first)
         return std::nullopt;
     return selection;
@@ -136,6 +157,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (parser.isSet(o.pages)) {
         const QString text = parser.value(o.pages);
         const std::optional<PageSelection> pages = parsePageSelection(text);
+        const QRegularExpressionMatch match = pageRangeForm().match(text);
+        if (!pages && match.hasMatch() && !pageNumber(match.captured(1)))
+            return usageError(QStringLiteral("Bad page range \"%1\": the page number %2 is too "
+                                             "large (at most %3).")
+                                  .arg(text, match.captured(1))
+                                  .arg(PageSelection::kLastPage));
         if (!pages)
             return usageError(
                 QStringLiteral("Bad page range \"%1\": give all, N or F-L with 1 <= F <= L.")
@@ -169,11 +196,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
         const QString text = parser.value(o.size);
         bool ok = false;
         const double size = text.toDouble(&ok);
-        if (!ok || !std::isfinite(size) || size <= 0 || size > kLargestFontSize)
-            return usageError(QStringLiteral(
-                "Bad font size \"%1\": give a number of points above 0 and up to %2.")
-                                  .arg(text)
-                                  .arg(kLargestFontSize));
+        if (!ok || !std::isfinite(size) || size < kSmallestFontSize || size > kLargestFontSize)
+            return usageError(
+                QStringLiteral("Bad font size \"%1\": give a number of points from %2 to %3.")
+                    .arg(text)
+                    .arg(kSmallestFontSize)
+                    .arg(kLargestFontSize));
         options.fontSize = size;
     }
 

@@ -21,8 +21,8 @@ struct PageSelection {
     int last = kLastPage;
 };
 
-// Parses "all", "N" or "F-L" (1 <= F <= L). Numbers too large for a page number stand for a
-// page past any report's end rather than an error.
+// Parses "all", "N" or "F-L" (1 <= F <= L). A last page too large for a page number stands for a
+// page past any report's end; a first page that large is refused.
 std::optional<PageSelection> parsePageSelection(const QString& text);
 
 // The pages of a report of pageCount pages that the selection covers, or nothing when its first

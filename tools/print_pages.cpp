@@ -1,18 +1,19 @@
 #include "print_pages.h"
 
+#include "platform/print_server.h"
 #include "platform/printer_text_device.h"
 #include "report/io_error.h"
 #include "report/page_index.h"
 #include "report/report_file.h"
 #include "tools/print_command.h"
 
-#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include <array>
 #include <csignal>
 #include <memory>
+#include <unistd.h>
 
 namespace pimlai {
 
@@ -74,13 +75,22 @@ int printCommand(const PrintOptions& options)
     if (!pages)
         return kExitFailure;
 
+    const bool toStandardOutput
+        = options.destination == Destination::Pdf && options.pdfFile == QLatin1String("-");
     std::unique_ptr<QPrinter> target;
     if (options.destination == Destination::Pdf) {
         target = std::make_unique<QPrinter>(QPrinter::HighResolution);
         target->setOutputFormat(QPrinter::PdfFormat);
-        target->setOutputFileName(options.pdfFile);
+        target->setOutputFileName(
+            toStandardOutput ? QStringLiteral("standard output") : options.pdfFile);
     } else {
         const QPrinterInfo queue = findQueue(options);
+        if (queue.isNull() && !printServerReachable()) {
+            reportError(QStringLiteral("The print server \"%1\" cannot be reached; no printer "
+                                       "can be used.")
+                            .arg(printServerName()));
+            return kExitFailure;
+        }
         if (queue.isNull()) {
             reportError(options.printerName.isEmpty()
                     ? QStringLiteral("No default printer is set up; name a printer with --printer "
@@ -94,31 +104,45 @@ int printCommand(const PrintOptions& options)
     }
     QPrinter& printer = *target;
     printer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setDocName(QFileInfo(options.report).fileName());
+    printer.setDocName(options.report.section(QLatin1Char('/'), -1));
     printer.setCreator(QStringLiteral("pimlai-print"));
 
     QFont font(options.fontFamily);
     font.setPointSizeF(options.fontSize);
 
+    // Past a file size limit a write then fails with a reason to report, rather than killing
+    // the run with the temporary file half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     const InterruptionGuard guard;
+    const auto stopRequested = [] { return interruption != 0; };
     PrinterTextDevice device(printer);
+    device.setStopRequest(stopRequested);
+    if (toStandardOutput)
+        device.setOutputStream(STDOUT_FILENO, QStringLiteral("standard output"));
     try {
         ReportFile file(pages->path);
         device.open(font);
-        const bool whole = writePages(file, pages->index, pages->range, options.width, device,
-            [](int) { return interruption == 0; });
-        if (!whole) {
-            device.abort();
-            reportError(options.destination == Destination::Pdf
-                    ? QStringLiteral("Interrupted; \"%1\" was not written.").arg(options.pdfFile)
-                    : QStringLiteral("Interrupted; nothing was printed."));
-            // Dying of the signal, as if it had not been caught, tells a calling shell to stop
-            // too: a script printing reports in a loop ends at Ctrl+C.
-            std::signal(interruption, SIG_DFL);
-            std::raise(interruption);
-            return kExitFailure;
-        }
+        const bool whole = writePages(
+            file, pages->index, pages->range, options.width, device, {}, stopRequested);
+        if (!whole)
+            throw PrintStopped();
         device.close();
+    } catch (const PrintStopped&) {
+        device.abort();
+        reportError(options.destination != Destination::Pdf
+                ? QStringLiteral("Interrupted; nothing was printed.")
+                : toStandardOutput
+                ? QStringLiteral("Interrupted; the PDF was not finished.")
+                : QStringLiteral("Interrupted; \"%1\" was not written.").arg(options.pdfFile));
+        // Dying of the signal, as if it had not been caught, tells a calling shell to stop too:
+        // a script printing reports in a loop ends at Ctrl+C.
+        std::signal(interruption, SIG_DFL);
+        std::raise(interruption);
+        return kExitFailure;
+    } catch (const ReportChanged&) {
+        device.abort();
+        reportChanged(options.report);
+        return kExitFailure;
     } catch (const IoError& error) {
         device.abort();
         reportUnreadable(options.report, error);

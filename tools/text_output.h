@@ -2,6 +2,7 @@
 
 #include "platform/text_device.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,16 +19,49 @@ public:
 
     void write(std::string_view bytes) override;
     void writeLineEnd() override;
+    void writeLine(std::string_view bytes) override
+    {
+        // Most lines are short and fit in what is left of the buffer; empty ones are common.
+        if (bytes.empty()) {
+            buffer_[used_++] = '\n';
+        } else if (bytes.size() <= (kBufferSize - used_ - 1) / 3) {
+            char* out = buffer_.get() + used_;
+            for (const char c : bytes)
+                out = putUtf8(out, static_cast<unsigned char>(c));
+            *out++ = '\n';
+            used_ = static_cast<std::size_t>(out - buffer_.get());
+        } else {
+            writeLongLine(bytes);
+        }
+        if (used_ >= kFlushSize)
+            flush();
+    }
     // Writes out what is buffered. Call it at the end: the destructor does not, so a failure
     // cannot pass unnoticed.
     void flush();
 
 private:
+    static constexpr std::size_t kBufferSize = 128 * 1024;
+    // Written out once this much is buffered, so every call starts with room to spare.
+    static constexpr std::size_t kFlushSize = kBufferSize / 2;
+
+    static char* putUtf8(char* out, unsigned char byte) noexcept
+    {
+        if (byte < 0x80) {
+            *out++ = static_cast<char>(byte);
+            return out;
+        }
+        return putThaiUtf8(out, byte);
+    }
+    static char* putThaiUtf8(char* out, unsigned char byte) noexcept;
+    void append(std::string_view bytes);
+    void writeLongLine(std::string_view bytes);
     void flushIfFull();
 
     int fd_;
     std::string name_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
 };
 
 } // namespace pimlai

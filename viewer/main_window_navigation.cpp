@@ -2,6 +2,7 @@
 
 #include "about_window.h"
 #include "platform/dialogs.h"
+#include "platform/native_name.h"
 #include "platform/str_to_int.h"
 #include "report/cp874.h"
 #include "report/io_error.h"
@@ -10,7 +11,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLineEdit>
 
 using namespace pimlai;
@@ -21,7 +21,7 @@ const QString kOpenFilter = QStringLiteral("Text File (*.OUT; *.TXT)|*.out;*.txt
 
 std::string localPath(const QString& fileName)
 {
-    return QFile::encodeName(fileName).toStdString();
+    return nativeName(fileName);
 }
 
 QString displayPageText(long long page)

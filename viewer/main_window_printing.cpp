@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "platform/dialogs.h"
+#include "platform/native_name.h"
 #include "platform/str_to_int.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_range.h"
@@ -33,8 +34,8 @@ void TfmMain::Print1Click()
     const PageRange range = resolvePrintRange(*answer, pageCount, currentPage);
     setStatusText(
         QStringLiteral("Start printing from page %1 to %2").arg(range.first).arg(range.last));
-    printReport(this, printer, settings_.printFont(),
-        QFile::encodeName(reportFileName_).toStdString(), index_, range, compensationWidth());
+    printReport(this, printer, settings_.printFont(), nativeName(reportFileName_), index_, range,
+        compensationWidth());
 }
 
 void TfmMain::PrintSetupClick()

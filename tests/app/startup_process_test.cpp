@@ -5,6 +5,8 @@
 #include <QProcessEnvironment>
 #include <QtTest>
 
+#include <cstdio>
+
 // Starts the built program the way a desktop would, with a report on its command line, and
 // reads what its start check prints once the window is up.
 class StartupProcessTest : public QObject {
@@ -13,6 +15,7 @@ class StartupProcessTest : public QObject {
 private slots:
     void start_data();
     void start();
+    void reportNamedInTis620();
 };
 
 void StartupProcessTest::start_data()
@@ -88,6 +91,42 @@ void StartupProcessTest::start()
     const QString printed = QString::fromUtf8(program.readAllStandardOutput());
     QCOMPARE(printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts), output);
     QCOMPARE(readAll(windows.table()), patchedTable(tableSize, patched));
+}
+
+// A Thai name as a legacy system writes it, in TIS-620 bytes, opens: the bytes reach open() as
+// given. The shell passes them, since QProcess would recode its arguments.
+void StartupProcessTest::reportNamedInTis620()
+{
+    WindowsDirectory windows;
+    windows.addFont();
+    windows.addTable(Table::Present, kFullTableSize);
+    QTemporaryDir reports;
+    const QByteArray name = "\xc3\xd2\xc2\xa7\xd2\xb9.out";
+    const QByteArray path = QFile::encodeName(reports.path()) + '/' + name;
+    FILE* file = std::fopen(path.constData(), "wb");
+    QVERIFY(file);
+    std::fputs("P1\r\n\fP2\r\n", file);
+    std::fclose(file);
+
+    QByteArray octal;
+    for (const char c : name)
+        octal += '\\' + QByteArray::number(static_cast<unsigned char>(c), 8);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SystemRoot"), windows.dir.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("PIMLAI_QUIT_AFTER_START"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"),
+            QStringLiteral("exec \"$0\" \"$1/$(printf '%1')\"").arg(QString::fromLatin1(octal)),
+            QStringLiteral(PIMLAI_EXECUTABLE), reports.path() });
+    QVERIFY2(program.waitForFinished(60000), "the program did not quit after its start");
+    QCOMPARE(program.exitCode(), 0);
+    const QString printed = QString::fromUtf8(program.readAllStandardOutput());
+    QCOMPARE(printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        (QStringList { QStringLiteral("window: PIMLAI - Thai Text Print Manager"),
+            QStringLiteral("CurrentPage: 1"), QStringLiteral("MaxPage: 2") }));
 }
 
 QTEST_MAIN(StartupProcessTest)

@@ -1,7 +1,10 @@
-// Feeds arbitrary bytes through the page scan, the reading of every page and compensate, and
-// stops at the first broken invariant.
+// Feeds arbitrary bytes through the page scan, the page index, the reading of every page and
+// compensate, and stops at the first broken invariant. The page index is checked against a plain
+// vector of offsets: every entry by number, read on by a cursor from any entry, and counted
+// below any offset; the same bytes also make an index of large, uneven offsets.
 
 #include "report/compensation.h"
+#include "report/offset_index.h"
 #include "report/page_index.h"
 #include "report/page_reader.h"
 #include "report/report_file.h"
@@ -80,6 +83,47 @@ void checkCompensation(const std::string& line)
     }
 }
 
+// The index against the model: each entry, a cursor from many starts (every 29th, which meets
+// every place in a block of 64 and keeps a long input quick), and the count at or below each
+// offset and its neighbours.
+void checkIndex(const pimlai::OffsetIndex& index, const std::vector<ByteOffset>& model)
+{
+    require(index.size() == model.size(), "as many entries as offsets added");
+    require(index.toVector() == model, "the entries in order");
+    for (std::size_t i = 0; i < model.size(); ++i)
+        require(index.at(i) == model[i], "entry i by number");
+    for (std::size_t first = 0; first < model.size(); first += 29) {
+        pimlai::OffsetIndex::Cursor cursor(index, first);
+        for (std::size_t i = first; i < model.size(); ++i)
+            require(
+                !cursor.atEnd() && cursor.next() == model[i], "a cursor reads on from any entry");
+        require(cursor.atEnd(), "a cursor ends with the entries");
+    }
+    const auto countAtOrBelow = [&](ByteOffset offset) {
+        return static_cast<std::size_t>(
+            std::upper_bound(model.begin(), model.end(), offset) - model.begin());
+    };
+    for (const ByteOffset offset : model) {
+        for (const ByteOffset probe : { offset - 1, offset, offset + 1 })
+            require(index.countAtOrBelow(probe) == countAtOrBelow(probe), "count at or below");
+    }
+    require(pimlai::OffsetIndex(index).toVector() == model, "a copy holds the same entries");
+}
+
+// Offsets far apart and unevenly so: each pair of input bytes is a distance, scaled by up to 2^40
+// by the low bits of the first, so every length of stored distance is used.
+std::vector<ByteOffset> unevenOffsets(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<ByteOffset> offsets;
+    ByteOffset offset = 0;
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        const auto distance = static_cast<ByteOffset>(data[i + 1]) << ((data[i] & 7) * 5);
+        offset += distance;
+        offsets.push_back(offset);
+    }
+    return offsets;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -105,6 +149,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t blockSize = size == 0 ? 1 : 1 + data[0] % 17;
     require(pimlai::scanPageBreaks(path, blockSize).PageStart.toVector() == pageStart,
         "scan does not depend on the block size");
+    checkIndex(index.PageStart, pageStart);
+
+    // A scan asked to stop at a page has found exactly the pages up to it.
+    const int lastPage = size < 2 ? 1 : 1 + data[1] % 8;
+    const pimlai::PageIndex partial = pimlai::scanPageBreaks(path, blockSize, lastPage);
+    const std::size_t found = std::min(pageStart.size(), static_cast<std::size_t>(lastPage));
+    require(partial.PageStart.toVector()
+            == std::vector<ByteOffset>(
+                pageStart.begin(), pageStart.begin() + static_cast<std::ptrdiff_t>(found)),
+        "a stopped scan holds the pages up to its last");
+    require(partial.complete == (pageStart.size() < static_cast<std::size_t>(lastPage)),
+        "a scan is complete when it found fewer pages than asked for");
+
+    const std::vector<ByteOffset> uneven = unevenOffsets(data, size);
+    pimlai::OffsetIndex unevenIndex;
+    for (const ByteOffset offset : uneven)
+        unevenIndex.push_back(offset);
+    checkIndex(unevenIndex, uneven);
 
     pimlai::ReportFile file(path);
     std::string joined;
@@ -132,5 +194,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(lines == expectedLines, "a line per line feed, plus the page's last");
     }
     require(joined == text, "the lines joined are the bytes from 0x20 up, in order");
+
+    // Read on from page 1 without a seek, as a print job does: the same lines, page by page.
+    pimlai::ReportFile onward(path);
+    std::string line;
+    std::string onwardJoined;
+    int pages = 0;
+    for (;;) {
+        ++pages;
+        const bool startsAtEnd = onward.eof();
+        do {
+            pimlai::ReadPageLine(onward, lastByte, line);
+            onwardJoined += line;
+        } while (!pimlai::pageEnded(onward, lastByte));
+        if (startsAtEnd || lastByte != '\f')
+            break;
+    }
+    require(pages == index.PageCount(), "reading on finds every page");
+    require(onwardJoined == text, "reading on yields the same lines");
     return 0;
 }

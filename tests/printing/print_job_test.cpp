@@ -126,6 +126,87 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(device.stream), expected);
     }
 
+    // A job needs only its first page found: read on from there, a range past the end stops at
+    // the report's last page exactly as one cut to the page count does.
+    void readsOnFromTheFirstPage_data()
+    {
+        QTest::addColumn<QByteArray>("report");
+        QTest::addColumn<int>("first");
+        QTest::newRow("from page 1") << QByteArray("A\nB\fC\fD") << 1;
+        QTest::newRow("from page 2") << QByteArray("A\nB\fC\fD") << 2;
+        QTest::newRow("ends with a form feed") << QByteArray("A\fB\f") << 2;
+        QTest::newRow("only form feeds") << QByteArray("\f\f\f") << 1;
+        QTest::newRow("empty report") << QByteArray() << 1;
+    }
+
+    void readsOnFromTheFirstPage()
+    {
+        QFETCH(QByteArray, report);
+        QFETCH(int, first);
+        QTemporaryDir dir;
+        const std::string name = writeReport(dir, report).toStdString();
+
+        const PageIndex whole = scanPageBreaks(name);
+        RecordingDevice cut;
+        ReportFile file(name);
+        QVERIFY(writePages(file, whole, { first, whole.PageCount() }, kCompensationDefault, cut));
+
+        const PageIndex partial = scanPageBreaks(name, kScanBlockSize, first);
+        QVERIFY(!partial.complete);
+        RecordingDevice uncut;
+        ReportFile again(name);
+        QVERIFY(writePages(again, partial, { first, kAllPages }, kCompensationDefault, uncut));
+        QCOMPARE(QByteArray::fromStdString(uncut.stream), QByteArray::fromStdString(cut.stream));
+    }
+
+    // Pages read from a report that is no longer the one scanned would be other pages.
+    void stopsWhenTheReportChanged_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("grown") << 0;
+        QTest::newRow("cut short") << 1;
+        QTest::newRow("replaced") << 2;
+    }
+
+    void stopsWhenTheReportChanged()
+    {
+        QFETCH(int, change);
+        QTemporaryDir dir;
+        const QString name = writeReport(dir, pagesReport(3));
+        const PageIndex index = scanPageBreaks(name.toStdString());
+        if (change == 0) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("\fP4\r\n");
+        } else if (change == 1) {
+            QVERIFY(QFile::resize(name, 5));
+        } else {
+            const QString other = dir.filePath(QStringLiteral("other.out"));
+            QVERIFY(QFile::copy(name, other));
+            QVERIFY(QFile::remove(name));
+            QVERIFY(QFile::rename(other, name));
+        }
+        ReportFile file(name.toStdString());
+        RecordingDevice device;
+        QVERIFY_THROWS_EXCEPTION(
+            ReportChanged, writePages(file, index, { 1, 3 }, kCompensationDefault, device));
+        QCOMPARE(device.stream, std::string());
+    }
+
+    // A stop request is heard between two lines of a page, not only between pages.
+    void stopsBetweenLines()
+    {
+        QTemporaryDir dir;
+        const std::string name = writeReport(dir, "1\n2\n3\n4\n5").toStdString();
+        const PageIndex index = scanPageBreaks(name);
+        ReportFile file(name);
+        RecordingDevice device;
+        int asked = 0;
+        QVERIFY(!writePages(file, index, { 1, 1 }, kCompensationDefault, device, {},
+            [&asked] { return ++asked > 2; }));
+        QCOMPARE(device.stream, std::string("1\r\n2\r\n"));
+    }
+
     // The whole command on a PDF printer: every page of the range on a sheet of its own, in order.
     void printsToPdf()
     {

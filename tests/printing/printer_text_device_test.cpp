@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace pimlai;
 
 namespace {
@@ -344,6 +347,66 @@ private slots:
             device.open(printFont());
             writeLines(device, { "A" });
         }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A write that fails (here past a file size limit, as on a full disk) fails the job with the
+    // system's reason, in the viewer as in pimlai-print: the older file stays as it was and no
+    // temporary file is left.
+    void failedWritesLeaveTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("out.pdf"));
+        {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("older file");
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        pdfPrinter(printer, file);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const rlimit small { 4096, previous.rlim_max };
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString error;
+        {
+            PrinterTextDevice device(printer);
+            try {
+                device.open(printFont());
+                for (int sheet = 0; sheet < 20; ++sheet)
+                    writeLines(device, { QStringLiteral("sheet %1").arg(sheet), "\f" });
+                device.close();
+            } catch (const PrinterError& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+        QCOMPARE(error,
+            QStringLiteral("Cannot write to the file \"%1\": File too large")
+                .arg(QDir::toNativeSeparators(file)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "out.pdf" });
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("older file"));
+    }
+
+    // Once stop says so the device throws PrintStopped, also inside a line wider than many
+    // sheets, and delivers nothing.
+    void stopsInsideALongLine()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("out.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        pdfPrinter(printer, file);
+        PrinterTextDevice device(printer);
+        int asked = 0;
+        device.setStopRequest([&asked] { return ++asked > 50; });
+        device.open(printFont());
+        device.write(std::string(200000, 'x'));
+        QVERIFY_THROWS_EXCEPTION(PrintStopped, device.writeLineEnd());
+        device.abort();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 

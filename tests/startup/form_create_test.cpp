@@ -148,6 +148,10 @@ void FormCreateTest::sequence_data()
     QTest::newRow("table ends before its first offset")
         << true << true << Table::Present << qint64 { kPrinterTableFirstOffset } << printer << 0;
     QTest::newRow("empty table") << true << true << Table::Present << qint64 { 0 } << printer << 0;
+    // The table belongs to the operating system; a link there is not followed and nothing is
+    // written, whatever it points to.
+    QTest::newRow("table is a link")
+        << true << true << Table::Link << kFullTableSize << printer << 0;
     // No Windows directory: the font check is skipped without a word and no table is touched,
     // not even the one that happens to stand in the folder.
     QTest::newRow("no Windows directory")
@@ -196,6 +200,10 @@ void FormCreateTest::sequence()
         break;
     case Table::Directory:
         QVERIFY(QFileInfo(windows.table()).isDir());
+        break;
+    case Table::Link:
+        QVERIFY(QFileInfo(windows.table()).isSymLink());
+        QCOMPARE(readAll(windows.linkedTable()), patchedTable(tableSize, 0));
         break;
     }
 }

@@ -11,7 +11,7 @@
 // A Windows directory in a temporary folder, with or without the Thai font file and the
 // text-only printer table, and the bytes that table holds before and after patching.
 
-enum class Table { Present, Missing, ReadOnly, Directory };
+enum class Table { Present, Missing, ReadOnly, Directory, Link };
 
 inline constexpr qint64 kFullTableSize = 6000;
 inline constexpr qint64 kLastOffset = pimlai::kPrinterTableFirstOffset
@@ -55,6 +55,7 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
 struct WindowsDirectory {
     QTemporaryDir dir;
     QString table() const { return dir.filePath(QStringLiteral("tty.dat")); }
+    QString linkedTable() const { return dir.filePath(QStringLiteral("elsewhere.dat")); }
 
     void addFont() const
     {
@@ -72,6 +73,11 @@ struct WindowsDirectory {
             break;
         case Table::Directory:
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("tty.dat")));
+            break;
+        case Table::Link:
+            // A complete table elsewhere, reached through a link.
+            QVERIFY(writeFile(linkedTable(), originalTable(size)));
+            QVERIFY(QFile::link(linkedTable(), table()));
             break;
         case Table::Missing:
             break;

@@ -39,6 +39,13 @@ private slots:
         QVERIFY2(!printed.contains("PAGE1"), qPrintable(printed));
     }
 
+    void missingQueueFails()
+    {
+        QCOMPARE(run({ "-P", "pimlai-no-such-queue", report_ }), 1);
+        QCOMPARE(err_,
+            QByteArray("pimlai-print: The printer \"pimlai-no-such-queue\" does not exist.\n"));
+    }
+
     void refusingQueueFails()
     {
         QString error;

@@ -7,6 +7,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Runs the built pimlai-print as users and scripts do, against small reports written here.
 class PimlaiPrintTest : public QObject {
@@ -26,9 +30,16 @@ private slots:
     void pdfReplacesAnExistingFile();
     void pdfFailures_data();
     void pdfFailures();
+    void pdfWriteFailures_data();
+    void pdfWriteFailures();
+    void pdfTargets_data();
+    void pdfTargets();
+    void pdfToStandardOutput();
+    void reportChangedDuringTheJob();
+    void namesThatAreNotUtf8();
     void interruptedPdf_data();
     void interruptedPdf();
-    void missingPrinter();
+    void unreachablePrintServer();
 
 private:
     struct Result {
@@ -72,6 +83,7 @@ void PimlaiPrintTest::initTestCase()
     writeFixture("trailing_ff.out", "one\n\f");
     writeFixture("empty.out", "");
     QVERIFY(QDir(dir_.path()).mkdir("folder.out"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path("fifo.out")).constData(), 0600), 0);
 }
 
 PimlaiPrintTest::Result PimlaiPrintTest::run(
@@ -178,6 +190,11 @@ void PimlaiPrintTest::failures_data()
                                        "directory.";
     QTest::newRow("report is a folder") << QStringList { "-t", "%DIR%/folder.out" } << 1
                                         << "Cannot read \"%DIR%/folder.out\": Is a directory.";
+    // Neither would ever end (or even begin, a FIFO with no writer): refused at once.
+    QTest::newRow("report is a FIFO") << QStringList { "-t", "%DIR%/fifo.out" } << 1
+                                      << "Cannot read \"%DIR%/fifo.out\": not a regular file.";
+    QTest::newRow("report is a device") << QStringList { "-o", "%DIR%/zero.pdf", "/dev/zero" } << 1
+                                        << "Cannot read \"/dev/zero\": not a regular file.";
     QTest::newRow("range past the end")
         << QStringList { "-t", "-p", "5-9", "%DIR%/pages.out" } << 1
         << "Nothing to print: \"%DIR%/pages.out\" has 4 page(s) and the range starts at page 5.";
@@ -195,8 +212,9 @@ void PimlaiPrintTest::failures()
     QCOMPARE(QString::fromLocal8Bit(lines.first()),
         QStringLiteral("pimlai-print: ") + withPaths({ message }).first());
     if (exitCode == 2) {
-        QVERIFY(lines.size() > 2);
-        QCOMPARE(lines.at(1), QByteArray("Usage: pimlai-print [options] REPORT"));
+        // Where to read more, not the whole usage, as GNU tools do.
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(1), QByteArray("Try 'pimlai-print --help' for more information."));
     } else {
         QCOMPARE(lines.size(), 2); // one line and its line end
     }
@@ -258,6 +276,21 @@ QStringList entries(const QString& dir)
 {
     return QDir(dir).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// True when the process holds a file open in the folder, named or not.
+bool writesInto(qint64 pid, const QString& folder)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    const QByteArray prefix = QFile::encodeName(folder) + '/';
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System)) {
+        char target[4096];
+        const ssize_t n = ::readlink(
+            QFile::encodeName(fds + QLatin1Char('/') + fd).constData(), target, sizeof target);
+        if (n > 0 && QByteArray(target, n).startsWith(prefix))
+            return true;
+    }
+    return false;
 }
 
 QByteArray contents(const QString& name)
@@ -386,17 +419,221 @@ void PimlaiPrintTest::pdfFailures()
     QCOMPARE(contents(out.filePath("old.pdf")), old);
 }
 
+void PimlaiPrintTest::pdfWriteFailures_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<qint64>("sizeLimit");
+    QTest::addColumn<QString>("message");
+
+    // A file size limit fails the writes as a full disk does, but on any file system.
+    QTest::newRow("file size limit, new file")
+        << "%OUT%/new.pdf" << qint64(4096)
+        << "Cannot write to the file \"%OUT%/new.pdf\": File too large";
+    QTest::newRow("file size limit, over an old file")
+        << "%OUT%/old.pdf" << qint64(4096)
+        << "Cannot write to the file \"%OUT%/old.pdf\": File too large";
+    QTest::newRow("full device")
+        << "/dev/full" << qint64(-1)
+        << "Cannot write to the file \"/dev/full\": No space left on device";
+}
+
+// Every write is checked: a failed one ends the run with one line, the earlier file untouched
+// and nothing else left behind.
+void PimlaiPrintTest::pdfWriteFailures()
+{
+    QFETCH(QString, target);
+    QFETCH(qint64, sizeLimit);
+    QFETCH(QString, message);
+    if (target.startsWith("/dev/") && !QFile::exists(target))
+        QSKIP("no such device here");
+
+    QTemporaryDir out;
+    const QByteArray old = "%PDF-1.4 an earlier, complete report";
+    {
+        QFile file(out.filePath("old.pdf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    target.replace(QLatin1String("%OUT%"), out.path());
+    message.replace(QLatin1String("%OUT%"), out.path());
+
+    QProcess process;
+    if (sizeLimit > 0) {
+        process.setChildProcessModifier([sizeLimit] {
+            const rlimit limit { static_cast<rlim_t>(sizeLimit), static_cast<rlim_t>(sizeLimit) };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
+    process.start(QStringLiteral(PIMLAI_PRINT), { "-o", target, path("thai.out") });
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+        QStringLiteral("pimlai-print: ") + message + QLatin1Char('\n'));
+    QCOMPARE(entries(out.path()), QStringList { "old.pdf" });
+    QCOMPARE(contents(out.filePath("old.pdf")), old);
+}
+
+void PimlaiPrintTest::pdfTargets_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("written");
+
+    // %OUT% holds a folder real/; a link is followed to the file it names, which is replaced (or
+    // made) in its own folder, and the link stays a link.
+    QTest::newRow("link to a file") << "link.pdf"
+                                    << "real/report.pdf"
+                                    << "real/report.pdf";
+    QTest::newRow("dangling link") << "link.pdf"
+                                   << "real/new.pdf"
+                                   << "real/new.pdf";
+    QTest::newRow("link to a link") << "link.pdf"
+                                    << "second.pdf"
+                                    << "real/report.pdf";
+    // The temporary name does not grow with the target's: 250 bytes still work.
+    QTest::newRow("long name") << QString() << QString(246, QLatin1Char('n')) + ".pdf"
+                               << QString(246, QLatin1Char('n')) + ".pdf";
+}
+
+void PimlaiPrintTest::pdfTargets()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(QString, written);
+
+    QTemporaryDir out;
+    QVERIFY(QDir(out.path()).mkdir("real"));
+    {
+        QFile file(out.filePath("real/report.pdf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("an older report");
+    }
+    QVERIFY(QFile::link("real/report.pdf", out.filePath("second.pdf")));
+    QString name = target;
+    if (!link.isEmpty()) {
+        QVERIFY(QFile::link(target, out.filePath(link)));
+        name = link;
+    }
+    const Result result = run({ "-o", out.filePath(name), path("pages.out") });
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(pdfInfo(out.filePath(written)).pages, 4);
+    if (!link.isEmpty())
+        QVERIFY(QFileInfo(out.filePath(link)).isSymLink());
+    QVERIFY(QFileInfo(out.filePath("second.pdf")).isSymLink());
+    // No temporary file is left beside either.
+    for (const QString& entry : entries(out.path()) + entries(out.filePath("real")))
+        QVERIFY2(!entry.startsWith(QLatin1Char('.')), qPrintable(entry));
+}
+
+void PimlaiPrintTest::pdfToStandardOutput()
+{
+    QTemporaryDir out;
+    const QString captured = out.filePath("captured.pdf");
+    const Result result = run({ "-o", "-", path("pages.out") }, captured);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(pdfInfo(captured).pages, 4);
+
+    // A device is written as a stream, never replaced by a file.
+    const Result null = run({ "-o", "/dev/null", path("pages.out") });
+    QCOMPARE(null.exitCode, 0);
+    QVERIFY(!QFileInfo(QStringLiteral("/dev/null")).isFile());
+
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        const Result full = run({ "-o", "-", path("pages.out") }, QStringLiteral("/dev/full"));
+        QCOMPARE(full.exitCode, 1);
+        QCOMPARE(full.err,
+            QByteArray("pimlai-print: Cannot write to standard output: No space left on device\n"));
+    }
+}
+
+void PimlaiPrintTest::reportChangedDuringTheJob()
+{
+    QByteArray page;
+    for (int line = 0; line < 60; ++line)
+        page += "0001   \xca\xc1\xaa\xd2\xc2 \xe3\xa8\xb4\xd5          25,500.00\r\n";
+    QByteArray report = page;
+    for (int n = 1; n < 3000; ++n)
+        report += '\f' + page;
+    writeFixture("changing.out", report);
+
+    QTemporaryDir out;
+    QProcess process;
+    process.start(
+        QStringLiteral(PIMLAI_PRINT), { "-o", out.filePath("changing.pdf"), path("changing.out") });
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(writesInto(process.processId(), out.path()), 30000);
+    // Cut short while its first pages are drawn, as a report being written again would be.
+    QVERIFY(QFile::resize(path("changing.out"), 1000));
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+        QStringLiteral("pimlai-print: Cannot print \"%1\": report changed while printing.\n")
+            .arg(path("changing.out")));
+    QCOMPARE(entries(out.path()), QStringList());
+}
+
+// Thai names written by legacy systems are TIS-620 bytes, not UTF-8; they reach open() as they
+// were given, for the report, the PDF file and the messages alike. The shell passes them, since
+// QProcess would recode its arguments.
+void PimlaiPrintTest::namesThatAreNotUtf8()
+{
+    const QByteArray report = QFile::encodeName(dir_.path()) + "/\xc3\xd2\xc2\xa7\xd2\xb9.out";
+    const QByteArray pdf = QFile::encodeName(dir_.path()) + "/\xc3\xd2\xc2\xa7\xd2\xb9.pdf";
+    {
+        QFile file(QFile::decodeName(report));
+        const int fd = ::open(report.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "one\ftwo", 7), 7);
+        ::close(fd);
+    }
+    const auto runShell = [](const QByteArray& arguments, QByteArray* err) {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"),
+            { "-c", QStringLiteral("exec \"$0\" %1").arg(QString::fromLatin1(arguments)),
+                QStringLiteral(PIMLAI_PRINT) });
+        process.waitForFinished(60000);
+        *err = process.readAllStandardError();
+        return process.exitCode();
+    };
+    const auto octal = [](const QByteArray& bytes) {
+        QByteArray text = "\"$(printf '";
+        for (const char c : bytes)
+            text += '\\'
+                + QByteArray::number(static_cast<unsigned char>(c), 8).rightJustified(3, '0');
+        return text + "')\"";
+    };
+    QByteArray err;
+    QCOMPARE(runShell("-o " + octal(pdf) + ' ' + octal(report), &err), 0);
+    QCOMPARE(err, QByteArray());
+    struct stat st { };
+    QCOMPARE(::stat(pdf.constData(), &st), 0);
+    QVERIFY(st.st_size > 0);
+
+    QCOMPARE(runShell("-t " + octal(report + ".missing"), &err), 1);
+    QCOMPARE(
+        err, "pimlai-print: Cannot read \"" + report + ".missing\": No such file or directory.\n");
+    ::unlink(pdf.constData());
+    ::unlink(report.constData());
+}
+
 void PimlaiPrintTest::interruptedPdf_data()
 {
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<bool>("ignored");
     QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("formFeeds");
 
-    // Stopped between two pages, the run discards the document: no PDF, complete or not, is left.
-    QTest::newRow("interrupt") << SIGINT << false << 3000;
-    QTest::newRow("terminate") << SIGTERM << false << 3000;
+    // Stopped, the run discards the document: no PDF, complete or not, is left.
+    QTest::newRow("interrupt") << SIGINT << false << 3000 << true;
+    QTest::newRow("terminate") << SIGTERM << false << 3000 << true;
+    // A report of one long page is stopped between its lines, not only at its end.
+    QTest::newRow("interrupt, one page") << SIGINT << false << 3000 << false;
     // Started under nohup, a hang-up does not stop the run.
-    QTest::newRow("ignored hang-up") << SIGHUP << true << 200;
+    QTest::newRow("ignored hang-up") << SIGHUP << true << 200 << true;
 }
 
 void PimlaiPrintTest::interruptedPdf()
@@ -404,13 +641,14 @@ void PimlaiPrintTest::interruptedPdf()
     QFETCH(int, signalNumber);
     QFETCH(bool, ignored);
     QFETCH(int, pages);
+    QFETCH(bool, formFeeds);
 
     QByteArray page;
     for (int line = 0; line < 60; ++line)
         page += "0001   \xca\xc1\xaa\xd2\xc2 \xe3\xa8\xb4\xd5          25,500.00\r\n";
     QByteArray report = page;
     for (int n = 1; n < pages; ++n)
-        report += '\f' + page;
+        report += (formFeeds ? "\f" : "") + page;
     writeFixture("long.out", report);
 
     QTemporaryDir out;
@@ -421,8 +659,9 @@ void PimlaiPrintTest::interruptedPdf()
     process.start(QStringLiteral(PIMLAI_PRINT), { "-o", target, path("long.out") });
     std::signal(signalNumber, previous);
     QVERIFY(process.waitForStarted());
-    // The document is begun beside its target; signal the run as soon as it is.
-    QTRY_VERIFY_WITH_TIMEOUT(!entries(out.path()).isEmpty(), 30000);
+    // The document is begun beside its target, in a file with no name yet; signal the run as
+    // soon as it is.
+    QTRY_VERIFY_WITH_TIMEOUT(writesInto(process.processId(), out.path()), 30000);
     QCOMPARE(process.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(process.processId()), signalNumber);
     QVERIFY(process.waitForFinished(120000));
@@ -441,12 +680,21 @@ void PimlaiPrintTest::interruptedPdf()
     QCOMPARE(entries(out.path()), QStringList());
 }
 
-void PimlaiPrintTest::missingPrinter()
+void PimlaiPrintTest::unreachablePrintServer()
 {
-    const Result result = run({ "-P", "pimlai-no-such-queue", path("pages.out") });
-    QCOMPARE(result.exitCode, 1);
-    QCOMPARE(result.err,
-        QByteArray("pimlai-print: The printer \"pimlai-no-such-queue\" does not exist.\n"));
+    // A queue cannot be told missing when the server that would list it does not answer; the
+    // message names the server. (A missing queue on a live server is the CUPS test's.)
+    const QString server = dir_.filePath(QStringLiteral("no-cups.sock"));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), server);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(PIMLAI_PRINT), { "-P", "office", path("pages.out") });
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(),
+        "pimlai-print: The print server \"" + QFile::encodeName(server)
+            + "\" cannot be reached; no printer can be used.\n");
 }
 
 QTEST_GUILESS_MAIN(PimlaiPrintTest)

@@ -38,7 +38,9 @@ void PrintOptionsTest::pageSelection_data()
     QTest::newRow("from to") << "2-5" << true << 2 << 5;
     QTest::newRow("same page twice") << "3-3" << true << 3 << 3;
     QTest::newRow("last too big for int") << "2-99999999999999999999" << true << 2 << end;
-    QTest::newRow("first too big for int") << "4294967297" << true << end << end;
+    QTest::newRow("largest first") << "2147483647" << true << end << end;
+
+    QTest::newRow("first too big for int") << "4294967297" << false << 0 << 0;
 
     QTest::newRow("zero") << "0" << false << 0 << 0;
     QTest::newRow("zero first") << "0-3" << false << 0 << 0;
@@ -193,14 +195,19 @@ void PrintOptionsTest::usageErrors_data()
                                << "Bad page range \"5-2\": give all, N or F-L with 1 <= F <= L.";
     QTest::newRow("bad width") << QStringList { "-c", "4", "r.out" }
                                << "Bad compensation width \"4\": give none, 1, 2 or 3.";
+    QTest::newRow("first page too large")
+        << QStringList { "-p", "99999999999999999999", "r.out" }
+        << "Bad page range \"99999999999999999999\": the page number 99999999999999999999 is too "
+           "large (at most 2147483647).";
     QTest::newRow("size not a number") << QStringList { "-s", "big",
-        "r.out" } << "Bad font size \"big\": give a number of points above 0 and up to 1000.";
+        "r.out" } << "Bad font size \"big\": give a number of points from 2 to 1000.";
     QTest::newRow("size zero") << QStringList { "-s", "0", "r.out" }
-                               << "Bad font size \"0\": give a number of points above 0 and up "
-                                  "to 1000.";
-    QTest::newRow("size infinite") << QStringList { "-s", "inf", "r.out" }
-                                   << "Bad font size \"inf\": give a number of points above 0 and "
-                                      "up to 1000.";
+                               << "Bad font size \"0\": give a number of points from 2 to 1000.";
+    // Smaller sizes draw lines no one could read, on sheet after sheet.
+    QTest::newRow("size too small") << QStringList { "-s", "0.01",
+        "r.out" } << "Bad font size \"0.01\": give a number of points from 2 to 1000.";
+    QTest::newRow("size infinite") << QStringList { "-s", "inf",
+        "r.out" } << "Bad font size \"inf\": give a number of points from 2 to 1000.";
     QTest::newRow("text and pdf") << QStringList { "-t", "-o", "x.pdf", "r.out" }
                                   << "Choose only one of --output, --printer and --text.";
     QTest::newRow("pdf and printer") << QStringList { "-P", "lp", "-o", "x.pdf", "r.out" }

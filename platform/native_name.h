@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace pimlai {
+
+// File names on Linux are bytes, and legacy systems write Thai names in TIS-620, which is not
+// UTF-8. Qt decodes names as UTF-8 and turns every byte that does not fit into U+FFFD, so such a
+// name could not be opened again. These keep each such byte as a lone surrogate (U+DC80 to
+// U+DCFF, which no UTF-8 text can hold) and give the byte back on the way out, so a name goes
+// from the command line to open() unchanged.
+QString nameFromNative(std::string_view bytes);
+std::string nativeName(QStringView name);
+
+} // namespace pimlai

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pimlai {
+
+// Where a document goes while it is drawn, and how it is handed over once it is complete. The PDF
+// writer writes into it; every write is checked, and the first failure (a full disk, a file size
+// limit) is kept for checkWritten() and commit() to report, since the writer ignores it.
+//
+// A file target gets the document whole or not at all: it is written to a temporary file in the
+// folder of the target (nameless where the file system allows, so a killed run leaves nothing),
+// flushed and synced, and only then renamed over the target; the old file stays untouched until
+// that rename. A symbolic link is followed: the file it finally names is replaced, and the link
+// stays a link. A target that is not a regular file (a character device, a FIFO, /dev/stdout) is
+// written straight through, as a stream. Failures throw PrinterError with one line of text.
+class PrintSpool final : public QIODevice {
+public:
+    // The document for the file named target (bytes, as the file system takes them). label names
+    // the target in messages.
+    // stop is asked while an open waits (a FIFO without a reader) and on every write; once it
+    // returns true nothing more is written and stopped() holds.
+    static std::unique_ptr<PrintSpool> toFile(
+        const std::string& target, const QString& label, const std::function<bool()>& stop = {});
+    // The document for an open descriptor, written as a stream; it is not closed.
+    static std::unique_ptr<PrintSpool> toStream(int fd, const QString& label);
+    // The document in the temporary folder, for a print queue to read by documentPath().
+    static std::unique_ptr<PrintSpool> forQueue(const QString& label);
+
+    ~PrintSpool() override;
+    PrintSpool(const PrintSpool&) = delete;
+    PrintSpool& operator=(const PrintSpool&) = delete;
+
+    void setStopRequest(std::function<bool()> stop) { stop_ = std::move(stop); }
+    bool stopped() const { return stopped_; }
+
+    // Throws PrinterError when a write has failed, PrintStopped when a stop came.
+    void checkWritten() const;
+    // Completes the document: written out, synced, and for a file renamed into place. Throws
+    // PrinterError when any step fails; the target is then as it was before the job.
+    void commit();
+    // Drops the document: nothing more is written and the temporary file is gone.
+    void discard() noexcept;
+    // The name a print queue reads the committed document from.
+    std::string documentPath() const;
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    enum class Kind { File, Stream, Queue };
+    PrintSpool(Kind kind, QString label);
+
+    void openTemporary(const std::string& folder);
+    bool flushBuffer();
+    [[noreturn]] void fail(int error) const;
+    void closeFd() noexcept;
+
+    Kind kind_;
+    QString label_;
+    int fd_ = -1;
+    bool ownsFd_ = true;
+    // The final name of a file target, links followed.
+    std::string target_;
+    // The temporary file's name; empty while it has none.
+    std::string temporary_;
+    std::string buffer_;
+    int error_ = 0;
+    bool stopped_ = false;
+    bool discarded_ = false;
+    std::function<bool()> stop_;
+};
+
+} // namespace pimlai
