@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include "font_dialog.h"
+#include "save_report_dialog.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -120,6 +121,15 @@ public:
         box.setCheckBox(optOut);
         box.exec();
         return optOut->isChecked();
+    }
+
+    std::optional<SaveDialogResult> saveReport(
+        QWidget* parent, const SaveDialogRequest& request) override
+    {
+        SaveReportDialog dialog(request, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.answer();
     }
 
     bool question(QWidget* parent, const QString& text) override

@@ -26,6 +26,22 @@ struct PrintDialogResult {
     int toPage = 1;
 };
 
+// What is saved by Save As: the file, its format (chosen by the file type in the dialog), and
+// which pages, in the print dialog's terms.
+enum class SaveFormat { Text, Pdf };
+
+struct SaveDialogRequest {
+    // The name proposed, in the folder to start in.
+    QString proposedName;
+    int pageCount = 1;
+};
+
+struct SaveDialogResult {
+    QString fileName;
+    SaveFormat format = SaveFormat::Text;
+    PrintDialogResult pages;
+};
+
 // The progress window of a long job, with a Cancel button. It goes away when destroyed.
 class Progress {
 public:
@@ -65,6 +81,10 @@ public:
     virtual bool informationWithOptOut(QWidget* parent, const QString& text) = 0;
     // A question with Yes and No buttons, No the default; true for Yes.
     virtual bool question(QWidget* parent, const QString& text) = 0;
+    // The Save As dialog: a file name, a file type (text or PDF) and the pages to save.
+    virtual std::optional<SaveDialogResult> saveReport(
+        QWidget* parent, const SaveDialogRequest& request)
+        = 0;
 };
 
 // The dialogs in force.

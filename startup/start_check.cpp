@@ -87,6 +87,11 @@ bool StartCheck::informationWithOptOut(QWidget*, const QString& text)
     return false;
 }
 
+std::optional<SaveDialogResult> StartCheck::saveReport(QWidget*, const SaveDialogRequest&)
+{
+    return std::nullopt;
+}
+
 bool StartCheck::question(QWidget*, const QString& text)
 {
     writeLine(QStringLiteral("question"), text);

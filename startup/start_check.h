@@ -32,6 +32,8 @@ public:
     bool printerSetup(QWidget* parent, QPrinter& printer) override;
     bool informationWithOptOut(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
+    std::optional<SaveDialogResult> saveReport(
+        QWidget* parent, const SaveDialogRequest& request) override;
 
 private:
     bool active_ = false;

@@ -105,8 +105,7 @@ void TfmMain::createActions()
     open1_ = addCommand(QStringLiteral("Open1"), QStringLiteral("&Open..."), &TfmMain::Open1Click);
     open1_->setIcon(toolbarImage(ToolbarImage::Open));
     setHint(open1_, QStringLiteral("Open|Open a file"));
-    // Does nothing yet.
-    save1_ = addCommand(QStringLiteral("Save1"), QStringLiteral("&Save As"), nullptr);
+    save1_ = addCommand(QStringLiteral("Save1"), QStringLiteral("&Save As"), &TfmMain::Save1Click);
     close1_ = addCommand(QStringLiteral("Close1"), QStringLiteral("&Close"), &TfmMain::Close1Click);
     printSetup_ = addCommand(
         QStringLiteral("PrintSetup"), QStringLiteral("Print S&etup..."), &TfmMain::PrintSetupClick);

@@ -74,6 +74,8 @@ public:
     // status line).
     void SaveOptions1Click();
     void ResetOptions1Click();
+    // Save As: the repaired report, or a range of its pages, as UTF-8 text or as PDF.
+    void Save1Click();
     void applySavedOptions();
     // Start-up messages the user turned off still show here.
     void showStatusText(const QString& text) { setStatusText(text); }

@@ -40,6 +40,9 @@ public:
     // The questions asked, and the answer (Yes when true).
     QStringList questions;
     bool questionAnswer = false;
+    // The Save As dialog: what it was shown and what it answers.
+    std::optional<pimlai::SaveDialogRequest> saveShown;
+    std::optional<pimlai::SaveDialogResult> saveAnswer;
 
     std::optional<QString> getOpenFileName(QWidget*, const QString& filter) override
     {
@@ -64,6 +67,12 @@ public:
     {
         optOutInformations << text;
         return optOutAnswer;
+    }
+    std::optional<pimlai::SaveDialogResult> saveReport(
+        QWidget*, const pimlai::SaveDialogRequest& request) override
+    {
+        saveShown = request;
+        return saveAnswer;
     }
     bool question(QWidget*, const QString& text) override
     {
