@@ -83,15 +83,17 @@ public:
         QWidget* parent, QPrinter& printer, const PrintDialogRequest& request) override
     {
         QPrintDialog dialog(&printer, parent);
+        // The page on display is offered as the current page: that is what it is, where Qt's
+        // "Selection" would suggest text chosen in the view.
         dialog.setOptions(QAbstractPrintDialog::PrintPageRange
-            | QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintToFile);
+            | QAbstractPrintDialog::PrintCurrentPage | QAbstractPrintDialog::PrintToFile);
         dialog.setMinMax(request.minPage, request.maxPage);
         dialog.setFromTo(request.fromPage, request.toPage);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         PrintDialogResult result;
         switch (dialog.printRange()) {
-        case QAbstractPrintDialog::Selection:
+        case QAbstractPrintDialog::CurrentPage:
             result.choice = PrintRangeChoice::Selection;
             break;
         case QAbstractPrintDialog::PageRange:
@@ -153,6 +155,11 @@ Dialogs* current = nullptr;
 std::unique_ptr<Progress> Dialogs::progress(QWidget* parent, const QString& title, int steps)
 {
     return std::make_unique<QtProgress>(parent, title, steps);
+}
+
+int Dialogs::exec(QDialog& dialog)
+{
+    return dialog.exec();
 }
 
 Dialogs& dialogs()

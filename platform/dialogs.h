@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -76,6 +77,8 @@ public:
     // The progress window of a job of `steps` steps, modal to parent's window. Qt's progress
     // dialog unless replaced.
     virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& title, int steps);
+    // Shows a dialog of the program's own modally and returns its result code.
+    virtual int exec(QDialog& dialog);
 
     // An information box with a "Do not show this again" check box; true when it was ticked.
     virtual bool informationWithOptOut(QWidget* parent, const QString& text) = 0;

@@ -1,21 +1,21 @@
 #include "printer_text_device.h"
 
+#include "platform/drawn_text.h"
 #include "platform/native_name.h"
+#include "platform/pdf_actual_text.h"
 #include "platform/print_spool.h"
-#include "platform/thai_fonts.h"
 #include "report/cp874.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QStringList>
-#include <QTextBoundaryFinder>
+#include <QTemporaryFile>
 
 #include <cups/cups.h>
 
@@ -54,29 +54,6 @@ QByteArray cupsQueueName(const QString& printerName)
 
 } // namespace
 
-QStringList breakIntoPieces(
-    const QString& text, qreal width, const std::function<qreal(QStringView)>& advance)
-{
-    QStringList pieces;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    qsizetype previous = 0;
-    qreal x = 0;
-    for (qsizetype next = finder.toNextBoundary(); next != -1;
-         previous = next, next = finder.toNextBoundary()) {
-        const qreal clusterWidth = advance(QStringView(text).mid(previous, next - previous));
-        if (x + clusterWidth > width && previous > start) {
-            pieces << text.mid(start, previous - start);
-            start = previous;
-            x = 0;
-        }
-        x += clusterWidth;
-    }
-    if (start < text.size() || pieces.isEmpty())
-        pieces << text.mid(start);
-    return pieces;
-}
-
 // Every sheet is drawn into a PDF of our own (the spool) and handed over only by close(): to the
 // file the user chose (renamed into place, so a file of the same name survives a cancelled or
 // failed job) or to the CUPS queue. Qt's own print engines cannot abort a document: ending the
@@ -95,13 +72,14 @@ struct PrinterTextDevice::State {
     std::unique_ptr<PrintSpool> spool;
     std::unique_ptr<QPdfWriter> sheets;
     QPainter painter;
-    QFont font;
-    // The drawing font measured on the sheets, for breaking lines wider than a sheet.
-    std::optional<QFontMetricsF> metrics;
-    qreal lineSpacing = 0;
-    qreal ascent = 0;
-    qreal pageWidth = 0;
-    int linesPerSheet = 1;
+    std::optional<PageLayout> layout;
+    // For a PDF file: what was drawn, and the document as Qt wrote it, which goes into the spool
+    // once readers have been told its text.
+    std::unique_ptr<DrawnText> drawn;
+    std::unique_ptr<PrintSpool> drawnPdf;
+    // The target as messages name it.
+    QString targetLabel;
+    int widerLines = 0;
 
     // The line being written, drawn at its line end.
     QString pending;
@@ -125,6 +103,8 @@ struct PrinterTextDevice::State {
     {
         // A full disk shows at the first sheet written after it, not only at the end.
         spool->checkWritten();
+        if (drawnPdf)
+            drawnPdf->checkWritten();
         checkStop();
         if (!sheets->newPage())
             fail(QStringLiteral("The printer \"%1\" cannot start a new sheet.")
@@ -139,45 +119,25 @@ struct PrinterTextDevice::State {
             feedSheet();
             ejectPending = false;
         }
-        while (row >= linesPerSheet) {
+        while (row >= layout->linesPerSheet()) {
             feedSheet();
-            row -= linesPerSheet;
+            row -= layout->linesPerSheet();
         }
-    }
-
-    QStringList wrap(const QString& text) const
-    {
-        // Measuring a line of millions of characters whole would take long and could not be
-        // stopped; one that long is broken at once.
-        const bool mayFit
-            = static_cast<qreal>(text.size()) <= 4 * pageWidth / metrics->averageCharWidth() + 1;
-        if (mayFit && metrics->horizontalAdvance(text) <= pageWidth)
-            return { text };
-        return breakIntoPieces(text, pageWidth, [this](QStringView cluster) {
-            checkStop();
-            return metrics->horizontalAdvance(cluster.toString());
-        });
     }
 
     // Draws the pending text on the current row (and the rows below when it has to be broken).
     void drawPending()
     {
-        QString text = std::exchange(pending, QString());
-        // Trailing spaces draw nothing, but could push a line over the edge.
-        qsizetype end = text.size();
-        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-            --end;
-        if (end == 0)
-            return;
-        text.truncate(end);
-        const QStringList pieces = wrap(text);
+        const QStringList pieces = layout->pieces(std::exchange(pending, QString()));
+        if (pieces.size() > 1)
+            ++widerLines;
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             if (i > 0) {
                 ++row;
                 checkStop();
             }
             placeRow();
-            painter.drawText(QPointF(0, row * lineSpacing + ascent), pieces[i]);
+            layout->drawLine(painter, row, pieces[i], drawn.get());
         }
     }
 
@@ -187,6 +147,31 @@ struct PrinterTextDevice::State {
         if (painter.isActive() && !painter.end())
             fail(QStringLiteral("The printer \"%1\" cannot finish the document.")
                      .arg(printerLabel(target)));
+    }
+
+    // Puts the finished PDF into the spool, telling readers the text of clusters whose glyphs do
+    // not say it themselves. Should that fail, the document goes out as drawn, its text only
+    // partly searchable.
+    void spoolDrawnPdf()
+    {
+        if (!drawnPdf)
+            return;
+        drawnPdf->commit();
+        const QString drawnPath = QFile::decodeName(drawnPdf->documentPath().c_str());
+        QTemporaryFile marked(QDir::tempPath() + QStringLiteral("/pimlai-XXXXXX.pdf"));
+        const bool isMarked = marked.open() && markActualText(drawnPath, marked.fileName(), *drawn);
+        drawn.reset();
+        QFile source(isMarked ? marked.fileName() : drawnPath);
+        if (!source.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("Cannot read the finished document: %1").arg(source.errorString()));
+        QByteArray chunk;
+        while (!(chunk = source.read(1024 * 1024)).isEmpty()) {
+            spool->write(chunk);
+            spool->checkWritten();
+        }
+        if (source.error() != QFileDevice::NoError)
+            fail(QStringLiteral("Cannot read the finished document: %1").arg(source.errorString()));
+        drawnPdf.reset();
     }
 
     // Hands the document to CUPS with the settings Qt itself would send, and reports a refusal:
@@ -255,7 +240,7 @@ PrinterTextDevice::~PrinterTextDevice()
     }
 }
 
-void PrinterTextDevice::open(const QFont& font)
+void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
 {
     State& s = *state_;
     if (s.active)
@@ -271,6 +256,9 @@ void PrinterTextDevice::open(const QFont& font)
     if (!toStream && !toFile && !target.isValid())
         fail(QStringLiteral("The printer \"%1\" is not available.").arg(target.printerName()));
 
+    s.targetLabel = toStream ? s.streamLabel
+        : toFile             ? QStringLiteral("the file \"%1\"").arg(printerLabel(target))
+                             : target.printerName();
     if (toStream)
         s.spool = PrintSpool::toStream(s.streamFd, s.streamLabel);
     else if (toFile)
@@ -281,35 +269,43 @@ void PrinterTextDevice::open(const QFont& font)
             QStringLiteral("the print spool of \"%1\"").arg(target.printerName()));
     s.spool->setStopRequest(s.stop);
 
-    s.sheets = std::make_unique<QPdfWriter>(s.spool.get());
+    // A PDF for people to read is drawn into a file of its own first, to be marked with its text
+    // when complete; one for a print queue goes straight into the spool.
+    s.drawn.reset();
+    s.drawnPdf.reset();
+    if (toStream || toFile) {
+        s.drawn = std::make_unique<DrawnText>();
+        try {
+            s.drawnPdf = PrintSpool::forQueue(s.targetLabel);
+        } catch (...) {
+            abort();
+            throw;
+        }
+        s.drawnPdf->setStopRequest(s.stop);
+    }
+    s.sheets = s.drawnPdf ? std::make_unique<QPdfWriter>(s.drawnPdf.get())
+                          : std::make_unique<QPdfWriter>(s.spool.get());
     QPdfWriter& sheets = *s.sheets;
-    sheets.setResolution(target.resolution());
-    // The layout carries the full-page mode of the printer, too.
+    // The page layout draws in its own unit from the corner of the printable area.
+    sheets.setResolution(kLayoutResolution);
     sheets.setPageLayout(target.pageLayout());
     sheets.setTitle(target.docName());
-    sheets.setCreator(target.creator());
+    sheets.setCreator(QStringLiteral("PIMLAI " PIMLAI_VERSION));
 
     if (!s.painter.begin(&sheets)) {
         s.sheets.reset();
+        s.drawnPdf.reset();
+        s.drawn.reset();
         s.spool.reset();
         fail(QStringLiteral("The printer \"%1\" cannot start a document.")
                  .arg(printerLabel(target)));
     }
     s.active = true;
 
-    installThaiFontSubstitutes();
-    // Only the face name and point size count; the fixed-pitch hint keeps columns when the face
-    // is missing altogether.
-    s.font = QFont(font.family());
-    s.font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() : 6);
-    s.font.setStyleHint(QFont::TypeWriter);
-    s.painter.setFont(s.font);
+    s.layout.emplace(fitTo ? PageLayout::fitted(font, target.pageLayout(), *fitTo)
+                           : PageLayout(font, target.pageLayout()));
     s.painter.setPen(Qt::black);
-    s.metrics.emplace(s.font, &sheets);
-    s.lineSpacing = s.metrics->lineSpacing();
-    s.ascent = s.metrics->ascent();
-    s.pageWidth = sheets.width();
-    s.linesPerSheet = std::max(1, static_cast<int>(std::floor(sheets.height() / s.lineSpacing)));
+    s.widerLines = 0;
     s.pending.clear();
     s.row = 0;
     s.ejectPending = false;
@@ -365,6 +361,7 @@ void PrinterTextDevice::close()
         s.drawPending();
         s.finishPainting();
         s.sheets.reset();
+        s.spoolDrawnPdf();
         s.spool->commit();
         if (s.streamFd < 0 && s.target.outputFormat() != QPrinter::PdfFormat)
             s.deliverToQueue();
@@ -383,9 +380,13 @@ void PrinterTextDevice::abort()
     // Dropped first, so that ending the painter writes none of the rest of the document.
     if (s.spool)
         s.spool->discard();
+    if (s.drawnPdf)
+        s.drawnPdf->discard();
     if (s.painter.isActive())
         s.painter.end();
     s.sheets.reset();
+    s.drawnPdf.reset();
+    s.drawn.reset();
     s.spool.reset();
 }
 
@@ -407,7 +408,17 @@ int PrinterTextDevice::sheetCount() const
 
 int PrinterTextDevice::linesPerSheet() const
 {
-    return state_->linesPerSheet;
+    return state_->layout ? state_->layout->linesPerSheet() : 1;
+}
+
+int PrinterTextDevice::widerLineCount() const
+{
+    return state_->widerLines;
+}
+
+const PageLayout* PrinterTextDevice::layout() const
+{
+    return state_->layout ? &*state_->layout : nullptr;
 }
 
 } // namespace pimlai

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page_layout.h"
 #include "printer_error.h"
 #include "text_device.h"
 
@@ -8,17 +9,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class QPrinter;
 
 namespace pimlai {
-
-// Breaks text into pieces no wider than width, the way a line wider than the sheet continues on
-// the next line: only ever between two grapheme clusters, so a Thai mark stays on its letter. A
-// cluster wider than width on its own makes a piece of its own. advance measures a cluster.
-QStringList breakIntoPieces(
-    const QString& text, qreal width, const std::function<qreal(QStringView)>& advance);
 
 // Draws text lines on a printer, the way a line printer would: each line at the left edge of the
 // printable area in the drawing font, one line down at each line end, a new sheet at a form feed
@@ -40,9 +36,10 @@ public:
     // output file. Set before open().
     void setOutputStream(int fd, const QString& label);
 
-    // Begins the document, drawing in the given font (face name and point size). Throws
-    // PrinterError naming the printer when there is none or it cannot start a document.
-    void open(const QFont& font);
+    // Begins the document, drawing in the given font (face name and point size), or with fitTo
+    // in the largest size at which that much text fits a sheet. Throws PrinterError naming the
+    // printer when there is none or it cannot start a document.
+    void open(const QFont& font, std::optional<TextExtent> fitTo = std::nullopt);
     void write(std::string_view bytes) override;
     void writeLineEnd() override;
     // Ends the document and hands it to the printer: to the chosen PDF file or the print queue.
@@ -57,6 +54,10 @@ public:
     int sheetCount() const;
     // How many lines of the drawing font one sheet holds; known once open.
     int linesPerSheet() const;
+    // Lines of the current document that were wider than the sheet and continued.
+    int widerLineCount() const;
+    // Where lines go on the sheets; known once open.
+    const PageLayout* layout() const;
 
 private:
     struct State;

@@ -2,29 +2,75 @@
 
 #include "platform/dialogs.h"
 #include "platform/printer_text_device.h"
+#include "report/cp874.h"
 #include "report/report_file.h"
 
 #include <QFileInfo>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace pimlai {
 
 namespace {
 // Jobs up to this many pages are over before a progress window would be read.
 constexpr int kFewPages = 3;
+
+// Takes the measure of what the print job writes.
+class MeasuringDevice final : public TextDevice {
+public:
+    void write(std::string_view bytes) override
+    {
+        if (bytes == "\f") {
+            pageLines_ = -1; // the form feed's own line end follows
+            return;
+        }
+        line_ += bytes;
+    }
+    void writeLineEnd() override
+    {
+        ++pageLines_;
+        extent_.lines = std::max(extent_.lines, pageLines_);
+        std::size_t end = line_.find_last_not_of(' ');
+        line_.resize(end == std::string::npos ? 0 : end + 1);
+        if (!line_.empty()) {
+            const std::u16string text = decodeCp874(line_);
+            extent_.columns = std::max(
+                extent_.columns, columnCount(QStringView(text.data(), qsizetype(text.size()))));
+        }
+        line_.clear();
+    }
+    TextExtent extent() const { return extent_; }
+
+private:
+    std::string line_;
+    int pageLines_ = 0;
+    TextExtent extent_;
+};
 } // namespace
+
+TextExtent measurePages(
+    ReportFile& report, const PageIndex& index, PageRange range, CompensationWidth width)
+{
+    MeasuringDevice device;
+    writePages(report, index, range, width, device);
+    return device.extent();
+}
 
 bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
     const std::string& reportFileName, const PageIndex& index, PageRange range,
-    CompensationWidth width)
+    CompensationWidth width, bool fitToSheet, int* widerLines)
 {
     ReportFile report(reportFileName);
     // An empty range has nothing to print; the printer would still feed a blank sheet.
     if (range.last < range.first)
         return true;
     printer.setDocName(QFileInfo(QString::fromStdString(reportFileName)).fileName());
+    std::optional<TextExtent> fitTo;
+    if (fitToSheet)
+        fitTo = measurePages(report, index, range, width);
     PrinterTextDevice device(printer);
-    device.open(printFont);
+    device.open(printFont, fitTo);
 
     const int pages = range.last - range.first + 1;
     std::unique_ptr<Progress> progress;
@@ -49,6 +95,8 @@ bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
         return false;
     }
     device.close();
+    if (widerLines)
+        *widerLines = device.widerLineCount();
     return true;
 }
 

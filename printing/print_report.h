@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/page_layout.h"
 #include "printing/print_job.h"
 
 #include <QFont>
@@ -16,9 +17,16 @@ namespace pimlai {
 // shows a progress dialog over parent whose Cancel discards the document. Throws IoError when the
 // report cannot be read and PrinterError when the printer cannot print; nothing half-printed is
 // sent then. An empty range (last before first) prints nothing at all, not even a blank sheet.
-// Returns false when the user cancelled.
+// Returns false when the user cancelled. With fitToSheet the font size is the largest at which
+// every page of the range fits one sheet (see PageLayout::fitted); otherwise the lines wider than
+// the sheet are counted into widerLines when given.
 bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
     const std::string& reportFileName, const PageIndex& index, PageRange range,
-    CompensationWidth width);
+    CompensationWidth width, bool fitToSheet = false, int* widerLines = nullptr);
+
+// The widest line (in columns, after compensation) and the longest page (in lines) of the
+// range, as the print job would write them. Throws IoError when the report cannot be read.
+TextExtent measurePages(
+    ReportFile& report, const PageIndex& index, PageRange range, CompensationWidth width);
 
 } // namespace pimlai

@@ -1,5 +1,6 @@
 #include "print_settings.h"
 
+#include "platform/page_layout.h"
 #include "platform/thai_fonts.h"
 
 #include <QFontInfo>
@@ -13,6 +14,7 @@ PrintSettings::PrintSettings()
     , printFont_(defaultPrintFont())
 {
     printer_->setPageOrientation(QPageLayout::Portrait);
+    setSheetMargins(*printer_, kDefaultMarginMillimetres);
 }
 
 QFont PrintSettings::defaultPrintFont()

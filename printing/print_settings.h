@@ -15,8 +15,8 @@ inline constexpr qreal kDefaultPrintPointSize = 6;
 // nothing of it is saved between runs.
 class PrintSettings {
 public:
-    // The system's default printer (or a PDF printer when there is none), portrait, and the print
-    // font "Couria New Thai" 6 pt.
+    // The system's default printer (or a PDF printer when there is none), portrait, margins of
+    // kDefaultMarginMillimetres, and the print font "Couria New Thai" 6 pt.
     PrintSettings();
     ~PrintSettings();
     PrintSettings(const PrintSettings&) = delete;
@@ -35,9 +35,14 @@ public:
     bool isLandscape() const;
     void setLandscape(bool landscape);
 
+    // Each report page printed on one sheet, as large as it fits; off at the start of a run.
+    bool fitToSheet() const { return fitToSheet_; }
+    void setFitToSheet(bool fit) { fitToSheet_ = fit; }
+
 private:
     std::unique_ptr<QPrinter> printer_;
     QFont printFont_;
+    bool fitToSheet_ = false;
 };
 
 } // namespace pimlai

@@ -15,6 +15,8 @@ namespace {
 
 // Bigger than any sheet is tall: a single glyph of this size could not be printed at all.
 constexpr double kLargestFontSize = 1000;
+// Half the short side of the smallest usual sheet (A6): wider margins leave no room to print.
+constexpr double kLargestMargins = 50;
 // Below this a line is a hair's breadth high: a page of a report would need a magnifier, and a
 // size such as 0.01 would only feed blank-looking sheets.
 constexpr double kSmallestFontSize = 2;
@@ -46,6 +48,13 @@ struct Options {
         QStringLiteral("POINTS") };
     QCommandLineOption landscape { { QStringLiteral("l"), QStringLiteral("landscape") },
         QStringLiteral("Landscape orientation (default portrait).") };
+    QCommandLineOption fit { QStringLiteral("fit"),
+        QStringLiteral("Print each page on one sheet as large as it fits (at most %1 pt).")
+            .arg(kLargestFitPointSize) };
+    QCommandLineOption margins { QStringLiteral("margins"),
+        QStringLiteral("Margin on every side of the sheet, in millimetres (default %1).")
+            .arg(kDefaultMarginMillimetres),
+        QStringLiteral("MM") };
     QCommandLineOption compensation { { QStringLiteral("c"), QStringLiteral("compensation") },
         QStringLiteral("Spaces that mark a column gap: none, 1, 2 or 3 (default 2)."),
         QStringLiteral("WIDTH") };
@@ -56,8 +65,8 @@ struct Options {
     {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
         parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-        parser.addOptions(
-            { help, version, pages, output, printer, font, size, landscape, compensation, text });
+        parser.addOptions({ help, version, pages, output, printer, font, size, landscape, fit,
+            margins, compensation, text });
         parser.addPositionalArgument(QStringLiteral("REPORT"), QStringLiteral("The report file."));
     }
 };
@@ -206,6 +215,19 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
 
     options.landscape = parser.isSet(o.landscape);
+    options.fit = parser.isSet(o.fit);
+
+    if (parser.isSet(o.margins)) {
+        const QString text = parser.value(o.margins);
+        bool ok = false;
+        const double margins = text.toDouble(&ok);
+        if (!ok || !std::isfinite(margins) || margins < 0 || margins > kLargestMargins)
+            return usageError(
+                QStringLiteral("Bad margins \"%1\": give a number of millimetres from 0 to %2.")
+                    .arg(text)
+                    .arg(kLargestMargins));
+        options.margins = margins;
+    }
 
     if (parser.isSet(o.compensation)) {
         const QString text = parser.value(o.compensation);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/page_layout.h"
 #include "printing/print_settings.h"
 #include "report/compensation.h"
 
@@ -43,6 +44,10 @@ struct PrintOptions {
     QString fontFamily;
     double fontSize = kDefaultPrintPointSize;
     bool landscape = false;
+    // Each page as large as it fits on one sheet, instead of in the font size.
+    bool fit = false;
+    // On every side of the sheet; the printer's unprintable area is never printed on.
+    double margins = kDefaultMarginMillimetres;
     CompensationWidth width = kCompensationDefault;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/print_server.h"
 #include "platform/printer_text_device.h"
+#include "printing/print_report.h"
 #include "report/io_error.h"
 #include "report/page_index.h"
 #include "report/report_file.h"
@@ -104,8 +105,8 @@ int printCommand(const PrintOptions& options)
     }
     QPrinter& printer = *target;
     printer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    setSheetMargins(printer, options.margins);
     printer.setDocName(options.report.section(QLatin1Char('/'), -1));
-    printer.setCreator(QStringLiteral("pimlai-print"));
 
     QFont font(options.fontFamily);
     font.setPointSizeF(options.fontSize);
@@ -121,12 +122,19 @@ int printCommand(const PrintOptions& options)
         device.setOutputStream(STDOUT_FILENO, QStringLiteral("standard output"));
     try {
         ReportFile file(pages->path);
-        device.open(font);
+        std::optional<TextExtent> fitTo;
+        if (options.fit)
+            fitTo = measurePages(file, pages->index, pages->range, options.width);
+        device.open(font, fitTo);
         const bool whole = writePages(
             file, pages->index, pages->range, options.width, device, {}, stopRequested);
         if (!whole)
             throw PrintStopped();
         device.close();
+        if (device.widerLineCount() > 0)
+            reportError(QStringLiteral("%1 line(s) were wider than the sheet and continued on the "
+                                       "next line; --landscape or --fit prints them whole.")
+                            .arg(device.widerLineCount()));
     } catch (const PrintStopped&) {
         device.abort();
         reportError(options.destination != Destination::Pdf

@@ -115,6 +115,17 @@ void TfmMain::createActions()
     setHint(print1_, QStringLiteral("Print"));
     exit1_ = addCommand(QStringLiteral("Exit1"), QStringLiteral("E&xit"), &TfmMain::Exit1Click);
 
+    printPreview1_ = addCommand(QStringLiteral("PrintPreview1"),
+        QStringLiteral("Print Pre&view..."), &TfmMain::PrintPreview1Click);
+    printPreview1_->setIcon(toolbarImage(ToolbarImage::PrintPreview));
+    setHint(
+        printPreview1_, QStringLiteral("Print Preview|Show the sheets a print job would produce"));
+    fitPageToSheet1_ = addCommand(QStringLiteral("FitPageToSheet1"),
+        QStringLiteral("&Fit Page to Sheet"), &TfmMain::FitPageToSheet1Click);
+    fitPageToSheet1_->setCheckable(true);
+    setHint(fitPageToSheet1_,
+        QStringLiteral("Fit Page to Sheet|Print each page on one sheet, as large as it fits"));
+
     next1_
         = addCommand(QStringLiteral("Next1"), QStringLiteral("&Next"), &TfmMain::NextButtonClick);
     next1_->setShortcut(QKeySequence(Qt::Key_F10));
@@ -170,6 +181,7 @@ void TfmMain::createMenus()
     file->addAction(close1_);
     file->addSeparator();
     file->addAction(printSetup_);
+    file->addAction(printPreview1_);
     file->addAction(print1_);
     file->addSeparator();
     file->addAction(exit1_);
@@ -181,6 +193,7 @@ void TfmMain::createMenus()
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->addAction(displayFontSetting1_);
     options->addAction(printFontSetting1_);
+    options->addAction(fitPageToSheet1_);
     options->addSeparator();
     QMenu* compensation = options->addMenu(QStringLiteral("&Compensation..."));
     compensation->setObjectName(QStringLiteral("Compensation1"));
@@ -208,6 +221,7 @@ void TfmMain::createToolBar()
     };
     addButton(open1_, QStringLiteral("OpenButton"));
     addButton(print1_, QStringLiteral("PrintButton"));
+    addButton(printPreview1_, QStringLiteral("PreviewButton"));
     addButton(orientation_, QStringLiteral("Orientation"));
     toolBar_->addSeparator();
 
@@ -273,7 +287,7 @@ void TfmMain::createStatusBar()
 
 void TfmMain::setReportCommandsEnabled(bool enabled)
 {
-    for (QAction* action : { print1_, orientation_, prevButton_, nextButton_ })
+    for (QAction* action : { print1_, printPreview1_, orientation_, prevButton_, nextButton_ })
         action->setEnabled(enabled);
 }
 

@@ -66,6 +66,9 @@ public:
     void PrintSetupClick();
     void OrientationClick();
     void PrintFontSetting1Click();
+    // Print preview and fit to sheet.
+    void PrintPreview1Click();
+    void FitPageToSheet1Click();
     // Which way the Orientation button shows the printer: portrait or landscape.
     pimlai::ToolbarImage orientationImage() const { return orientationImage_; }
 
@@ -147,6 +150,8 @@ private:
     QAction* close1_ = nullptr;
     QAction* printSetup_ = nullptr;
     QAction* print1_ = nullptr;
+    QAction* printPreview1_ = nullptr;
+    QAction* fitPageToSheet1_ = nullptr;
     QAction* exit1_ = nullptr;
     QAction* next1_ = nullptr;
     QAction* previous1_ = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/native_name.h"
 #include "platform/str_to_int.h"
 #include "platform/thai_fonts.h"
+#include "print_preview.h"
 #include "printing/print_range.h"
 #include "printing/print_report.h"
 #include "printing/print_settings.h"
@@ -34,8 +35,33 @@ void TfmMain::Print1Click()
     const PageRange range = resolvePrintRange(*answer, pageCount, currentPage);
     setStatusText(
         QStringLiteral("Start printing from page %1 to %2").arg(range.first).arg(range.last));
-    printReport(this, printer, settings_.printFont(), nativeName(reportFileName_), index_, range,
-        compensationWidth());
+    int widerLines = 0;
+    if (printReport(this, printer, settings_.printFont(), nativeName(reportFileName_), index_,
+            range, compensationWidth(), settings_.fitToSheet(), &widerLines)
+        && widerLines > 0)
+        setStatusText(QStringLiteral("Printed pages %1 to %2; %3 line(s) were wider than the sheet "
+                                     "and continued on the next line: print in landscape or "
+                                     "choose Options, Fit Page to Sheet.")
+                          .arg(range.first)
+                          .arg(range.last)
+                          .arg(widerLines));
+}
+
+void TfmMain::PrintPreview1Click()
+{
+    PrintPreview preview(settings_, nativeName(reportFileName_), index_, { 1, index_.PageCount() },
+        compensationWidth(), this);
+    const int answer = dialogs().exec(preview);
+    // Orientation and fit may have changed in the preview.
+    setOrientationImage(settings_.isLandscape() ? ToolbarImage::Landscape : ToolbarImage::Portrait);
+    fitPageToSheet1_->setChecked(settings_.fitToSheet());
+    if (answer == QDialog::Accepted)
+        Print1Click();
+}
+
+void TfmMain::FitPageToSheet1Click()
+{
+    settings_.setFitToSheet(fitPageToSheet1_->isChecked());
 }
 
 void TfmMain::PrintSetupClick()

@@ -100,6 +100,14 @@ QIcon toolbarImage(ToolbarImage image)
         return drawnIcon([](QPainter& p) { page(p, QRectF(3.5, 0.5, 9, 15), 5); });
     case ToolbarImage::Landscape:
         return drawnIcon([](QPainter& p) { page(p, QRectF(0.5, 3.5, 15, 9), 3); });
+    case ToolbarImage::PrintPreview:
+        return drawnIcon([](QPainter& p) {
+            page(p, QRectF(1.5, 0.5, 10, 13), 4);
+            p.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), 1.5));
+            p.setBrush(QColor(0xd8, 0xe8, 0xf8, 0xc0));
+            p.drawEllipse(QPointF(10, 9), 3, 3);
+            p.drawLine(QPointF(12.2, 11.2), QPointF(15, 14));
+        });
     }
     return QIcon();
 }

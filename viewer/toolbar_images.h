@@ -12,6 +12,7 @@ enum class ToolbarImage {
     Next = 19,
     Portrait = 20,
     Landscape = 21,
+    PrintPreview = 22,
 };
 
 // The glyph drawn for one index; drawn rather than loaded so it is sharp at any size and needs no

@@ -4,7 +4,9 @@
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_settings.h"
+#include "printing/sheet_plan.h"
 #include "viewer/main_window.h"
+#include "viewer/print_preview.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,9 +14,12 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -218,7 +223,159 @@ private slots:
                            .arg(pitch)));
     }
 
+    // The preview shows the sheets the job would produce; its orientation and fit are the
+    // printer's afterwards, and Print prints.
+    void previewShowsTheJob()
+    {
+        open();
+        bool seen = false;
+        const auto inspect = [&](QDialog& dialog) {
+            auto* preview = qobject_cast<PrintPreview*>(&dialog);
+            QVERIFY(preview);
+            QTRY_COMPARE(preview->sheetText(), QStringLiteral("Sheet 1 of 4"));
+            const QSizeF portrait = preview->plan()->layout().paperSize();
+            QVERIFY(portrait.height() > portrait.width());
+            previewAction(*preview, "PreviewLandscape")->trigger();
+            const QSizeF landscape = preview->plan()->layout().paperSize();
+            QVERIFY(landscape.width() > landscape.height());
+            QTRY_COMPARE(preview->sheetText(), QStringLiteral("Sheet 1 of 4"));
+            previewAction(*preview, "PreviewFitToSheet")->trigger();
+            QVERIFY(preview->plan()->layout().pointSize() > settings_->printFont().pointSizeF());
+            seen = true;
+            QTest::mouseClick(
+                preview->findChild<QPushButton*>(QStringLiteral("PreviewPrint")), Qt::LeftButton);
+        };
+        dialogs_->execAnswer = [&](QDialog& dialog) {
+            inspect(dialog);
+            return dialog.result();
+        };
+        dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::PageRange, 1, 1 };
+        QTest::mouseClick(button("PreviewButton"), Qt::LeftButton);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(seen);
+        QCOMPARE(dialogs_->errors, QStringList());
+        QVERIFY(settings_->isLandscape());
+        QVERIFY(settings_->fitToSheet());
+        QCOMPARE(window_->orientationImage(), ToolbarImage::Landscape);
+        QVERIFY(action("FitPageToSheet1")->isChecked());
+        const PdfInfo info = pdfInfo(pdf());
+        QCOMPARE(info.pages, 1);
+        QVERIFY(info.pageSize.width() > info.pageSize.height());
+    }
+
+    // Close prints nothing.
+    void previewClose()
+    {
+        open();
+        dialogs_->execAnswer = [&](QDialog& dialog) {
+            QTest::mouseClick(
+                dialog.findChild<QPushButton*>(QStringLiteral("PreviewClose")), Qt::LeftButton);
+            return dialog.result();
+        };
+        action("PrintPreview1")->trigger();
+        QCOMPARE(dialogs_->errors, QStringList());
+        QVERIFY(!dialogs_->printShown);
+        QVERIFY(!QFile::exists(pdf()));
+    }
+
+    // Of a long job only the sheets in sight are drawn, one or two to a row; zoom by Ctrl+wheel
+    // and the fit buttons.
+    void previewDrawsOnlySheetsInSight()
+    {
+        const QString name = dir_.filePath(QStringLiteral("long.out"));
+        {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int page = 1; page <= 500; ++page)
+                file.write("PAGE" + QByteArray::number(page) + (page < 500 ? "\r\n\f" : "\r\n"));
+        }
+        QVERIFY(window_->loadReport(name));
+        const auto inspect = [&](QDialog& dialog) {
+            auto* preview = qobject_cast<PrintPreview*>(&dialog);
+            QVERIFY(preview);
+            SheetView* view = preview->sheetView();
+            QVERIFY(QTest::qWaitForWindowExposed(preview));
+            QTRY_COMPARE(preview->sheetText(), QStringLiteral("Sheet 1 of 500"));
+            view->viewport()->repaint();
+            QVERIFY(view->sheetsPainted() >= 1 && view->sheetsPainted() <= 2);
+            previewAction(*preview, "TwoSheets")->trigger();
+            view->viewport()->repaint();
+            QVERIFY(view->sheetsPainted() >= 2 && view->sheetsPainted() <= 4);
+            view->showSheet(300);
+            QCOMPARE(preview->sheetText(), QStringLiteral("Sheet 301 of 500"));
+
+            previewAction(*preview, "FitWidth")->trigger();
+            const qreal width = view->scale();
+            previewAction(*preview, "FitSheet")->trigger();
+            QVERIFY(view->scale() <= width);
+            const qreal before = view->scale();
+            const QPointF at = view->viewport()->rect().center();
+            QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+            QVERIFY(view->scale() > before);
+        };
+        dialogs_->execAnswer = [&](QDialog& dialog) {
+            inspect(dialog);
+            return int(QDialog::Rejected);
+        };
+        action("PrintPreview1")->trigger();
+        QCOMPARE(dialogs_->errors, QStringList());
+    }
+
+    // A line wider than the sheet is counted on the status line; with Fit Page to Sheet it is
+    // printed whole in a larger or smaller size.
+    void wideLinesAndFit_data()
+    {
+        QTest::addColumn<bool>("fit");
+        QTest::newRow("print font size") << false;
+        QTest::newRow("fit page to sheet") << true;
+    }
+
+    void wideLinesAndFit()
+    {
+        QFETCH(bool, fit);
+        const QString name = dir_.filePath(QStringLiteral("wide.out"));
+        {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("START " + QByteArray(200, 'W') + " END\r\nSHORT\r\n");
+        }
+        QVERIFY(window_->loadReport(name));
+        QVERIFY(!action("FitPageToSheet1")->isChecked());
+        if (fit)
+            action("FitPageToSheet1")->trigger();
+        QCOMPARE(settings_->fitToSheet(), fit);
+        dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::AllPages, 0, 0 };
+        action("Print1")->trigger();
+        QCOMPARE(dialogs_->errors, QStringList());
+        const QList<PdfWord> words = pdfWords(pdf());
+        const double start = wordX(words, QStringLiteral("START"));
+        double endY = -1;
+        double startY = -1;
+        for (const PdfWord& word : words) {
+            if (word.text == QLatin1String("END"))
+                endY = word.y;
+            if (word.text == QLatin1String("START"))
+                startY = word.y;
+        }
+        QVERIFY(start >= 0 && endY >= 0);
+        QCOMPARE(qAbs(endY - startY) < 0.5, fit);
+        QCOMPARE(
+            window_->statusText().contains(QLatin1String("1 line(s) were wider than the sheet")),
+            !fit);
+    }
+
 private:
+    static QAction* previewAction(QWidget& preview, const char* name)
+    {
+        auto* found = preview.findChild<QAction*>(QLatin1String(name));
+        if (!found)
+            qFatal("no preview action %s", name);
+        return found;
+    }
+
     QString pdf() const { return dir_.filePath(QStringLiteral("out.pdf")); }
 
     void open()

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 
+#include <QDialog>
 #include <QFont>
 #include <QList>
 #include <QPrinter>
@@ -43,6 +44,9 @@ public:
     // The Save As dialog: what it was shown and what it answers.
     std::optional<pimlai::SaveDialogRequest> saveShown;
     std::optional<pimlai::SaveDialogResult> saveAnswer;
+    // What a dialog of the program's own answers; the test may work the dialog (it is shown)
+    // before answering. Rejected when not set.
+    std::function<int(QDialog&)> execAnswer;
 
     std::optional<QString> getOpenFileName(QWidget*, const QString& filter) override
     {
@@ -78,6 +82,15 @@ public:
     {
         questions << text;
         return questionAnswer;
+    }
+    int exec(QDialog& dialog) override
+    {
+        if (!execAnswer)
+            return QDialog::Rejected;
+        dialog.show();
+        const int result = execAnswer(dialog);
+        dialog.hide();
+        return result;
     }
     std::unique_ptr<pimlai::Progress> progress(QWidget*, const QString&, int steps) override
     {

@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QPointF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
@@ -40,6 +42,8 @@ private slots:
     void interruptedPdf_data();
     void interruptedPdf();
     void unreachablePrintServer();
+    void wideLinesFitAndMargins_data();
+    void wideLinesFitAndMargins();
 
 private:
     struct Result {
@@ -698,4 +702,53 @@ void PimlaiPrintTest::unreachablePrintServer()
 }
 
 QTEST_GUILESS_MAIN(PimlaiPrintTest)
+
+void PimlaiPrintTest::wideLinesFitAndMargins_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("told");
+    QTest::addColumn<double>("left"); // millimetres from the sheet's edge to the first word
+
+    QTest::newRow("wider than a portrait sheet") << QStringList {} << true << 10.0;
+    QTest::newRow("landscape") << QStringList { "-l" } << false << 10.0;
+    QTest::newRow("fit") << QStringList { "--fit" } << false << 10.0;
+    QTest::newRow("margins") << QStringList { "--margins", "15", "-l" } << false << 15.0;
+}
+
+// A line wider than the sheet is told on standard error with the way out; the margins are where
+// the first word starts.
+void PimlaiPrintTest::wideLinesFitAndMargins()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, told);
+    QFETCH(double, left);
+    writeFixture("wide.out", "START " + QByteArray(190, 'W') + " END\nSHORT\n");
+    QTemporaryDir out;
+    const QString target = out.filePath("wide.pdf");
+    const Result result
+        = run(QStringList { "-o", target } + options + QStringList { path("wide.out") });
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err,
+        told ? QByteArray("pimlai-print: 1 line(s) were wider than the sheet and continued on the "
+                          "next line; --landscape or --fit prints them whole.\n")
+             : QByteArray());
+
+    QProcess bbox;
+    bbox.start(QStringLiteral("pdftotext"), { "-bbox", target, "-" });
+    QVERIFY(bbox.waitForFinished(60000));
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>(\\w+)</word>"));
+    QMap<QString, QPointF> at;
+    for (auto it = word.globalMatch(QString::fromUtf8(bbox.readAllStandardOutput()));
+         it.hasNext();) {
+        const auto m = it.next();
+        at.insert(m.captured(3), QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+    }
+    QVERIFY(at.contains("START") && at.contains("END"));
+    QVERIFY2(qAbs(at["START"].x() - left * 72 / 25.4) < 1.5,
+        qPrintable(QString::number(at["START"].x())));
+    // Continued lines put END below START.
+    QCOMPARE(at["END"].y() > at["START"].y() + 0.5, told);
+}
+
 #include "pimlai_print_test.moc"

@@ -21,6 +21,8 @@ private slots:
     void commandLine();
     void usageErrors_data();
     void usageErrors();
+    void fitAndMargins_data();
+    void fitAndMargins();
 };
 
 void PrintOptionsTest::pageSelection_data()
@@ -216,6 +218,10 @@ void PrintOptionsTest::usageErrors_data()
         << QStringList { "-o", "", "r.out" } << "The PDF file name is empty.";
     QTest::newRow("empty printer name")
         << QStringList { "--printer=", "r.out" } << "The printer name is empty.";
+    QTest::newRow("negative margins") << QStringList { "--margins", "-1",
+        "r.out" } << "Bad margins \"-1\": give a number of millimetres from 0 to 50.";
+    QTest::newRow("margins too wide") << QStringList { "--margins", "51",
+        "r.out" } << "Bad margins \"51\": give a number of millimetres from 0 to 50.";
     QTest::newRow("empty font") << QStringList { "-f", "", "r.out" } << "The font family is empty.";
 }
 
@@ -226,6 +232,28 @@ void PrintOptionsTest::usageErrors()
     const CommandLine line = parseCommandLine(arguments);
     QCOMPARE(line.action, CommandLine::Action::UsageError);
     QTEST(line.error, "error");
+}
+
+void PrintOptionsTest::fitAndMargins_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<double>("margins");
+
+    QTest::newRow("defaults") << QStringList { "r.out" } << false << 10.0;
+    QTest::newRow("fit") << QStringList { "--fit", "r.out" } << true << 10.0;
+    QTest::newRow("margins") << QStringList { "--margins", "4.5", "r.out" } << false << 4.5;
+    QTest::newRow("no margins") << QStringList { "--margins=0", "--fit", "r.out" } << true << 0.0;
+}
+
+void PrintOptionsTest::fitAndMargins()
+{
+    QFETCH(QStringList, arguments);
+    arguments.prepend(QStringLiteral("pimlai-print"));
+    const CommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    QTEST(line.options.fit, "fit");
+    QTEST(line.options.margins, "margins");
 }
 
 QTEST_GUILESS_MAIN(PrintOptionsTest)

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPointF>
+#include <QRectF>
+#include <QStringList>
+
+#include <functional>
+
+class QPainter;
+class QPrinter;
+
+namespace pimlai {
+
+class DrawnText;
+
+// The margin on every side of a sheet unless Print Setup or --margins says otherwise.
+inline constexpr qreal kDefaultMarginMillimetres = 10;
+// Fit to sheet never prints larger than this.
+inline constexpr qreal kLargestFitPointSize = 14;
+// The unit a page layout draws in: a painter on a sheet is set up in dots of this resolution.
+inline constexpr int kLayoutResolution = 1200;
+
+// How much room a range of report pages needs: its widest line in columns and its longest page
+// in lines.
+struct TextExtent {
+    int columns = 0;
+    int lines = 0;
+};
+
+// The columns a line takes in a fixed-pitch font: one per character, none for a Thai vowel or
+// tone mark (any non-spacing mark).
+int columnCount(QStringView text);
+
+// Breaks text into pieces no wider than width, the way a line wider than the sheet continues on
+// the next line: only ever between two grapheme clusters, so a Thai mark stays on its letter. A
+// cluster wider than width on its own makes a piece of its own. advance measures a cluster.
+QStringList breakIntoPieces(
+    const QString& text, qreal width, const std::function<qreal(QStringView)>& advance);
+
+// The pieces a line is printed in when columns fit across the sheet: the line itself, or when it
+// is wider, pieces that fit, each continuing on the next line. Trailing spaces are dropped; an
+// empty line gives none.
+QStringList linePieces(const QString& line, int columns);
+
+// Sets margins of the given size on every side of the printer's sheets, raised to the printer's
+// own unprintable area where that is wider.
+void setSheetMargins(QPrinter& printer, qreal millimetres);
+
+// Where report lines go on a sheet and how they are drawn, for any painter on a paged device: a
+// printer, a PDF file, a preview. Lines are drawn one cell per column from the top left corner of
+// the printable area (inside the margins), each Thai cluster shaped by the font and put in the
+// cell of its letter, so columns stay columns whatever the font's marks do. The painter's origin
+// is that corner and its unit a dot of kLayoutResolution.
+class PageLayout {
+public:
+    // The print font's face name and point size on a sheet of the given paper, orientation and
+    // margins.
+    PageLayout(const QFont& font, const QPageLayout& sheet);
+    // The largest font size, at most kLargestFitPointSize, at which extent fits one sheet: its
+    // widest line across and its longest page down.
+    static PageLayout fitted(const QFont& font, const QPageLayout& sheet, TextExtent extent);
+
+    // The drawing font, sized in dots.
+    const QFont& font() const { return font_; }
+    qreal pointSize() const;
+    const QPageLayout& sheet() const { return sheet_; }
+    // The whole sheet and the printable area on it, in dots.
+    QSizeF paperSize() const;
+    QRectF printableArea() const;
+
+    qreal cellWidth() const { return cellWidth_; }
+    qreal lineSpacing() const { return lineSpacing_; }
+    int linesPerSheet() const { return linesPerSheet_; }
+    int columnsPerLine() const { return columnsPerLine_; }
+
+    // The pieces a line is drawn in (see linePieces).
+    QStringList pieces(const QString& line) const { return linePieces(line, columnsPerLine_); }
+    // Draws a piece on the given line of the sheet. With a record, tells it what each drawn
+    // glyph stands for (for PDF text).
+    void drawLine(
+        QPainter& painter, int row, const QString& text, DrawnText* record = nullptr) const;
+
+private:
+    PageLayout(const QFont& font, const QPageLayout& sheet, int pixelSize);
+
+    QFont font_;
+    QPageLayout sheet_;
+    qreal cellWidth_ = 1;
+    qreal lineSpacing_ = 1;
+    qreal ascent_ = 0;
+    int linesPerSheet_ = 1;
+    int columnsPerLine_ = 1;
+};
+
+} // namespace pimlai

@@ -1,0 +1,209 @@
+#include "pdf_actual_text.h"
+
+#include "platform/drawn_text.h"
+
+#include <QFile>
+
+#include <zlib.h>
+
+#include <map>
+#include <vector>
+
+namespace pimlai {
+
+namespace {
+
+QByteArray inflateStream(const QByteArray& in, bool* ok)
+{
+    QByteArray out;
+    z_stream z {};
+    *ok = inflateInit(&z) == Z_OK;
+    if (!*ok)
+        return out;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    z.avail_in = uInt(in.size());
+    char buffer[65536];
+    int rc = Z_OK;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            *ok = false;
+            break;
+        }
+        out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+    } while (rc != Z_STREAM_END);
+    inflateEnd(&z);
+    return out;
+}
+
+QByteArray deflateStream(const QByteArray& in)
+{
+    uLongf size = compressBound(uLong(in.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+        reinterpret_cast<const Bytef*>(in.constData()), uLong(in.size()), Z_DEFAULT_COMPRESSION);
+    out.truncate(qsizetype(size));
+    return out;
+}
+
+QByteArray utf16Hex(const QString& text)
+{
+    QByteArray hex("FEFF");
+    for (QChar c : text) // UTF-16 code units, surrogates included
+        hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return hex;
+}
+
+int numberAfter(const QByteArray& data, const char* key)
+{
+    const qsizetype at = data.indexOf(key);
+    if (at < 0)
+        return -1;
+    qsizetype p = at + qsizetype(qstrlen(key));
+    int value = 0;
+    bool any = false;
+    while (p < data.size() && data[p] >= '0' && data[p] <= '9') {
+        value = value * 10 + (data[p++] - '0');
+        any = true;
+    }
+    return any ? value : -1;
+}
+
+} // namespace
+
+bool markActualText(const QString& source, const QString& target, DrawnText& drawn, QString* error)
+{
+    auto fail = [error](const char* why) {
+        if (error)
+            *error = QString::fromLatin1(why);
+        return false;
+    };
+    if (!drawn.finishRecording())
+        return fail("the record of the drawn text is incomplete");
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail("cannot read the file");
+    // The cross-reference table Qt writes: one section from object 0, then the trailer.
+    const qint64 size = in.size();
+    in.seek(qMax<qint64>(0, size - 64));
+    const QByteArray tail = in.read(64);
+    const qint64 xrefAt = numberAfter(tail, "startxref\n");
+    if (xrefAt <= 0 || xrefAt >= size || !in.seek(xrefAt))
+        return fail("no cross-reference table");
+    const QByteArray xref = in.read(size - xrefAt);
+    if (!xref.startsWith("xref\n0 "))
+        return fail("no cross-reference table");
+    const int count = numberAfter(xref, "xref\n0 ");
+    const qsizetype entries = xref.indexOf('\n', 7) + 1;
+    const qsizetype trailerAt = entries + qsizetype(count) * 20;
+    if (count <= 0 || xref.size() < trailerAt || !xref.mid(trailerAt).startsWith("trailer\n"))
+        return fail("unexpected cross-reference table");
+    std::map<qint64, int> byOffset;
+    for (int i = 1; i < count; ++i) {
+        const QByteArray entry = xref.mid(entries + qsizetype(i) * 20, 20);
+        if (entry.at(17) == 'n')
+            byOffset[entry.left(10).toLongLong()] = i;
+    }
+    const QByteArray trailer = xref.mid(trailerAt, xref.lastIndexOf("startxref\n") - trailerAt);
+
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail("cannot write the file");
+    const qint64 firstObject = byOffset.empty() ? xrefAt : byOffset.begin()->first;
+    in.seek(0);
+    out.write(in.read(firstObject));
+    std::vector<qint64> newOffsets(size_t(count), -1);
+    // Qt writes each page's dictionary before its content stream, and the stream's length as
+    // the object right after the stream.
+    int contentsObject = -1;
+    int lengthObject = -1;
+    QByteArray newLength;
+    qsizetype runIndex = 0;
+    for (auto it = byOffset.begin(); it != byOffset.end(); ++it) {
+        const auto next = std::next(it);
+        const qint64 end = next == byOffset.end() ? xrefAt : next->first;
+        const int object = it->second;
+        in.seek(it->first);
+        QByteArray body = in.read(end - it->first);
+        if (body.contains("/Type /Page\n"))
+            contentsObject = numberAfter(body, "/Contents ");
+        if (object == contentsObject) {
+            lengthObject = numberAfter(body, "/Length ");
+            const qsizetype s = body.indexOf(">>\nstream\n");
+            const qsizetype e = body.lastIndexOf("\nendstream\n");
+            if (lengthObject < 0 || s < 0 || e < s || !body.contains("/FlateDecode"))
+                return fail("unexpected page contents");
+            bool ok = false;
+            const QByteArray data = inflateStream(body.mid(s + 10, e - s - 10), &ok);
+            if (!ok)
+                return fail("cannot read page contents");
+            QByteArray text;
+            text.reserve(data.size() + data.size() / 2);
+            bool inRun = false;
+            quint32 groupsLeft = 0;
+            quint32 glyphsLeft = 0;
+            QString actual;
+            for (qsizetype p = 0; p < data.size();) {
+                qsizetype nl = data.indexOf('\n', p);
+                if (nl < 0)
+                    nl = data.size() - 1;
+                const QByteArrayView line(data.constData() + p, nl - p);
+                if (line == "BT") {
+                    if (runIndex >= drawn.runCount() || !drawn.takeNumber(groupsLeft))
+                        return fail("more text in the file than was drawn");
+                    ++runIndex;
+                    inRun = true;
+                    glyphsLeft = 0;
+                } else if (line == "ET") {
+                    if (inRun && (groupsLeft != 0 || glyphsLeft != 0))
+                        return fail("fewer glyphs in the file than were drawn");
+                    inRun = false;
+                } else if (inRun && line.endsWith("> Tj")) {
+                    if (glyphsLeft == 0) {
+                        quint32 id = 0;
+                        if (groupsLeft == 0 || !drawn.takeNumber(glyphsLeft)
+                            || !drawn.takeNumber(id) || glyphsLeft == 0
+                            || id > quint32(drawn.textCount()))
+                            return fail("more glyphs in the file than were drawn");
+                        --groupsLeft;
+                        actual = id == 0 ? QString() : drawn.text(id);
+                        if (!actual.isEmpty())
+                            text += "/Span <</ActualText <" + utf16Hex(actual) + ">>> BDC\n";
+                    }
+                    text.append(data.constData() + p, nl + 1 - p);
+                    if (--glyphsLeft == 0 && !actual.isEmpty())
+                        text += "EMC\n";
+                    p = nl + 1;
+                    continue;
+                }
+                text.append(data.constData() + p, nl + 1 - p);
+                p = nl + 1;
+            }
+            const QByteArray packed = deflateStream(text);
+            body = body.left(s + 10) + packed + body.mid(e);
+            newLength = QByteArray::number(packed.size());
+            contentsObject = -1;
+        } else if (object == lengthObject) {
+            body = QByteArray::number(object) + " 0 obj\n" + newLength + "\nendobj\n";
+            lengthObject = -1;
+        }
+        newOffsets[size_t(object)] = out.pos();
+        out.write(body);
+    }
+    if (runIndex != drawn.runCount())
+        return fail("less text in the file than was drawn");
+    const qint64 newXref = out.pos();
+    QByteArray table = "xref\n0 " + QByteArray::number(count) + "\n" + xref.mid(entries, 20);
+    for (int i = 1; i < count; ++i)
+        table += newOffsets[size_t(i)] < 0
+            ? xref.mid(entries + qsizetype(i) * 20, 20)
+            : QByteArray::number(newOffsets[size_t(i)]).rightJustified(10, '0') + " 00000 n \n";
+    out.write(table + trailer + "startxref\n" + QByteArray::number(newXref) + "\n%%EOF\n");
+    if (out.error() != QFileDevice::NoError || !out.flush())
+        return fail("cannot write the file");
+    return true;
+}
+
+} // namespace pimlai

@@ -1,0 +1,154 @@
+#include "sheet_plan.h"
+
+#include "report/cp874.h"
+#include "report/io_error.h"
+#include "report/page_reader.h"
+#include "report/report_file.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace pimlai {
+
+namespace {
+
+// Goes through the lines of one page of the job the way the printer text device places them:
+// draw(row, piece) for every piece drawn, rows counted from the top of the page's first sheet.
+// Returns the last row drawn on, or -1 when the page draws nothing. Stops once the rows up to
+// lastRowWanted are placed.
+int placePage(ReportFile& report, const PageIndex& index, PageRange range, int page,
+    CompensationWidth width, int columns, const std::function<void(int, const QString&)>& draw,
+    int lastRowWanted = std::numeric_limits<int>::max())
+{
+    // The last byte read carries over from page to page within a job; only an empty page at the
+    // very end of the report tells the difference.
+    unsigned char lastByte = page == range.first ? 0 : kFormFeed;
+    report.seek(index.pageOffset(page));
+    int row = 0;
+    int lastDrawn = -1;
+    for (;;) {
+        const std::string line = ReadPageLine(report, lastByte);
+        const std::u16string text = decodeCp874(compensate(line, width));
+        const QStringList pieces
+            = linePieces(QString::fromRawData(
+                             reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())),
+                columns);
+        for (const QString& piece : pieces) {
+            if (draw)
+                draw(row, piece);
+            lastDrawn = row++;
+        }
+        if (pieces.isEmpty())
+            ++row;
+        if (pageEnded(report, lastByte) || row > lastRowWanted)
+            break;
+    }
+    return lastDrawn;
+}
+
+} // namespace
+
+SheetPlan::SheetPlan(std::string reportFileName, const PageIndex& index, PageRange range,
+    CompensationWidth width, PageLayout layout)
+    : reportFileName_(std::move(reportFileName))
+    , index_(index)
+    , range_(range)
+    , width_(width)
+    , layout_(std::move(layout))
+{
+    firstSheet_.reserve(std::size_t(std::max(0, range_.last - range_.first + 1)) + 1);
+    counter_ = std::thread([this] { count(); });
+}
+
+SheetPlan::~SheetPlan()
+{
+    stop_ = true;
+    if (counter_.joinable())
+        counter_.join();
+}
+
+void SheetPlan::count()
+{
+    const int perSheet = layout_.linesPerSheet();
+    const int columns = layout_.columnsPerLine();
+    try {
+        ReportFile report(reportFileName_);
+        if (index_.identity)
+            report.expectIdentity(*index_.identity);
+        for (int page = range_.first; page <= range_.last && !stop_; ++page) {
+            const int lastRow = placePage(report, index_, range_, page, width_, columns, nullptr);
+            const int sheets = lastRow < 0 ? 1 : lastRow / perSheet + 1;
+            const std::lock_guard lock(mutex_);
+            firstSheet_.push_back(firstSheet_.back() + sheets);
+        }
+    } catch (const IoError& error) {
+        const std::lock_guard lock(mutex_);
+        error_ = QString::fromLocal8Bit(error.what());
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    complete_ = !stop_;
+}
+
+int SheetPlan::countedSheets() const
+{
+    const std::lock_guard lock(mutex_);
+    return firstSheet_.back();
+}
+
+bool SheetPlan::isComplete() const
+{
+    const std::lock_guard lock(mutex_);
+    return complete_;
+}
+
+QString SheetPlan::error() const
+{
+    const std::lock_guard lock(mutex_);
+    return error_;
+}
+
+void SheetPlan::waitUntilComplete()
+{
+    if (counter_.joinable())
+        counter_.join();
+}
+
+int SheetPlan::pageOfSheet(int sheet) const
+{
+    const std::lock_guard lock(mutex_);
+    if (sheet < 0 || sheet >= firstSheet_.back())
+        return 0;
+    const auto after = std::upper_bound(firstSheet_.begin(), firstSheet_.end(), sheet);
+    return range_.first + int(after - firstSheet_.begin()) - 1;
+}
+
+bool SheetPlan::drawSheet(QPainter& painter, int sheet) const
+{
+    const int page = pageOfSheet(sheet);
+    if (page == 0)
+        return false;
+    int first = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        first = firstSheet_[std::size_t(page - range_.first)];
+    }
+    const int perSheet = layout_.linesPerSheet();
+    const int wanted = sheet - first;
+    ReportFile report(reportFileName_);
+    if (index_.identity)
+        report.expectIdentity(*index_.identity);
+    placePage(
+        report, index_, range_, page, width_, layout_.columnsPerLine(),
+        [&](int row, const QString& piece) {
+            if (row / perSheet == wanted)
+                layout_.drawLine(painter, row % perSheet, piece);
+        },
+        (wanted + 1) * perSheet - 1);
+    return true;
+}
+
+} // namespace pimlai

@@ -1,0 +1,121 @@
+// Times opening Print Preview (the dialog built, shown and its first sheets drawn) on the
+// 3-page sample report and on a generated big report, and prints the ratio big/sample (goal: at
+// most 1.5: the preview draws only the sheets in sight and counts the others in the background).
+// Usage: preview_bench [SIZE_MIB]   (default 1024, the same report as viewer_page_bench's,
+//        kept in $PIMLAI_BENCH_DIR or $TMPDIR or /tmp, under pimlai-bench/, between runs)
+// Exits 1 when the goal is missed.
+
+#include "platform/application.h"
+#include "platform/thai_fonts.h"
+#include "printing/print_settings.h"
+#include "printing/sheet_plan.h"
+#include "report/page_index.h"
+#include "viewer/print_preview.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// One payroll-like page in code page 874, as viewer_page_bench writes it.
+QByteArray page(int lines)
+{
+    QByteArray text("PAYROLL REPORT                                              PAGE\r\n\r\n");
+    for (int row = 1; row <= lines; ++row) {
+        text += QByteArray::number(row).rightJustified(6, '0')
+            + "   \xca\xc1\xca\xd2\xc2 \xe3\xa8\xb4\xd5           \xba\xd1\xad\xaa\xd5          "
+            + QByteArray::number(row * 1234).rightJustified(12, ' ') + ".00\r\n";
+    }
+    return text;
+}
+
+QString generate(const QString& path, qint64 bytes, int linesPerPage)
+{
+    if (QFileInfo(path).size() > bytes)
+        return path;
+    QFile file(path + ".part");
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    QByteArray block;
+    const QByteArray one = page(linesPerPage) + "\f";
+    while (block.size() < 4 * 1024 * 1024 && block.size() < bytes)
+        block += one;
+    qint64 written = 0;
+    while (written < bytes) {
+        if (file.write(block) != block.size())
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+        written += block.size();
+    }
+    file.write(page(linesPerPage));
+    file.close();
+    QFile::remove(path);
+    if (!QFile::rename(file.fileName(), path))
+        qFatal("cannot rename to %s", qPrintable(path));
+    return path;
+}
+
+// Median of several openings of the preview: built, shown, its first sheets drawn.
+double openSeconds(pimlai::PrintSettings& settings, const QString& report,
+    const pimlai::PageIndex& index, int runs, int* sheetsDrawn)
+{
+    std::vector<double> times;
+    const std::string path = QFile::encodeName(report).toStdString();
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        pimlai::PrintPreview preview(
+            settings, path, index, { 1, index.PageCount() }, pimlai::kCompensationDefault);
+        preview.show();
+        preview.sheetView()->viewport()->repaint();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        *sheetsDrawn = preview.sheetView()->sheetsPainted();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+        qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    pimlai::PimlaiApplication app(argc, argv);
+    pimlai::installThaiFontSubstitutes();
+    const qint64 sizeMib = argc > 1 ? std::atoll(argv[1]) : 1024;
+    QString base = qEnvironmentVariable("PIMLAI_BENCH_DIR");
+    if (base.isEmpty())
+        base = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
+    const QDir dir(base + QStringLiteral("/pimlai-bench"));
+    QDir().mkpath(dir.path());
+    std::fprintf(stderr, "Generating the report in %s ...\n", qPrintable(dir.path()));
+    const QString big = generate(
+        dir.filePath(QStringLiteral("viewer-%1MiB.out").arg(sizeMib)), sizeMib * 1024 * 1024, 58);
+    const QString sample = QStringLiteral(PIMLAI_SAMPLE_REPORT);
+
+    const pimlai::PageIndex bigIndex = pimlai::scanPageBreaks(QFile::encodeName(big).toStdString());
+    const pimlai::PageIndex sampleIndex
+        = pimlai::scanPageBreaks(QFile::encodeName(sample).toStdString());
+    pimlai::PrintSettings settings;
+    constexpr int kRuns = 15;
+    int drawnSample = 0;
+    int drawnBig = 0;
+    openSeconds(settings, sample, sampleIndex, 3, &drawnSample); // warm fonts and caches
+    openSeconds(settings, big, bigIndex, 3, &drawnBig);
+    const double small = openSeconds(settings, sample, sampleIndex, kRuns, &drawnSample);
+    const double large = openSeconds(settings, big, bigIndex, kRuns, &drawnBig);
+    const double ratio = large / small;
+    std::printf("preview of the sample (%d pages): %.4f s, %d sheet(s) drawn\n",
+        sampleIndex.PageCount(), small, drawnSample);
+    std::printf("preview of %lld MiB (%d pages): %.4f s, %d sheet(s) drawn\n",
+        static_cast<long long>(sizeMib), bigIndex.PageCount(), large, drawnBig);
+    std::printf("ratio big/sample %.2f (goal <= 1.5)\n", ratio);
+    return ratio <= 1.5 ? 0 : 1;
+}

@@ -1,0 +1,391 @@
+#include "tests/support/pdf_tools.h"
+
+#include "platform/drawn_text.h"
+#include "platform/page_layout.h"
+#include "platform/printer_text_device.h"
+#include "platform/thai_fonts.h"
+#include "printing/print_job.h"
+#include "printing/print_report.h"
+#include "printing/print_settings.h"
+#include "printing/sheet_plan.h"
+#include "report/cp874.h"
+#include "report/page_index.h"
+#include "report/report_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pimlai;
+
+namespace {
+
+QFont printFont(qreal points = 6)
+{
+    QFont font(kThaiFontFamily);
+    font.setPointSizeF(points);
+    return font;
+}
+
+QPageLayout a4(QPageLayout::Orientation orientation = QPageLayout::Portrait,
+    qreal margins = kDefaultMarginMillimetres)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), orientation,
+        QMarginsF(margins, margins, margins, margins), QPageLayout::Millimeter);
+}
+
+// Lines as the text extraction of a reader gives them back: runs of spaces count as one, blank
+// lines and page breaks do not count.
+QStringList comparable(const QStringList& lines)
+{
+    static const QRegularExpression spaces(QStringLiteral(" +"));
+    QStringList result;
+    for (QString line : lines) {
+        line = line.remove(QLatin1Char('\f')).replace(spaces, QStringLiteral(" ")).trimmed();
+        if (!line.isEmpty())
+            result << line;
+    }
+    return result;
+}
+
+// Every Thai vowel and tone mark above and below its letter, alone and stacked, in words.
+const QStringList kThaiWords {
+    QStringLiteral("กัน สั้น นั่ง ปั๊ม ฝั่ง"),
+    QStringLiteral("กิน ฐิติ ศักดิ์ กิตติ์ จิ๋ว"),
+    QStringLiteral("ดี ที่ ปี่ ปี ฟีด"),
+    QStringLiteral("ถึง ฝึก ลึ้ง ปึ๋ง"),
+    QStringLiteral("มือ ชื่อ ปื้น ฝืน"),
+    QStringLiteral("คุณ บุญ ตุ๊กตา กุ้ง ฎุ"),
+    QStringLiteral("ดู ปู่ ผู้ รู้ กตัญญู ฐู"),
+    QStringLiteral("พฺรหฺม ปฺป"),
+    QStringLiteral("เก็บ เป็น เล็ก"),
+    QStringLiteral("ไม่ ป่า แม่ ฟ่อ"),
+    QStringLiteral("ได้ ฟ้า ไม้ น้ำ"),
+    QStringLiteral("โต๊ะ ก๊ก ป๊ะ"),
+    QStringLiteral("จ๋า ก๋วย ป๋อ"),
+    QStringLiteral("การ์ด ฟิล์ม ป์"),
+    QStringLiteral("สํา อํ ปํ"),
+    QStringLiteral("ย๎ ส๎"),
+    QStringLiteral("ทำ น้ำ ค่ำ ล้ำ ปำ"),
+    QStringLiteral("เงิน แก่ โก้ ใจ ไป เลิศล้ำ"),
+    QStringLiteral("การเงิน คลังสินค้า จัดซื้อ รักษ์ไทย"),
+};
+
+std::string toCp874(const QString& text)
+{
+    std::string bytes;
+    for (const QChar c : text) {
+        for (int b = 0x20; b <= 0xFF; ++b) {
+            if (cp874ToUnicode(static_cast<unsigned char>(b)) == c.unicode()) {
+                bytes += static_cast<char>(b);
+                break;
+            }
+        }
+    }
+    return bytes;
+}
+
+QString samplePath()
+{
+    return QStringLiteral(PIMLAI_SAMPLE_REPORT);
+}
+
+// The report's text as the print job writes it, decoded.
+QStringList jobText(const QString& report, PageRange range)
+{
+    class Recorder final : public TextDevice {
+    public:
+        void write(std::string_view bytes) override
+        {
+            current += QString::fromStdU16String(decodeCp874(bytes));
+        }
+        void writeLineEnd() override { lines << std::exchange(current, QString()); }
+        QStringList lines;
+        QString current;
+    } recorder;
+    const std::string path = QFile::encodeName(report).toStdString();
+    ReportFile file(path);
+    writePages(file, scanPageBreaks(path), range, kCompensationDefault, recorder);
+    return recorder.lines;
+}
+
+// The columns of ink in an image, left to right: where something darker than the paper is.
+QList<int> inkColumns(const QImage& image)
+{
+    QList<int> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 160) {
+                columns << x;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+} // namespace
+
+class PageLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installThaiFontSubstitutes(); }
+
+    void marginsAndRoom()
+    {
+        const PageLayout layout(printFont(), a4());
+        const qreal dotsPerMm = kLayoutResolution / 25.4;
+        QCOMPARE(qRound(layout.printableArea().left() / dotsPerMm), 10);
+        QCOMPARE(qRound(layout.printableArea().top() / dotsPerMm), 10);
+        QCOMPARE(qRound(layout.printableArea().width() / dotsPerMm), 190);
+        // The sample's 62 columns take about a third of the printable width at 6 pt, and a
+        // 160-column report does not fit across a portrait sheet.
+        QVERIFY(layout.columnsPerLine() > 62 * 2);
+        QVERIFY(layout.columnsPerLine() < 160);
+        QVERIFY(PageLayout(printFont(), a4(QPageLayout::Landscape)).columnsPerLine() >= 160);
+    }
+
+    void marginsOnPrinter()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        setSheetMargins(printer, 25);
+        const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+        QCOMPARE(qRound(margins.left()), 25);
+        QCOMPARE(qRound(margins.bottom()), 25);
+        PrintSettings settings;
+        QCOMPARE(qRound(settings.printer().pageLayout().margins(QPageLayout::Millimeter).top()),
+            qRound(kDefaultMarginMillimetres));
+    }
+
+    void fitToSheet_data()
+    {
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("capped");
+
+        QTest::newRow("sample: capped at the largest size") << false << 62 << 16 << true;
+        QTest::newRow("wide report") << false << 160 << 60 << false;
+        QTest::newRow("wide report, landscape") << true << 228 << 60 << false;
+        QTest::newRow("long page") << false << 40 << 200 << false;
+        QTest::newRow("one character") << false << 1 << 1 << true;
+    }
+
+    void fitToSheet()
+    {
+        QFETCH(bool, landscape);
+        QFETCH(int, columns);
+        QFETCH(int, lines);
+        QFETCH(bool, capped);
+        const QPageLayout sheet = a4(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        const PageLayout fitted = PageLayout::fitted(printFont(), sheet, { columns, lines });
+        QVERIFY(fitted.columnsPerLine() >= columns);
+        QVERIFY(fitted.linesPerSheet() >= lines);
+        QVERIFY(fitted.pointSize() <= kLargestFitPointSize + 1e-9);
+        if (capped) {
+            QVERIFY(fitted.pointSize() > kLargestFitPointSize - 0.1);
+        } else {
+            // The largest that fits: a size larger by a tenth of a point no longer does.
+            QFont larger = printFont(fitted.pointSize() + 0.1);
+            const PageLayout next(larger, sheet);
+            QVERIFY(next.columnsPerLine() < columns || next.linesPerSheet() < lines);
+        }
+    }
+
+    void pieces_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QStringList>("pieces");
+
+        QTest::newRow("fits") << "ABC" << 3 << QStringList { "ABC" };
+        QTest::newRow("trailing spaces do not count") << "ABC   " << 3 << QStringList { "ABC" };
+        QTest::newRow("blank") << "    " << 3 << QStringList {};
+        QTest::newRow("wider") << "ABCDEFG" << 3 << QStringList { "ABC", "DEF", "G" };
+        // Marks take no column: three Thai columns fit in three, and a break never separates a
+        // mark from its letter.
+        QTest::newRow("marks take no column") << "กิ่งก้าน" << 5 << QStringList { "กิ่งก้าน" };
+        QTest::newRow("break keeps marks") << "กิ่งก้าน" << 2 << QStringList { "กิ่ง", "ก้า", "น" };
+    }
+
+    void pieces()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, columns);
+        QTEST(linePieces(line, columns), "pieces");
+    }
+
+    // A Thai cluster is drawn in its letter's cell: no ink spills into the next cell, where a
+    // plain letter stands, and the marks are drawn (more ink than the bare letter).
+    void clusterStaysInItsCell()
+    {
+        const PageLayout layout(printFont(48), a4());
+        const auto draw = [&](const QString& text) {
+            QImage image(
+                int(layout.cellWidth() * 4), int(layout.lineSpacing() * 1.5), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            layout.drawLine(painter, 0, text);
+            painter.end();
+            return image;
+        };
+        const QList<int> bare = inkColumns(draw(QStringLiteral("ก")));
+        const QString stacked = QStringLiteral("กิ่");
+        const QImage withMarks = draw(stacked + QStringLiteral("  ก"));
+        const QList<int> ink = inkColumns(withMarks);
+        const int secondCell = qRound(layout.cellWidth());
+        const int thirdCell = qRound(layout.cellWidth() * 3);
+        for (int x : ink)
+            QVERIFY2(x < secondCell || x >= thirdCell,
+                qPrintable(QStringLiteral("ink at %1, cells of %2").arg(x).arg(secondCell)));
+        int marksInk = 0;
+        int letterInk = 0;
+        for (int y = 0; y < withMarks.height(); ++y)
+            for (int x = 0; x < secondCell; ++x)
+                marksInk += qGray(withMarks.pixel(x, y)) < 160;
+        const QImage letter = draw(QStringLiteral("ก"));
+        for (int y = 0; y < letter.height(); ++y)
+            for (int x = 0; x < secondCell; ++x)
+                letterInk += qGray(letter.pixel(x, y)) < 160;
+        QVERIFY(!bare.isEmpty());
+        QVERIFY2(marksInk > letterInk * 1.2, "the marks were not drawn");
+    }
+
+    // What readers extract from our PDF files is the text the job wrote, line by line, for the
+    // sample report and for every Thai mark above and below.
+    void pdfTextIsTheReportText_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::newRow("sample report") << samplePath();
+        QTest::newRow("Thai words") << QString();
+    }
+
+    void pdfTextIsTheReportText()
+    {
+        QFETCH(QString, report);
+        QTemporaryDir dir;
+        if (report.isEmpty()) {
+            report = dir.filePath(QStringLiteral("words.out"));
+            QFile file(report);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (const QString& line : kThaiWords)
+                file.write(QByteArray::fromStdString(toCp874(line) + "\r\n"));
+        }
+        const std::string path = QFile::encodeName(report).toStdString();
+        const PageIndex index = scanPageBreaks(path);
+        const PageRange range { 1, index.PageCount() };
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QVERIFY(
+            printReport(nullptr, printer, printFont(), path, index, range, kCompensationDefault));
+
+        const QStringList extracted = runTool(
+            QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") })
+                                          .split(QLatin1Char('\n'));
+        QCOMPARE(comparable(extracted), comparable(jobText(report, range)));
+
+        const QString info = runTool(QStringLiteral("pdfinfo"), { pdf });
+        // The title is the report's file name.
+        QVERIFY2(info.contains(
+                     QStringLiteral("Title:           %1\n").arg(QFileInfo(report).fileName())),
+            qPrintable(info));
+        QVERIFY2(info.contains(
+                     QRegularExpression(QStringLiteral("Creator:\\s+PIMLAI \\d+\\.\\d+\\.\\d+\n"))),
+            qPrintable(info));
+    }
+
+    // The record of what was drawn moves to a file past a few MiB and reads back whole.
+    void recordOfLongJobs()
+    {
+        DrawnText record;
+        constexpr int kRuns = 400000;
+        for (int run = 0; run < kRuns; ++run) {
+            record.beginRun(2);
+            record.addGroup(run % 300, QString());
+            record.addGroup(3, QStringLiteral("ก%1").arg(run % 5));
+        }
+        QVERIFY(record.memoryBytes() < 5 * 1024 * 1024);
+        QVERIFY(record.finishRecording());
+        for (int run = 0; run < kRuns; ++run) {
+            quint32 groups = 0, glyphs = 0, id = 0, glyphs2 = 0, id2 = 0;
+            QVERIFY(record.takeNumber(groups) && record.takeNumber(glyphs) && record.takeNumber(id)
+                && record.takeNumber(glyphs2) && record.takeNumber(id2));
+            QCOMPARE(groups, 2u);
+            QCOMPARE(glyphs, quint32(run % 300));
+            QCOMPARE(id, 0u);
+            QCOMPARE(record.text(id2), QStringLiteral("ก%1").arg(run % 5));
+        }
+        quint32 more = 0;
+        QVERIFY(!record.takeNumber(more));
+    }
+
+    // The preview's plan of sheets is what the printer text device feeds: long pages over
+    // several sheets, wide lines continued, each page on a sheet of its own.
+    void planMatchesPrintedSheets_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("linesPerPage");
+        QTest::addColumn<int>("lineWidth");
+
+        QTest::newRow("short pages") << 3 << 5 << 20;
+        QTest::newRow("pages over several sheets") << 3 << 250 << 20;
+        QTest::newRow("wide lines") << 2 << 60 << 300;
+        QTest::newRow("one empty page") << 1 << 0 << 0;
+    }
+
+    void planMatchesPrintedSheets()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, linesPerPage);
+        QFETCH(int, lineWidth);
+        QTemporaryDir dir;
+        const QString report = dir.filePath(QStringLiteral("r.out"));
+        {
+            QFile file(report);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int page = 0; page < pages; ++page) {
+                for (int line = 0; line < linesPerPage; ++line)
+                    file.write(QByteArray(lineWidth, 'A' + char(line % 26)) + "\r\n");
+                if (page + 1 < pages)
+                    file.write("\f");
+            }
+        }
+        const std::string path = QFile::encodeName(report).toStdString();
+        const PageIndex index = scanPageBreaks(path);
+        const PageRange range { 1, index.PageCount() };
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+        setSheetMargins(printer, kDefaultMarginMillimetres);
+        PrinterTextDevice device(printer);
+        device.open(printFont());
+        ReportFile file(path);
+        writePages(file, index, range, kCompensationDefault, device);
+        const int printed = device.sheetCount();
+        device.close();
+
+        SheetPlan plan(path, index, range, kCompensationDefault,
+            PageLayout(printFont(), printer.pageLayout()));
+        plan.waitUntilComplete();
+        QVERIFY(plan.isComplete());
+        QCOMPARE(plan.countedSheets(), printed);
+        QCOMPARE(pdfInfo(dir.filePath(QStringLiteral("out.pdf"))).pages, printed);
+        QCOMPARE(plan.pageOfSheet(0), 1);
+        QCOMPARE(plan.pageOfSheet(printed - 1), range.last);
+        QCOMPARE(plan.pageOfSheet(printed), 0);
+    }
+};
+
+QTEST_MAIN(PageLayoutTest)
+#include "page_layout_test.moc"

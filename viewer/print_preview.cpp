@@ -1,0 +1,372 @@
+#include "print_preview.h"
+
+#include "platform/application.h"
+#include "printing/print_report.h"
+#include "printing/print_settings.h"
+#include "printing/sheet_plan.h"
+#include "report/io_error.h"
+#include "report/report_file.h"
+#include "toolbar_images.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pimlai {
+
+namespace {
+// Room around and between sheets, in view pixels.
+constexpr int kGap = 12;
+constexpr qreal kZoomStep = 1.25;
+constexpr qreal kSmallestScale = 0.01;
+constexpr qreal kLargestScale = 2;
+// How often the count of sheets is taken in while the pages are being counted.
+constexpr int kCountingInterval = 100;
+} // namespace
+
+SheetView::SheetView(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("SheetView"));
+    setAccessibleName(QStringLiteral("Sheets"));
+    viewport()->setBackgroundRole(QPalette::Dark);
+    viewport()->setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void SheetView::setPlan(const SheetPlan* plan)
+{
+    plan_ = plan;
+    sheetCount_ = plan ? plan->countedSheets() : 0;
+    updateScale();
+    updateScrollBars();
+    viewport()->update();
+    emit viewChanged();
+}
+
+void SheetView::updateSheetCount()
+{
+    const int count = plan_ ? plan_->countedSheets() : 0;
+    if (count == sheetCount_)
+        return;
+    // Sheets newly counted need drawing only where the view showed none.
+    const int lastInSight
+        = int((verticalScrollBar()->value() + viewport()->height()) / rowStride() + 1)
+        * sheetsPerRow_;
+    const bool newInSight = lastInSight >= sheetCount_;
+    sheetCount_ = count;
+    updateScrollBars();
+    if (newInSight)
+        viewport()->update();
+    emit viewChanged();
+}
+
+void SheetView::setSheetsPerRow(int sheets)
+{
+    const int top = currentSheet();
+    sheetsPerRow_ = std::clamp(sheets, 1, 2);
+    updateScale();
+    updateScrollBars();
+    showSheet(top);
+    viewport()->update();
+    emit viewChanged();
+}
+
+void SheetView::setZoomMode(Zoom mode)
+{
+    const int top = currentSheet();
+    zoomMode_ = mode;
+    updateScale();
+    updateScrollBars();
+    showSheet(top);
+    viewport()->update();
+    emit viewChanged();
+}
+
+void SheetView::zoomBy(qreal factor)
+{
+    const int top = currentSheet();
+    zoomMode_ = Zoom::Custom;
+    scale_ = std::clamp(scale_ * factor, kSmallestScale, kLargestScale);
+    updateScrollBars();
+    showSheet(top);
+    viewport()->update();
+    emit viewChanged();
+}
+
+QSizeF SheetView::sheetSize() const
+{
+    if (!plan_)
+        return {};
+    return plan_->layout().paperSize() * scale_;
+}
+
+qreal SheetView::rowStride() const
+{
+    return sheetSize().height() + kGap;
+}
+
+void SheetView::updateScale()
+{
+    if (!plan_ || zoomMode_ == Zoom::Custom)
+        return;
+    const QSizeF paper = plan_->layout().paperSize();
+    const QSize room = viewport()->size();
+    const qreal across
+        = (room.width() - kGap * (sheetsPerRow_ + 1)) / (paper.width() * sheetsPerRow_);
+    qreal scale = across;
+    if (zoomMode_ == Zoom::FitSheet)
+        scale = std::min(scale, (room.height() - 2 * kGap) / paper.height());
+    scale_ = std::clamp(scale, kSmallestScale, kLargestScale);
+}
+
+void SheetView::updateScrollBars()
+{
+    const QSizeF sheet = sheetSize();
+    const int rows = (sheetCount_ + sheetsPerRow_ - 1) / sheetsPerRow_;
+    const qreal height = rows * rowStride() + kGap;
+    const qreal width = sheetsPerRow_ * (sheet.width() + kGap) + kGap;
+    const QSize room = viewport()->size();
+    // A scroll bar counts in int: past about two thousand million pixels the rows are spaced
+    // by the scroll bar's own steps instead.
+    verticalScrollBar()->setRange(
+        0, int(std::min<qreal>(std::max<qreal>(0, height - room.height()), 2e9)));
+    verticalScrollBar()->setPageStep(room.height());
+    verticalScrollBar()->setSingleStep(std::max(1, int(rowStride() / 20)));
+    horizontalScrollBar()->setRange(0, int(std::max<qreal>(0, width - room.width())));
+    horizontalScrollBar()->setPageStep(room.width());
+}
+
+int SheetView::currentSheet() const
+{
+    if (!plan_ || sheetCount_ == 0)
+        return 0;
+    // The row that takes most of the top of the view.
+    const int row = int((verticalScrollBar()->value() + rowStride() / 2) / rowStride());
+    return std::clamp(row * sheetsPerRow_, 0, sheetCount_ - 1);
+}
+
+void SheetView::showSheet(int sheet)
+{
+    verticalScrollBar()->setValue(int((sheet / sheetsPerRow_) * rowStride()));
+}
+
+void SheetView::paintEvent(QPaintEvent*)
+{
+    sheetsPainted_ = 0;
+    if (!plan_)
+        return;
+    QPainter painter(viewport());
+    const QSizeF sheet = sheetSize();
+    const qreal stride = rowStride();
+    const int top = verticalScrollBar()->value();
+    const int left = horizontalScrollBar()->value();
+    const int firstRow = int(std::max<qreal>(0, (top - kGap) / stride));
+    const int lastRow = int((top + viewport()->height()) / stride);
+    const QRectF printable = plan_->layout().printableArea();
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = 0; column < sheetsPerRow_; ++column) {
+            const int number = row * sheetsPerRow_ + column;
+            if (number >= sheetCount_)
+                return;
+            const QRectF place(kGap + column * (sheet.width() + kGap) - left,
+                kGap + row * stride - top, sheet.width(), sheet.height());
+            painter.fillRect(place.translated(2, 2), QColor(0, 0, 0, 80));
+            painter.fillRect(place, Qt::white);
+            painter.save();
+            painter.setClipRect(place);
+            painter.translate(place.topLeft());
+            painter.scale(scale_, scale_);
+            painter.translate(printable.topLeft());
+            painter.setPen(Qt::black);
+            try {
+                plan_->drawSheet(painter, number);
+            } catch (const IoError& error) {
+                // Painting goes on; the sheet says what is wrong instead of a message box at
+                // every repaint.
+                painter.resetTransform();
+                painter.drawText(place, Qt::AlignCenter | Qt::TextWordWrap,
+                    QString::fromLocal8Bit(error.what()));
+            }
+            painter.restore();
+            ++sheetsPainted_;
+        }
+    }
+}
+
+void SheetView::resizeEvent(QResizeEvent* event)
+{
+    const int top = currentSheet();
+    QAbstractScrollArea::resizeEvent(event);
+    updateScale();
+    updateScrollBars();
+    showSheet(top);
+    emit viewChanged();
+}
+
+void SheetView::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0)
+        zoomBy(std::pow(kZoomStep, steps));
+    event->accept();
+}
+
+void SheetView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    emit viewChanged();
+}
+
+PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
+    const PageIndex& index, PageRange range, CompensationWidth width, QWidget* parent)
+    : QDialog(parent)
+    , settings_(settings)
+    , reportFileName_(std::move(reportFileName))
+    , index_(index)
+    , range_(range)
+    , width_(width)
+{
+    setObjectName(QStringLiteral("PrintPreview"));
+    setWindowTitle(QStringLiteral("Print Preview"));
+    resize(760, 820);
+
+    auto* tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("PreviewToolBar"));
+    const auto addTool = [&](const QString& name, const QString& text, auto handler) {
+        QAction* action = tools->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [handler] { runGuarded(handler); });
+        return action;
+    };
+    addTool(QStringLiteral("OneSheet"), QStringLiteral("One Sheet"),
+        [this] { view_->setSheetsPerRow(1); });
+    addTool(QStringLiteral("TwoSheets"), QStringLiteral("Two Sheets"),
+        [this] { view_->setSheetsPerRow(2); });
+    tools->addSeparator();
+    addTool(QStringLiteral("FitWidth"), QStringLiteral("Fit Width"),
+        [this] { view_->setZoomMode(SheetView::Zoom::FitWidth); });
+    addTool(QStringLiteral("FitSheet"), QStringLiteral("Fit Sheet"),
+        [this] { view_->setZoomMode(SheetView::Zoom::FitSheet); });
+    QAction* zoomIn = addTool(
+        QStringLiteral("ZoomIn"), QStringLiteral("Zoom In"), [this] { view_->zoomBy(kZoomStep); });
+    zoomIn->setShortcut(QKeySequence::ZoomIn);
+    QAction* zoomOut = addTool(QStringLiteral("ZoomOut"), QStringLiteral("Zoom Out"),
+        [this] { view_->zoomBy(1 / kZoomStep); });
+    zoomOut->setShortcut(QKeySequence::ZoomOut);
+    tools->addSeparator();
+    landscape_ = addTool(QStringLiteral("PreviewLandscape"), QStringLiteral("Landscape"), [this] {
+        settings_.setLandscape(landscape_->isChecked());
+        rebuild();
+    });
+    landscape_->setCheckable(true);
+    landscape_->setChecked(settings_.isLandscape());
+    fit_
+        = addTool(QStringLiteral("PreviewFitToSheet"), QStringLiteral("Fit Page to Sheet"), [this] {
+              settings_.setFitToSheet(fit_->isChecked());
+              rebuild();
+          });
+    fit_->setCheckable(true);
+    fit_->setChecked(settings_.fitToSheet());
+
+    view_ = new SheetView(this);
+    sheetLabel_ = new QLabel(this);
+    sheetLabel_->setObjectName(QStringLiteral("SheetNumber"));
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* print
+        = buttons->addButton(QStringLiteral("&Print..."), QDialogButtonBox::AcceptRole);
+    print->setObjectName(QStringLiteral("PreviewPrint"));
+    QPushButton* close = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("PreviewClose"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(sheetLabel_, 1);
+    bottom->addWidget(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 6);
+    layout->addWidget(tools);
+    layout->addWidget(view_, 1);
+    auto* bottomMargin = new QWidget(this);
+    bottomMargin->setLayout(bottom);
+    layout->addWidget(bottomMargin);
+
+    counting_ = new QTimer(this);
+    counting_->setInterval(kCountingInterval);
+    connect(counting_, &QTimer::timeout, this, [this] {
+        view_->updateSheetCount();
+        if (!plan_ || plan_->isComplete() || !plan_->error().isEmpty()) {
+            counting_->stop();
+            updateSheetText();
+        }
+    });
+    connect(view_, &SheetView::viewChanged, this, [this] { updateSheetText(); });
+    rebuild();
+}
+
+PrintPreview::~PrintPreview()
+{
+    // The view must not draw from a plan that is gone.
+    view_->setPlan(nullptr);
+}
+
+void PrintPreview::rebuild()
+{
+    view_->setPlan(nullptr);
+    plan_.reset();
+    QPrinter& printer = settings_.printer();
+    const QFont& font = settings_.printFont();
+    if (settings_.fitToSheet()) {
+        ReportFile report(reportFileName_);
+        plan_ = std::make_unique<SheetPlan>(reportFileName_, index_, range_, width_,
+            PageLayout::fitted(
+                font, printer.pageLayout(), measurePages(report, index_, range_, width_)));
+    } else {
+        plan_ = std::make_unique<SheetPlan>(
+            reportFileName_, index_, range_, width_, PageLayout(font, printer.pageLayout()));
+    }
+    view_->setPlan(plan_.get());
+    counting_->start();
+}
+
+QString PrintPreview::sheetText() const
+{
+    return sheetLabel_->text();
+}
+
+void PrintPreview::updateSheetText()
+{
+    if (!plan_)
+        return;
+    const int count = plan_->countedSheets();
+    const int current = count == 0 ? 0 : view_->currentSheet() + 1;
+    if (!plan_->error().isEmpty())
+        sheetLabel_->setText(QStringLiteral("Sheet %1 of %2; the rest cannot be read: %3")
+                                 .arg(current)
+                                 .arg(count)
+                                 .arg(plan_->error()));
+    else if (plan_->isComplete())
+        sheetLabel_->setText(QStringLiteral("Sheet %1 of %2").arg(current).arg(count));
+    else
+        sheetLabel_->setText(
+            QStringLiteral("Sheet %1 of %2 or more (counting)").arg(current).arg(count));
+}
+
+} // namespace pimlai
