@@ -2,6 +2,7 @@
 
 #include "options_store.h"
 #include "platform/dialogs.h"
+#include "platform/page_layout.h"
 #include "platform/settings_file.h"
 #include "printing/print_settings.h"
 #include "report_view.h"
@@ -45,6 +46,8 @@ void TfmMain::SaveOptions1Click()
     options.printerName
         = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
     options.paper = printer.pageLayout().pageSize();
+    options.margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    options.fitToSheet = settings_.fitToSheet();
     options.windowGeometry = saveGeometry();
 
     QSettings settings = programSettings();
@@ -71,6 +74,9 @@ void TfmMain::ResetOptions1Click()
     resetPrinter(settings_.printer());
     settings_.setLandscape(false);
     setOrientationImage(ToolbarImage::Portrait);
+    setSheetMargins(settings_.printer(), kDefaultMarginMillimetres);
+    settings_.setFitToSheet(false);
+    fitPageToSheet1_->setChecked(false);
     setGeometry(kDefaultWindowGeometry);
     SelectionChange();
     setStatusText(QStringLiteral("Options set back to the defaults"));
@@ -102,6 +108,19 @@ void TfmMain::applySavedOptions()
     if (options.landscape) {
         settings_.setLandscape(*options.landscape);
         setOrientationImage(*options.landscape ? ToolbarImage::Landscape : ToolbarImage::Portrait);
+    }
+    // Margins last: what a sheet allows depends on its paper and orientation.
+    if (options.margins) {
+        // The printer takes margins that leave nothing of the sheet; such a sheet prints nothing.
+        const QSizeF sheet = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+        const QMarginsF& m = *options.margins;
+        if (m.left() + m.right() >= sheet.width() || m.top() + m.bottom() >= sheet.height()
+            || !printer.setPageMargins(m, QPageLayout::Millimeter))
+            rejected << option_keys::kMargins;
+    }
+    if (options.fitToSheet) {
+        settings_.setFitToSheet(*options.fitToSheet);
+        fitPageToSheet1_->setChecked(*options.fitToSheet);
     }
     if (options.windowGeometry && !restoreGeometry(*options.windowGeometry))
         rejected << option_keys::kWindowGeometry;

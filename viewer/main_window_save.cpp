@@ -39,7 +39,8 @@ void TfmMain::Save1Click()
             exportReportText(nativeName(answer->fileName), label, nativeName(reportFileName_),
                 index_, range, compensationWidth());
         } else {
-            // The PDF is the printout: the print font, paper and orientation of the printer.
+            // The PDF is the printout: the print font, and the paper, orientation, margins and fit
+            // of the printer.
             QPrinter pdf(QPrinter::HighResolution);
             pdf.setOutputFormat(QPrinter::PdfFormat);
             pdf.setPageLayout(settings_.printer().pageLayout());
@@ -47,7 +48,7 @@ void TfmMain::Save1Click()
             pdf.setCreator(QStringLiteral("PIMLAI"));
             pdf.setOutputFileName(answer->fileName);
             if (!printReport(this, pdf, settings_.printFont(), nativeName(reportFileName_), index_,
-                    range, compensationWidth()))
+                    range, compensationWidth(), settings_.fitToSheet()))
                 return;
         }
     } catch (const IoError& error) {

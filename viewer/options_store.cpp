@@ -49,6 +49,22 @@ std::optional<QPageSize> readPaper(const QString& key)
     return std::nullopt;
 }
 
+// Four widths in millimetres, "left top right bottom", none of them more than a sheet could give.
+std::optional<QMarginsF> readMargins(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return std::nullopt;
+    qreal sides[4] {};
+    for (int i = 0; i < 4; ++i) {
+        bool isNumber = false;
+        sides[i] = parts[i].toDouble(&isNumber);
+        if (!isNumber || !(sides[i] >= 0 && sides[i] <= 100))
+            return std::nullopt;
+    }
+    return QMarginsF(sides[0], sides[1], sides[2], sides[3]);
+}
+
 // The font is only kept when both its face name and its size can be used.
 std::optional<QFont> readFont(const QSettings& settings, const QString& familyKey,
     const QString& sizeKey, QStringList& rejected)
@@ -96,6 +112,15 @@ bool writeOptions(QSettings& settings, const SavedOptions& options)
         settings.setValue(ok::kPrinter, *options.printerName);
     if (options.paper && options.paper->id() != QPageSize::Custom)
         settings.setValue(ok::kPaper, options.paper->key());
+    if (options.margins)
+        settings.setValue(ok::kMargins,
+            QStringLiteral("%1 %2 %3 %4")
+                .arg(options.margins->left())
+                .arg(options.margins->top())
+                .arg(options.margins->right())
+                .arg(options.margins->bottom()));
+    if (options.fitToSheet)
+        settings.setValue(ok::kFitToSheet, *options.fitToSheet);
     if (options.windowGeometry)
         settings.setValue(ok::kWindowGeometry, *options.windowGeometry);
     settings.endGroup();
@@ -143,6 +168,18 @@ SavedOptions readOptions(QSettings& settings, QStringList& rejected)
         options.paper = readPaper(settings.value(ok::kPaper).toString());
         if (!options.paper)
             rejected << ok::kPaper;
+    }
+    if (settings.contains(ok::kMargins)) {
+        options.margins = readMargins(settings.value(ok::kMargins).toString());
+        if (!options.margins)
+            rejected << ok::kMargins;
+    }
+    if (settings.contains(ok::kFitToSheet)) {
+        const QString fit = settings.value(ok::kFitToSheet).toString();
+        if (fit == QLatin1String("true") || fit == QLatin1String("false"))
+            options.fitToSheet = fit == QLatin1String("true");
+        else
+            rejected << ok::kFitToSheet;
     }
     if (settings.contains(ok::kWindowGeometry)) {
         const QVariant value = settings.value(ok::kWindowGeometry);

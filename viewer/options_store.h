@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QMarginsF>
 #include <QPageSize>
 #include <QRect>
 #include <QString>
@@ -22,8 +23,7 @@ inline constexpr QRect kDefaultWindowGeometry(239, 128, 696, 480);
 QFont defaultDisplayFont();
 
 // The options Save Options keeps. Read back, a value that was not saved or cannot be used is
-// empty. Fit to sheet and the margins of the page layout join these once the print settings
-// hold them.
+// empty.
 struct SavedOptions {
     std::optional<CompensationWidth> compensationWidth;
     // Face name and point size only.
@@ -33,6 +33,9 @@ struct SavedOptions {
     // Empty when printing goes to a PDF file rather than a printer.
     std::optional<QString> printerName;
     std::optional<QPageSize> paper;
+    // The sheet's margins in millimetres; a printer may still refuse them for its paper.
+    std::optional<QMarginsF> margins;
+    std::optional<bool> fitToSheet;
     // QWidget::saveGeometry(): size, place, screen and maximized state.
     std::optional<QByteArray> windowGeometry;
 };
@@ -47,6 +50,8 @@ inline const QString kPrintFontSize = QStringLiteral("PrintFontSize");
 inline const QString kOrientation = QStringLiteral("Orientation");
 inline const QString kPrinter = QStringLiteral("Printer");
 inline const QString kPaper = QStringLiteral("Paper");
+inline const QString kMargins = QStringLiteral("Margins");
+inline const QString kFitToSheet = QStringLiteral("FitToSheet");
 inline const QString kWindowGeometry = QStringLiteral("WindowGeometry");
 } // namespace option_keys
 

@@ -3,6 +3,7 @@
 #include "viewer/main_window.h"
 
 #include "platform/application.h"
+#include "platform/page_layout.h"
 #include "platform/settings_file.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_settings.h"
@@ -38,12 +39,16 @@ struct State {
     QFont print;
     bool landscape;
     QPageSize::PageSizeId paper;
+    QMarginsF margins;
+    bool fit;
 };
 
 State stateOf(Window& window)
 {
     return { window.main.compensationWidth(), window.viewFont(), window.settings.printFont(),
-        window.settings.isLandscape(), window.settings.printer().pageLayout().pageSize().id() };
+        window.settings.isLandscape(), window.settings.printer().pageLayout().pageSize().id(),
+        window.settings.printer().pageLayout().margins(QPageLayout::Millimeter),
+        window.settings.fitToSheet() };
 }
 
 void compareState(const State& actual, const State& expected)
@@ -55,6 +60,8 @@ void compareState(const State& actual, const State& expected)
     QCOMPARE(actual.print.pointSizeF(), expected.print.pointSizeF());
     QCOMPARE(actual.landscape, expected.landscape);
     QCOMPARE(actual.paper, expected.paper);
+    QCOMPARE(actual.margins, expected.margins);
+    QCOMPARE(actual.fit, expected.fit);
 }
 
 } // namespace
@@ -90,6 +97,8 @@ void OptionsTest::changeAndSave(Window& window)
     window.action("PrintFontSetting1")->trigger();
     window.main.OrientationClick();
     QVERIFY(window.settings.printer().setPageSize(QPageSize(QPageSize::A5)));
+    setSheetMargins(window.settings.printer(), 15);
+    window.action("FitPageToSheet1")->trigger();
     window.main.setGeometry(100, 90, 800, 600);
     window.action("SaveOptions1")->trigger();
     QCOMPARE(window.main.statusText(), QStringLiteral("Options saved to ") + config_.file());
@@ -128,6 +137,8 @@ void OptionsTest::saveAndStartAgain()
     QCOMPARE(saved.width, 3);
     QCOMPARE(saved.display.family(), QStringLiteral("Tlwg Typewriter"));
     QCOMPARE(saved.landscape, true);
+    QCOMPARE(saved.fit, true);
+    QCOMPARE(saved.margins, QMarginsF(15, 15, 15, 15));
 
     QSettings file(config_.file(), QSettings::IniFormat);
     file.beginGroup(kOptionsGroup);
@@ -136,11 +147,14 @@ void OptionsTest::saveAndStartAgain()
     QCOMPARE(file.value(option_keys::kPrintFontSize).toDouble(), 9.0);
     QCOMPARE(file.value(option_keys::kOrientation).toString(), QStringLiteral("Landscape"));
     QCOMPARE(file.value(option_keys::kPaper).toString(), QStringLiteral("A5"));
+    QCOMPARE(file.value(option_keys::kMargins).toString(), QStringLiteral("15 15 15 15"));
+    QCOMPARE(file.value(option_keys::kFitToSheet).toBool(), true);
 
     Window window;
     window.main.applySavedOptions();
     compareState(stateOf(window), saved);
     QCOMPARE(window.main.orientationImage(), ToolbarImage::Landscape);
+    QVERIFY(window.action("FitPageToSheet1")->isChecked());
     QCOMPARE(window.main.statusText(), QString());
     window.main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.main));
@@ -186,6 +200,13 @@ void OptionsTest::nonsense_data()
         << QStringList { QStringLiteral("Orientation"), QStringLiteral("Paper"),
                QStringLiteral("WindowGeometry") }
         << 2 << QStringLiteral("Tlwg Typo") << kDefaultPrintPointSize;
+    QTest::newRow("margins and fit")
+        << QByteArray("[Options]\nMargins=10 10 ten 10\nFitToSheet=maybe\nCompensationWidth=3\n")
+        << QStringList { QStringLiteral("Margins"), QStringLiteral("FitToSheet") } << 3 << thai
+        << kDefaultPrintPointSize;
+    QTest::newRow("margins wider than the paper")
+        << QByteArray("[Options]\nPaper=A6\nMargins=90 90 90 90\n")
+        << QStringList { QStringLiteral("Margins") } << 2 << thai << kDefaultPrintPointSize;
     QTest::newRow("garbage") << QByteArray("\x01\xff\xfe[[[\n=\n\0\0\x0c garbage ]]\n=x", 27)
                              << QStringList {} << 2 << thai << kDefaultPrintPointSize;
     QTest::newRow("garbage after good values")
@@ -258,6 +279,7 @@ void OptionsTest::reset()
         return;
     QCOMPARE(window.main.geometry(), kDefaultWindowGeometry);
     QCOMPARE(window.main.orientationImage(), ToolbarImage::Portrait);
+    QVERIFY(!window.action("FitPageToSheet1")->isChecked());
     QCOMPARE(window.main.statusText(), QStringLiteral("Options set back to the defaults"));
     QSettings file(config_.file(), QSettings::IniFormat);
     QCOMPARE(file.allKeys(),
