@@ -69,7 +69,10 @@ FontDialog::FontDialog(const QFont& initial, QWidget* parent)
         current << families_->item(0);
     }
     families_->setCurrentItem(current.first());
-    families_->scrollToItem(current.first(), QAbstractItemView::PositionAtCenter);
+    // The list opens at its top, on the fonts a report keeps its columns in, unless the font in
+    // use is further down.
+    families_->scrollToTop();
+    families_->scrollToItem(current.first(), QAbstractItemView::EnsureVisible);
 
     size_->setRange(1, 999);
     size_->setSuffix(QStringLiteral(" pt"));
