@@ -182,6 +182,20 @@ void SaveAsTest::pdf()
     QVERIFY(embeddedFonts(target("out.pdf")).first().contains(QLatin1String("TlwgTypo")));
     QVERIFY(window_->statusText().contains(QLatin1String("out.pdf")));
     QCOMPARE(filesInDir(), QStringList({ "four.out", "out.pdf" }));
+    // pimlai-print -o makes the same document from the same settings.
+    QProcess program;
+    program.start(QStringLiteral(PIMLAI_PRINT),
+        { QStringLiteral("-p"), QStringLiteral("3"), QStringLiteral("-o"), target("cli.pdf"),
+            report() });
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(pdfLines(target("out.pdf")), pdfLines(target("cli.pdf")));
+    QCOMPARE(pdfInfo(target("out.pdf")).pageSize, pdfInfo(target("cli.pdf")).pageSize);
+    QCOMPARE(pdfWords(target("out.pdf")).size(), pdfWords(target("cli.pdf")).size());
+    for (const QString& word :
+        { QStringLiteral("PAGE3"), QStringLiteral("X"), QStringLiteral("Z") })
+        QCOMPARE(
+            wordX(pdfWords(target("out.pdf")), word), wordX(pdfWords(target("cli.pdf")), word));
 }
 
 void SaveAsTest::wholeOrNothing_data()
