@@ -7,7 +7,7 @@ namespace pimlai {
 
 namespace {
 // Above this the record goes on in the temporary file.
-constexpr qsizetype kMemoryLimit = 4 * 1024 * 1024;
+constexpr qsizetype kMemoryLimit = 1024 * 1024;
 // What is read back from the file at a time.
 constexpr qint64 kReadChunk = 1024 * 1024;
 } // namespace

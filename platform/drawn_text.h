@@ -13,7 +13,7 @@ namespace pimlai {
 
 // What the glyph runs drawn on a PDF stand for, in drawing order, so the text of the file can be
 // told to readers (search, copy) after Qt has written it. A job of hundreds of thousands of pages
-// records a few bytes per Thai cluster with marks; past a few MiB the record moves on to a
+// records a few bytes per Thai cluster with marks; past 1 MiB the record moves on to a
 // temporary file, so memory stays bounded however long the job is.
 //
 // For each glyph run: its number of groups, then per group its number of glyphs and the text it

@@ -34,10 +34,7 @@ bool takesNoCell(char32_t c)
 
 int clusterCells(QStringView cluster)
 {
-    int cells = 0;
-    for (char32_t c : cluster.toString().toUcs4())
-        cells += takesNoCell(c) ? 0 : 1;
-    return cells;
+    return columnCount(cluster);
 }
 
 QFont drawingFont(const QFont& font, int pixelSize)
@@ -106,10 +103,10 @@ ShapedCluster shapeCluster(const QString& cluster, const QFont& font)
 
 // The shaped clusters of one font. Report text repeats the same few hundred clusters, so each is
 // shaped once; the cache is dropped whole should a report bring very many.
-const ShapedCluster& shaped(const QFont& font, const QString& cluster)
+const ShapedCluster& shaped(const QFont& font, const QString& fontKey, const QString& cluster)
 {
     thread_local QHash<QString, QHash<QString, ShapedCluster>> byFont;
-    QHash<QString, ShapedCluster>& clusters = byFont[font.key()];
+    QHash<QString, ShapedCluster>& clusters = byFont[fontKey];
     auto found = clusters.constFind(cluster);
     if (found != clusters.constEnd())
         return *found;
@@ -123,8 +120,14 @@ const ShapedCluster& shaped(const QFont& font, const QString& cluster)
 int columnCount(QStringView text)
 {
     int columns = 0;
-    for (char32_t c : text.toString().toUcs4())
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        }
         columns += takesNoCell(c) ? 0 : 1;
+    }
     return columns;
 }
 
@@ -183,6 +186,7 @@ PageLayout::PageLayout(const QFont& font, const QPageLayout& sheet)
 
 PageLayout::PageLayout(const QFont& font, const QPageLayout& sheet, int pixelSize)
     : font_(drawingFont(font, pixelSize))
+    , fontKey_(font_.key())
     , sheet_(sheet)
 {
     const QFontMetricsF metrics(font_);
@@ -269,7 +273,7 @@ void PageLayout::drawLine(QPainter& painter, int row, const QString& text, Drawn
             continue;
         }
         const qreal x = column * cellWidth_;
-        for (const ShapedCluster::Run& r : shaped(font_, cluster).runs) {
+        for (const ShapedCluster::Run& r : shaped(font_, fontKey_, cluster).runs) {
             if (!run.glyphs.isEmpty() && run.font != r.font)
                 flush();
             run.font = r.font;

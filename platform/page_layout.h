@@ -86,6 +86,8 @@ private:
     PageLayout(const QFont& font, const QPageLayout& sheet, int pixelSize);
 
     QFont font_;
+    // The font's key, for the clusters shaped in it; taking it is not cheap.
+    QString fontKey_;
     QPageLayout sheet_;
     qreal cellWidth_ = 1;
     qreal lineSpacing_ = 1;

@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include <map>
+#include <algorithm>
 #include <vector>
 
 namespace pimlai {
@@ -100,17 +100,20 @@ bool markActualText(const QString& source, const QString& target, DrawnText& dra
     const qsizetype trailerAt = entries + qsizetype(count) * 20;
     if (count <= 0 || xref.size() < trailerAt || !xref.mid(trailerAt).startsWith("trailer\n"))
         return fail("unexpected cross-reference table");
-    std::map<qint64, int> byOffset;
+    // Where each object starts, in file order; a job of many pages has millions of them.
+    std::vector<std::pair<qint64, int>> byOffset;
+    byOffset.reserve(std::size_t(count));
     for (int i = 1; i < count; ++i) {
         const QByteArray entry = xref.mid(entries + qsizetype(i) * 20, 20);
         if (entry.at(17) == 'n')
-            byOffset[entry.left(10).toLongLong()] = i;
+            byOffset.emplace_back(entry.left(10).toLongLong(), i);
     }
     const QByteArray trailer = xref.mid(trailerAt, xref.lastIndexOf("startxref\n") - trailerAt);
 
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail("cannot write the file");
+    std::sort(byOffset.begin(), byOffset.end());
     const qint64 firstObject = byOffset.empty() ? xrefAt : byOffset.begin()->first;
     in.seek(0);
     out.write(in.read(firstObject));

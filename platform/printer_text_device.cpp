@@ -14,10 +14,14 @@
 #include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryFile>
 
 #include <cups/cups.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -214,13 +218,51 @@ struct PrinterTextDevice::State {
             cupsOptions.push_back({ name.data(), value.data() });
 
         const QByteArray title = target.docName().toLocal8Bit();
-        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT,
-            cupsQueueName(target.printerName()).constData(), spool->documentPath().c_str(),
-            title.constData(), static_cast<int>(cupsOptions.size()), cupsOptions.data());
-        spool.reset();
-        if (job <= 0)
+        const QByteArray queue = cupsQueueName(target.printerName());
+        const auto refused = [this] {
             fail(QStringLiteral("The printer \"%1\" did not accept the job: %2")
                      .arg(target.printerName(), QString::fromUtf8(cupsLastErrorString())));
+        };
+        const int document = ::open(spool->documentPath().c_str(), O_RDONLY | O_CLOEXEC);
+        if (document < 0)
+            refused();
+        const auto closeDocument = qScopeGuard([document] { ::close(document); });
+        // A connection of our own, so that a job stopped half sent can be cut off at once.
+        http_t* http = httpConnect2(
+            cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+        if (!http)
+            refused();
+        const auto closeHttp = qScopeGuard([http] { httpClose(http); });
+        const int job = cupsCreateJob(http, queue.constData(), title.constData(),
+            static_cast<int>(cupsOptions.size()), cupsOptions.data());
+        if (job <= 0)
+            refused();
+        // Sent in pieces with a stop asked between them: a large document takes a while.
+        bool sent = cupsStartDocument(
+                        http, queue.constData(), job, title.constData(), CUPS_FORMAT_AUTO, 1)
+            == HTTP_STATUS_CONTINUE;
+        std::vector<char> piece(256 * 1024);
+        for (ssize_t n = 0; sent;) {
+            if (stop && stop()) {
+                httpShutdown(http);
+                cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+                throw PrintStopped();
+            }
+            n = ::read(document, piece.data(), piece.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                sent = n == 0;
+                break;
+            }
+            sent = cupsWriteRequestData(http, piece.data(), static_cast<std::size_t>(n))
+                == HTTP_STATUS_CONTINUE;
+        }
+        if (!sent || cupsFinishDocument(http, queue.constData()) != IPP_STATUS_OK) {
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+            refused();
+        }
+        spool.reset();
     }
 };
 

@@ -57,6 +57,24 @@ TextExtent measurePages(
     return device.extent();
 }
 
+std::optional<TextExtent> measureForFit(QWidget* parent, ReportFile& report, const PageIndex& index,
+    PageRange range, CompensationWidth width)
+{
+    const int pages = range.last - range.first + 1;
+    std::unique_ptr<Progress> progress;
+    if (pages > kFewPages)
+        progress = dialogs().progress(parent, QStringLiteral("Fit Page to Sheet"), pages);
+    MeasuringDevice device;
+    const bool whole = writePages(report, index, range, width, device, [&](int page) {
+        return !progress
+            || progress->advance(page - range.first,
+                QStringLiteral("Measuring page %1 of %2").arg(page - range.first + 1).arg(pages));
+    });
+    if (!whole)
+        return std::nullopt;
+    return device.extent();
+}
+
 bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
     const std::string& reportFileName, const PageIndex& index, PageRange range,
     CompensationWidth width, bool fitToSheet, int* widerLines)
@@ -67,8 +85,11 @@ bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
         return true;
     printer.setDocName(QFileInfo(QString::fromStdString(reportFileName)).fileName());
     std::optional<TextExtent> fitTo;
-    if (fitToSheet)
-        fitTo = measurePages(report, index, range, width);
+    if (fitToSheet) {
+        fitTo = measureForFit(parent, report, index, range, width);
+        if (!fitTo)
+            return false;
+    }
     PrinterTextDevice device(printer);
     device.open(printFont, fitTo);
 

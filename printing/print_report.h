@@ -5,6 +5,7 @@
 
 #include <QFont>
 
+#include <optional>
 #include <string>
 
 class QPrinter;
@@ -28,5 +29,9 @@ bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
 // range, as the print job would write them. Throws IoError when the report cannot be read.
 TextExtent measurePages(
     ReportFile& report, const PageIndex& index, PageRange range, CompensationWidth width);
+// The same with a progress window over parent for more than a few pages, whose Cancel gives
+// nothing: a long report takes a while to read through.
+std::optional<TextExtent> measureForFit(QWidget* parent, ReportFile& report, const PageIndex& index,
+    PageRange range, CompensationWidth width);
 
 } // namespace pimlai

@@ -15,6 +15,9 @@ namespace pimlai {
 
 namespace {
 
+// Pages counted before the plan is returned: enough for the first row of sheets.
+constexpr int kCountedAtOnce = 2;
+
 // Goes through the lines of one page of the job the way the printer text device places them:
 // draw(row, piece) for every piece drawn, rows counted from the top of the page's first sheet.
 // Returns the last row drawn on, or -1 when the page draws nothing. Stops once the rows up to
@@ -60,7 +63,21 @@ SheetPlan::SheetPlan(std::string reportFileName, const PageIndex& index, PageRan
     , layout_(std::move(layout))
 {
     firstSheet_.reserve(std::size_t(std::max(0, range_.last - range_.first + 1)) + 1);
-    counter_ = std::thread([this] { count(); });
+    // The first few pages are counted at once, so the first sheets can be drawn as soon as the
+    // preview opens; the worker counts the rest.
+    const int head = range_.last - range_.first < kCountedAtOnce
+        ? range_.last
+        : range_.first + kCountedAtOnce - 1;
+    if (count(range_.first, head))
+        countedAtOnce_ = head;
+}
+
+void SheetPlan::startCounting()
+{
+    if (counter_.joinable() || countedAtOnce_ == 0 || countedAtOnce_ >= range_.last)
+        return;
+    counter_ = std::thread([this, from = countedAtOnce_ + 1] { count(from, range_.last); });
+    countedAtOnce_ = range_.last;
 }
 
 SheetPlan::~SheetPlan()
@@ -70,7 +87,7 @@ SheetPlan::~SheetPlan()
         counter_.join();
 }
 
-void SheetPlan::count()
+bool SheetPlan::count(int first, int last)
 {
     const int perSheet = layout_.linesPerSheet();
     const int columns = layout_.columnsPerLine();
@@ -78,7 +95,7 @@ void SheetPlan::count()
         ReportFile report(reportFileName_);
         if (index_.identity)
             report.expectIdentity(*index_.identity);
-        for (int page = range_.first; page <= range_.last && !stop_; ++page) {
+        for (int page = first; page <= last && !stop_; ++page) {
             const int lastRow = placePage(report, index_, range_, page, width_, columns, nullptr);
             const int sheets = lastRow < 0 ? 1 : lastRow / perSheet + 1;
             const std::lock_guard lock(mutex_);
@@ -87,10 +104,11 @@ void SheetPlan::count()
     } catch (const IoError& error) {
         const std::lock_guard lock(mutex_);
         error_ = QString::fromLocal8Bit(error.what());
-        return;
+        return false;
     }
     const std::lock_guard lock(mutex_);
-    complete_ = !stop_;
+    complete_ = !stop_ && last == range_.last;
+    return !stop_;
 }
 
 int SheetPlan::countedSheets() const
@@ -113,6 +131,7 @@ QString SheetPlan::error() const
 
 void SheetPlan::waitUntilComplete()
 {
+    startCounting();
     if (counter_.joinable())
         counter_.join();
 }

@@ -40,6 +40,9 @@ public:
     bool isComplete() const;
     // Why counting stopped early (the report could not be read), or empty.
     QString error() const;
+    // Starts counting the pages after the first few in the background. Called once the first
+    // sheets are on screen, so the count does not compete with drawing them.
+    void startCounting();
     // Blocks until every page is counted (tests, benchmarks).
     void waitUntilComplete();
 
@@ -51,7 +54,8 @@ public:
     bool drawSheet(QPainter& painter, int sheet) const;
 
 private:
-    void count();
+    // Counts the sheets of pages first to last; false when it stopped before last.
+    bool count(int first, int last);
 
     const std::string reportFileName_;
     const PageIndex& index_;
@@ -64,6 +68,8 @@ private:
     std::vector<int> firstSheet_ { 0 };
     bool complete_ = false;
     QString error_;
+    // The last page counted before the worker's part, 0 when counting failed.
+    int countedAtOnce_ = 0;
     std::atomic<bool> stop_ { false };
     std::thread counter_;
 };

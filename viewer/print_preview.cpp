@@ -333,17 +333,30 @@ void PrintPreview::rebuild()
     plan_.reset();
     QPrinter& printer = settings_.printer();
     const QFont& font = settings_.printFont();
+    std::optional<TextExtent> fitTo;
     if (settings_.fitToSheet()) {
         ReportFile report(reportFileName_);
+        fitTo = measureForFit(this, report, index_, range_, width_);
+        // Cancelled: the sheets stay as they print without fit.
+        if (!fitTo) {
+            settings_.setFitToSheet(false);
+            fit_->setChecked(false);
+        }
+    }
+    if (fitTo) {
         plan_ = std::make_unique<SheetPlan>(reportFileName_, index_, range_, width_,
-            PageLayout::fitted(
-                font, printer.pageLayout(), measurePages(report, index_, range_, width_)));
+            PageLayout::fitted(font, printer.pageLayout(), *fitTo));
     } else {
         plan_ = std::make_unique<SheetPlan>(
             reportFileName_, index_, range_, width_, PageLayout(font, printer.pageLayout()));
     }
     view_->setPlan(plan_.get());
     counting_->start();
+    // The rest is counted once the first sheets are drawn.
+    QTimer::singleShot(0, this, [this, plan = plan_.get()] {
+        if (plan == plan_.get())
+            plan_->startCounting();
+    });
 }
 
 QString PrintPreview::sheetText() const

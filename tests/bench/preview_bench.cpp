@@ -16,10 +16,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -61,24 +63,44 @@ QString generate(const QString& path, qint64 bytes, int linesPerPage)
     return path;
 }
 
-// Median of several openings of the preview: built, shown, its first sheets drawn.
-double openSeconds(pimlai::PrintSettings& settings, const QString& report,
-    const pimlai::PageIndex& index, int runs, int* sheetsDrawn)
+struct Opening {
+    double wall = 0; // seconds
+    double cpu = 0; // seconds of the GUI thread
+    int sheetsDrawn = 0;
+};
+
+double threadSeconds()
 {
-    std::vector<double> times;
-    const std::string path = QFile::encodeName(report).toStdString();
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// One opening of the preview: built, shown and its first sheets drawn.
+Opening open(
+    pimlai::PrintSettings& settings, const std::string& path, const pimlai::PageIndex& index)
+{
+    Opening result;
+    QElapsedTimer timer;
+    const double cpu = threadSeconds();
+    timer.start();
+    {
         pimlai::PrintPreview preview(
             settings, path, index, { 1, index.PageCount() }, pimlai::kCompensationDefault);
         preview.show();
-        preview.sheetView()->viewport()->repaint();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-        *sheetsDrawn = preview.sheetView()->sheetsPainted();
+        // Drawn as the screen would show it, whether or not the platform exposes the window.
+        const QPixmap shown = preview.grab();
+        result.wall = double(timer.nsecsElapsed()) / 1e9;
+        result.cpu = threadSeconds() - cpu;
+        result.sheetsDrawn = preview.sheetView()->sheetsPainted();
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return result;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -104,18 +126,32 @@ int main(int argc, char** argv)
     const pimlai::PageIndex sampleIndex
         = pimlai::scanPageBreaks(QFile::encodeName(sample).toStdString());
     pimlai::PrintSettings settings;
-    constexpr int kRuns = 15;
+    const std::string samplePath = QFile::encodeName(sample).toStdString();
+    const std::string bigPath = QFile::encodeName(big).toStdString();
+    open(settings, samplePath, sampleIndex); // warm fonts and caches
+    open(settings, bigPath, bigIndex);
+    // Taken in turn, so a change in the machine's load touches both alike.
+    constexpr int kRuns = 31;
+    std::vector<double> wallSample, wallBig, cpuSample, cpuBig;
     int drawnSample = 0;
     int drawnBig = 0;
-    openSeconds(settings, sample, sampleIndex, 3, &drawnSample); // warm fonts and caches
-    openSeconds(settings, big, bigIndex, 3, &drawnBig);
-    const double small = openSeconds(settings, sample, sampleIndex, kRuns, &drawnSample);
-    const double large = openSeconds(settings, big, bigIndex, kRuns, &drawnBig);
-    const double ratio = large / small;
-    std::printf("preview of the sample (%d pages): %.4f s, %d sheet(s) drawn\n",
-        sampleIndex.PageCount(), small, drawnSample);
-    std::printf("preview of %lld MiB (%d pages): %.4f s, %d sheet(s) drawn\n",
-        static_cast<long long>(sizeMib), bigIndex.PageCount(), large, drawnBig);
-    std::printf("ratio big/sample %.2f (goal <= 1.5)\n", ratio);
+    for (int i = 0; i < kRuns; ++i) {
+        const Opening s = open(settings, samplePath, sampleIndex);
+        const Opening b = open(settings, bigPath, bigIndex);
+        wallSample.push_back(s.wall);
+        cpuSample.push_back(s.cpu);
+        wallBig.push_back(b.wall);
+        cpuBig.push_back(b.cpu);
+        drawnSample = s.sheetsDrawn;
+        drawnBig = b.sheetsDrawn;
+    }
+    const double ratio = median(wallBig) / median(wallSample);
+    std::printf("preview of the sample (%d pages): %.4f s (GUI thread %.4f s), %d sheet(s) drawn\n",
+        sampleIndex.PageCount(), median(wallSample), median(cpuSample), drawnSample);
+    std::printf("preview of %lld MiB (%d pages): %.4f s (GUI thread %.4f s), %d sheet(s) drawn\n",
+        static_cast<long long>(sizeMib), bigIndex.PageCount(), median(wallBig), median(cpuBig),
+        drawnBig);
+    std::printf("ratio big/sample %.2f (goal <= 1.5), GUI thread time %.2f\n", ratio,
+        median(cpuBig) / median(cpuSample));
     return ratio <= 1.5 ? 0 : 1;
 }

@@ -314,7 +314,7 @@ private slots:
             record.addGroup(run % 300, QString());
             record.addGroup(3, QStringLiteral("ก%1").arg(run % 5));
         }
-        QVERIFY(record.memoryBytes() < 5 * 1024 * 1024);
+        QVERIFY(record.memoryBytes() < 2 * 1024 * 1024);
         QVERIFY(record.finishRecording());
         for (int run = 0; run < kRuns; ++run) {
             quint32 groups = 0, glyphs = 0, id = 0, glyphs2 = 0, id2 = 0;

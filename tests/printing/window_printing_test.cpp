@@ -149,6 +149,36 @@ private slots:
             QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "four.out" });
     }
 
+    // A report that is no longer the one loaded stops the print with a message rather than
+    // printing other pages; nothing is written.
+    void changedReportIsReported()
+    {
+        open();
+        QFile report(dir_.filePath(QStringLiteral("four.out")));
+        QVERIFY(report.open(QIODevice::Append));
+        report.write("\fPAGE5\r\n");
+        report.close();
+        dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::AllPages, 0, 0 };
+        action("Print1")->trigger();
+        QCOMPARE(dialogs_->errors.size(), 1);
+        QVERIFY2(dialogs_->errors.first().contains(QLatin1String("report changed while printing")),
+            qPrintable(dialogs_->errors.first()));
+        QVERIFY(!QFile::exists(pdf()));
+    }
+
+    // A failed write of the PDF (a full device here) reaches the default error report too.
+    void failedWriteIsReported()
+    {
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        open();
+        settings_->printer().setOutputFileName(QStringLiteral("/dev/full"));
+        dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::AllPages, 0, 0 };
+        action("Print1")->trigger();
+        QCOMPARE(dialogs_->errors,
+            QStringList { "Cannot write to the file \"/dev/full\": No space left on device" });
+    }
+
     // The orientation chosen on the toolbar is the one on paper.
     void orientationOnPaper_data()
     {
@@ -365,6 +395,26 @@ private slots:
         QCOMPARE(
             window_->statusText().contains(QLatin1String("1 line(s) were wider than the sheet")),
             !fit);
+    }
+
+    // Fit reads the whole range first, with a progress window whose Cancel stops the job before
+    // anything is printed, or in the preview leaves fit off.
+    void fitMeasuringCancelled()
+    {
+        open();
+        action("FitPageToSheet1")->trigger();
+        dialogs_->cancelAt = 0;
+        dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::AllPages, 0, 0 };
+        action("Print1")->trigger();
+        QCOMPARE(dialogs_->errors, QStringList());
+        QCOMPARE(dialogs_->progressSteps, 4);
+        QVERIFY(!QFile::exists(pdf()));
+
+        dialogs_->execAnswer = [&](QDialog&) { return int(QDialog::Rejected); };
+        action("PrintPreview1")->trigger();
+        QCOMPARE(dialogs_->errors, QStringList());
+        QVERIFY(!settings_->fitToSheet());
+        QVERIFY(!action("FitPageToSheet1")->isChecked());
     }
 
 private:
