@@ -16,6 +16,20 @@ void MainWindowHost::createPrintFont()
     window_.printSettings().setPrintFont(PrintSettings::defaultPrintFont());
 }
 
+void MainWindowHost::applySavedOptions()
+{
+    window_.applySavedOptions();
+    // A saved value that could not be used is named there; later messages are added to it.
+    if (!window_.statusText().isEmpty())
+        notices_ << window_.statusText();
+}
+
+void MainWindowHost::showStatus(const QString& text)
+{
+    notices_ << text;
+    window_.showStatusText(notices_.join(QStringLiteral("  ")));
+}
+
 void MainWindowHost::openCommandLineReport(const QStringList& arguments)
 {
     pimlai::openCommandLineReport(window_, arguments);

@@ -2,6 +2,8 @@
 
 #include "startup/startup_host.h"
 
+#include <QStringList>
+
 class TfmMain;
 
 namespace pimlai {
@@ -17,12 +19,16 @@ public:
 
     QWidget* messageParent() override;
     void createPrintFont() override;
+    void applySavedOptions() override;
+    void showStatus(const QString& text) override;
     void openCommandLineReport(const QStringList& arguments) override;
     void GetFontNames() override;
     void SelectionChange() override;
 
 private:
     TfmMain& window_;
+    // What the start-up steps said so far; the status line shows all of it.
+    QStringList notices_;
 };
 
 } // namespace pimlai

@@ -2,8 +2,11 @@
 
 #include "go_to_page_dialog.h"
 
+#include "font_dialog.h"
+#include "save_report_dialog.h"
+
+#include <QCheckBox>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -63,11 +66,10 @@ public:
 
     std::optional<QFont> getFont(QWidget* parent, const QFont& initial) override
     {
-        bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, initial, parent);
-        if (!ok)
+        FontDialog dialog(initial, parent);
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return font;
+        return dialog.selectedFont();
     }
 
     void information(QWidget* parent, const QString& text) override
@@ -121,6 +123,33 @@ public:
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.page();
+    }
+
+    bool informationWithOptOut(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(
+            QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok, parent);
+        auto* optOut = new QCheckBox(QStringLiteral("Do not show this again"), &box);
+        optOut->setObjectName(QStringLiteral("DoNotShowAgain"));
+        box.setCheckBox(optOut);
+        box.exec();
+        return optOut->isChecked();
+    }
+
+    std::optional<SaveDialogResult> saveReport(
+        QWidget* parent, const SaveDialogRequest& request) override
+    {
+        SaveReportDialog dialog(request, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.answer();
+    }
+
+    bool question(QWidget* parent, const QString& text) override
+    {
+        return QMessageBox::question(parent, QStringLiteral("Question"), text,
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
     }
 };
 

@@ -27,6 +27,22 @@ struct PrintDialogResult {
     int toPage = 1;
 };
 
+// What is saved by Save As: the file, its format (chosen by the file type in the dialog), and
+// which pages, in the print dialog's terms.
+enum class SaveFormat { Text, Pdf };
+
+struct SaveDialogRequest {
+    // The name proposed, in the folder to start in.
+    QString proposedName;
+    int pageCount = 1;
+};
+
+struct SaveDialogResult {
+    QString fileName;
+    SaveFormat format = SaveFormat::Text;
+    PrintDialogResult pages;
+};
+
 // The progress window of a long job, with a Cancel button. It goes away when destroyed.
 class Progress {
 public:
@@ -48,7 +64,8 @@ public:
     virtual std::optional<QString> getOpenFileName(
         QWidget* parent, const QString& filter, const QString& directory)
         = 0;
-    // Returns the chosen font, or nothing when cancelled.
+    // Opens on `initial` and returns the chosen font, or nothing when cancelled. Qt's own dialog
+    // is replaced by one that lists the fixed-pitch Thai fonts first.
     virtual std::optional<QFont> getFont(QWidget* parent, const QFont& initial) = 0;
     // The information box: information icon, caption "Information", one OK button.
     virtual void information(QWidget* parent, const QString& text) = 0;
@@ -67,6 +84,15 @@ public:
     virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& title, int steps);
     // Shows a dialog of the program's own modally and returns its result code.
     virtual int exec(QDialog& dialog);
+
+    // An information box with a "Do not show this again" check box; true when it was ticked.
+    virtual bool informationWithOptOut(QWidget* parent, const QString& text) = 0;
+    // A question with Yes and No buttons, No the default; true for Yes.
+    virtual bool question(QWidget* parent, const QString& text) = 0;
+    // The Save As dialog: a file name, a file type (text or PDF) and the pages to save.
+    virtual std::optional<SaveDialogResult> saveReport(
+        QWidget* parent, const SaveDialogRequest& request)
+        = 0;
 };
 
 // The dialogs in force.

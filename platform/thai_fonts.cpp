@@ -1,7 +1,10 @@
 #include "thai_fonts.h"
 
-#include <QFont>
-#include <QStringList>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace pimlai {
 
@@ -9,6 +12,62 @@ void installThaiFontSubstitutes()
 {
     QFont::insertSubstitutions(
         kThaiFontFamily, { QStringLiteral("Tlwg Typo"), QStringLiteral("Tlwg Typewriter") });
+}
+
+namespace {
+
+bool lessIgnoringCase(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+// Some fixed-pitch fonts do not say so (fontconfig has no spacing for Tlwg Typewriter), so a
+// Thai family that is not marked fixed is measured: narrow and wide letters alike.
+bool measuresFixed(const QString& family)
+{
+    const QFontMetrics metrics(QFont(family, 12));
+    const int width = metrics.horizontalAdvance(QLatin1Char('M'));
+    for (const QChar letter : QStringLiteral("il0.กม"))
+        if (metrics.horizontalAdvance(letter) != width)
+            return false;
+    return width > 0;
+}
+
+} // namespace
+
+bool isThaiFixedPitch(const QString& family)
+{
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    if (!systems.contains(QFontDatabase::Thai) || systems.contains(QFontDatabase::Symbol))
+        return false;
+    return QFontDatabase::isFixedPitch(family) || measuresFixed(family);
+}
+
+FontFamilies fontFamiliesThaiFirst()
+{
+    QStringList families = QFontDatabase::families();
+    families.removeDuplicates();
+    std::sort(families.begin(), families.end(), lessIgnoringCase);
+    FontFamilies result;
+    for (const QString& family : families) {
+        // A symbol font shows a report as pictures; Qt marks such fonts with the writing system
+        // Symbol (Standard Symbols PS, Wingdings, ...).
+        if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)
+            || QFontDatabase::isPrivateFamily(family))
+            continue;
+        (isThaiFixedPitch(family) ? result.thaiFixedPitch : result.others) << family;
+    }
+    return result;
+}
+
+QFont fontInUse(const QFont& font)
+{
+    const QFontInfo info(font);
+    QFont used(font);
+    used.setFamily(info.family());
+    if (font.pointSizeF() <= 0)
+        used.setPointSizeF(info.pointSizeF());
+    return used;
 }
 
 } // namespace pimlai

@@ -11,8 +11,8 @@ namespace pimlai {
 // The size of the print font a run starts with, in points.
 inline constexpr qreal kDefaultPrintPointSize = 6;
 
-// The printer and print font the program prints with. One of these lives for the whole run;
-// nothing of it is saved between runs.
+// The printer and print font the program prints with. One of these lives for the whole run and
+// starts from the defaults; the window may replace them by the options a user saved.
 class PrintSettings {
 public:
     // The system's default printer (or a PDF printer when there is none), portrait, margins of

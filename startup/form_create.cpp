@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
+#include "platform/settings_file.h"
 #include "startup/printer_table.h"
 #include "startup/startup_host.h"
 
@@ -17,6 +18,19 @@ namespace {
 const QString kThaiFontFile = QStringLiteral("\\Fonts\\courth.ttf");
 const QString kPrinterTableFile = QStringLiteral("\\tty.dat");
 
+// A warning the user can do nothing about on most Linux machines, so its box offers to stay away
+// from then on. The status line still says it at every start.
+void warnAtStart(StartupHost& host, const QString& key, const QString& text)
+{
+    host.showStatus(text);
+    QSettings settings = programSettings();
+    settings.beginGroup(kStartMessagesGroup);
+    if (settings.value(key).toBool())
+        return;
+    if (dialogs().informationWithOptOut(host.messageParent(), text))
+        settings.setValue(key, true);
+}
+
 } // namespace
 
 QString checkThaiFont(StartupHost& host, const Registry& registry)
@@ -26,7 +40,7 @@ QString checkThaiFont(StartupHost& host, const Registry& registry)
         return {};
     const QString windowsDirectory = key->readString(kSystemRootValue);
     if (!QFileInfo(windowsFilePath(windowsDirectory, kThaiFontFile)).isFile())
-        dialogs().information(host.messageParent(), kThaiFontMissingText);
+        warnAtStart(host, kThaiFontMissingKey, kThaiFontMissingText);
     return windowsDirectory;
 }
 
@@ -36,13 +50,14 @@ void patchTextOnlyPrinter(StartupHost& host, const QString& windowsDirectory)
     // whatever file stands there is not the printer driver's.
     if (windowsDirectory.isEmpty()
         || !patchPrinterTable(windowsFilePath(windowsDirectory, kPrinterTableFile)))
-        dialogs().information(host.messageParent(), kPrinterTableText);
+        warnAtStart(host, kPrinterTableKey, kPrinterTableText);
 }
 
 void FormCreate(StartupHost& host, const QStringList& arguments)
 {
     try {
         host.createPrintFont();
+        host.applySavedOptions();
         const QString windowsDirectory = checkThaiFont(host, registry());
         patchTextOnlyPrinter(host, windowsDirectory);
         host.openCommandLineReport(arguments);

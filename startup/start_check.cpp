@@ -86,4 +86,21 @@ std::optional<int> StartCheck::goToPage(QWidget*, int, int)
     return std::nullopt;
 }
 
+bool StartCheck::informationWithOptOut(QWidget*, const QString& text)
+{
+    writeLine(QStringLiteral("information"), text);
+    return false;
+}
+
+std::optional<SaveDialogResult> StartCheck::saveReport(QWidget*, const SaveDialogRequest&)
+{
+    return std::nullopt;
+}
+
+bool StartCheck::question(QWidget*, const QString& text)
+{
+    writeLine(QStringLiteral("question"), text);
+    return false;
+}
+
 } // namespace pimlai

@@ -32,6 +32,10 @@ public:
         QWidget* parent, QPrinter& printer, const PrintDialogRequest& request) override;
     bool printerSetup(QWidget* parent, QPrinter& printer) override;
     std::optional<int> goToPage(QWidget* parent, int current, int pageCount) override;
+    bool informationWithOptOut(QWidget* parent, const QString& text) override;
+    bool question(QWidget* parent, const QString& text) override;
+    std::optional<SaveDialogResult> saveReport(
+        QWidget* parent, const SaveDialogRequest& request) override;
 
 private:
     bool active_ = false;

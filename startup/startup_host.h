@@ -15,6 +15,11 @@ public:
     virtual QWidget* messageParent() = 0;
     // Sets PrintFont to its default, "Couria New Thai" 6 pt.
     virtual void createPrintFont() = 0;
+    // Replaces the defaults by the options an earlier run saved, if any. A value that cannot be
+    // used keeps its default and is reported on the status line; nothing is thrown.
+    virtual void applySavedOptions() = 0;
+    // Shows a start-up message on the status line.
+    virtual void showStatus(const QString& text) = 0;
     // Loads the report the command line names (the program's name first, then every argument as
     // given) and shows its page 1, or says that there is no such file. Errors reading the report
     // propagate.

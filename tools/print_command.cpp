@@ -1,9 +1,9 @@
 #include "print_command.h"
 
 #include "platform/native_name.h"
+#include "printing/text_output.h"
 #include "report/io_error.h"
 #include "report/report_file.h"
-#include "tools/text_output.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "options_store.h"
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
 #include "report_view.h"
@@ -66,10 +67,10 @@ TfmMain::TfmMain(PrintSettings& settings, QWidget* parent)
     setReportTitle(false);
     setWindowIcon(programImage());
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setGeometry(239, 128, 696, 480);
+    setGeometry(kDefaultWindowGeometry);
 
     view_ = std::make_unique<ReportView>(this, QStringLiteral("RichEdit1"));
-    view_->setTextFont(QFont(kThaiFontFamily, 8));
+    view_->setTextFont(defaultDisplayFont());
     setCentralWidget(view_->widget());
 
     createActions();
@@ -106,8 +107,7 @@ void TfmMain::createActions()
     open1_ = addCommand(QStringLiteral("Open1"), QStringLiteral("&Open..."), &TfmMain::Open1Click);
     open1_->setIcon(toolbarImage(ToolbarImage::Open));
     setHint(open1_, QStringLiteral("Open|Open a file"));
-    // These two do nothing: the program saves no report and no options.
-    save1_ = addCommand(QStringLiteral("Save1"), QStringLiteral("&Save As"), nullptr);
+    save1_ = addCommand(QStringLiteral("Save1"), QStringLiteral("&Save As"), &TfmMain::Save1Click);
     close1_ = addCommand(QStringLiteral("Close1"), QStringLiteral("&Close"), &TfmMain::Close1Click);
     printSetup_ = addCommand(
         QStringLiteral("PrintSetup"), QStringLiteral("Print S&etup..."), &TfmMain::PrintSetupClick);
@@ -152,8 +152,10 @@ void TfmMain::createActions()
         QStringLiteral("&Display Font Setting..."), &TfmMain::SelectFont);
     printFontSetting1_ = addCommand(QStringLiteral("PrintFontSetting1"),
         QStringLiteral("&Print Font Setting..."), &TfmMain::PrintFontSetting1Click);
-    saveOptions1_
-        = addCommand(QStringLiteral("SaveOptions1"), QStringLiteral("&Save Options"), nullptr);
+    saveOptions1_ = addCommand(QStringLiteral("SaveOptions1"), QStringLiteral("&Save Options"),
+        &TfmMain::SaveOptions1Click);
+    resetOptions1_ = addCommand(QStringLiteral("ResetOptions1"), QStringLiteral("&Reset Options"),
+        &TfmMain::ResetOptions1Click);
     about1_ = addCommand(QStringLiteral("About1"), QStringLiteral("&About"), &TfmMain::About1Click);
     about1_->setShortcut(QKeySequence(Qt::Key_F1));
 
@@ -219,6 +221,7 @@ void TfmMain::createMenus()
     compensation->addActions(compensation_->actions());
     options->addSeparator();
     options->addAction(saveOptions1_);
+    options->addAction(resetOptions1_);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(about1_);

@@ -81,6 +81,17 @@ public:
     // Which way the Orientation button shows the printer: portrait or landscape.
     pimlai::ToolbarImage orientationImage() const { return orientationImage_; }
 
+    // Options kept between runs: Save Options, Reset Options, and at start the saved ones in
+    // place of the defaults (a value that cannot be used keeps its default and is named on the
+    // status line).
+    void SaveOptions1Click();
+    void ResetOptions1Click();
+    // Save As: the repaired report, or a range of its pages, as UTF-8 text or as PDF.
+    void Save1Click();
+    void applySavedOptions();
+    // Start-up messages the user turned off still show here.
+    void showStatusText(const QString& text) { setStatusText(text); }
+
     // Display font controls.
     void GetFontNames();
     void SelectionChange();
@@ -156,6 +167,7 @@ private:
     void watchScannedReport(const QString& fileName, const pimlai::FileIdentity& scanned);
     void refreshChangedReport();
     void noteReportGone();
+    void setCompensationWidth(pimlai::CompensationWidth width);
 
     pimlai::PrintSettings& settings_;
     pimlai::ToolbarImage orientationImage_ = pimlai::ToolbarImage::Portrait;
@@ -188,6 +200,7 @@ private:
     QAction* displayFontSetting1_ = nullptr;
     QAction* printFontSetting1_ = nullptr;
     QAction* saveOptions1_ = nullptr;
+    QAction* resetOptions1_ = nullptr;
     QAction* about1_ = nullptr;
     QAction* none1_ = nullptr;
     QAction* oneSpace1_ = nullptr;

@@ -2,13 +2,11 @@
 
 #include "platform/dialogs.h"
 #include "platform/str_to_int.h"
+#include "platform/thai_fonts.h"
 #include "report_view.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QLineEdit>
-
-#include <algorithm>
 
 using namespace pimlai;
 
@@ -45,16 +43,15 @@ TfmMain::TextAttributes TfmMain::CurrText()
 
 void TfmMain::GetFontNames()
 {
-    QStringList families = QFontDatabase::families();
-    families.removeDuplicates();
-    std::sort(families.begin(), families.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    // The fonts that keep a Thai report's columns come first; symbol fonts are left out.
+    const QStringList families = fontFamiliesThaiFirst().all();
     // Filling the list must not replace what the box shows.
     const QString shown = fontName_->currentText();
     const QSignalBlocker blocker(fontName_);
     fontName_->clear();
     fontName_->addItems(families);
+    // No entry is chosen until the user picks one; the box would otherwise take the first.
+    fontName_->setCurrentIndex(-1);
     fontName_->setEditText(shown);
 }
 
@@ -89,8 +86,11 @@ void TfmMain::FontSizeChange()
 
 void TfmMain::SelectFont()
 {
-    const std::optional<QFont> chosen = dialogs().getFont(this, view_->selectionFont());
-    if (chosen) {
+    // The dialog opens on the font the view is drawn in, which is a stand-in when "Couria New
+    // Thai" is missing; accepted as it opened, it leaves the view's own font alone.
+    const QFont shown = fontInUse(view_->selectionFont());
+    const std::optional<QFont> chosen = dialogs().getFont(this, shown);
+    if (chosen && *chosen != shown) {
         CurrText().setFont(*chosen);
         // The toolbar shows the font in use, not the one before the dialog.
         SelectionChange();

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/native_name.h"
 #include "platform/str_to_int.h"
+#include "platform/thai_fonts.h"
 #include "print_preview.h"
 #include "printing/print_range.h"
 #include "printing/print_report.h"
@@ -82,7 +83,10 @@ void TfmMain::OrientationClick()
 
 void TfmMain::PrintFontSetting1Click()
 {
-    if (const std::optional<QFont> chosen = dialogs().getFont(this, settings_.printFont()))
+    // As the display font dialog: it opens on the font that prints, and OK alone changes nothing.
+    const QFont shown = fontInUse(settings_.printFont());
+    const std::optional<QFont> chosen = dialogs().getFont(this, shown);
+    if (chosen && *chosen != shown)
         settings_.setPrintFont(*chosen);
 }
 

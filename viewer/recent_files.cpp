@@ -1,5 +1,7 @@
 #include "recent_files.h"
 
+#include "platform/settings_file.h"
+
 #include <QFileInfo>
 #include <QSettings>
 
@@ -11,7 +13,7 @@ const QString kKey = QStringLiteral("RecentFiles");
 
 QSettings settings()
 {
-    return QSettings(QStringLiteral("pimlai"), QStringLiteral("pimlai"));
+    return programSettings();
 }
 
 } // namespace

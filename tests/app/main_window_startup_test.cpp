@@ -1,5 +1,6 @@
 #include "tests/startup/windows_fixture.h"
 #include "tests/support/fake_dialogs.h"
+#include "tests/support/temp_config.h"
 
 #include "app/main_window_host.h"
 #include "platform/registry.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -79,6 +81,12 @@ private slots:
     void commandLine_data();
     void commandLine();
     void fontsAfterStart();
+    void savedOptions_data();
+    void savedOptions();
+    void nonsenseOnStatusLine();
+
+private:
+    TempConfig config_;
 };
 
 void MainWindowStartupTest::commandLine_data()
@@ -158,6 +166,90 @@ void MainWindowStartupTest::fontsAfterStart()
     QCOMPARE(boxText(window, "FontSize"), QStringLiteral("8"));
     QVERIFY(dialogs.informations.isEmpty());
     QVERIFY(dialogs.errors.isEmpty());
+}
+
+void MainWindowStartupTest::savedOptions_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("fontName");
+    QTest::addColumn<QString>("fontSize");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("none saved") << QByteArray() << 2 << kThaiFontFamily << QStringLiteral("8")
+                                << false << QStringLiteral("Display page 1");
+    QTest::newRow("saved") << QByteArray(
+        "[Options]\nCompensationWidth=1\nDisplayFont=Tlwg Typewriter\n"
+        "DisplayFontSize=12\nPrintFont=Tlwg Typo\nPrintFontSize=9\n"
+        "Orientation=Landscape\n")
+                           << 1 << QStringLiteral("Tlwg Typewriter") << QStringLiteral("12") << true
+                           << QStringLiteral("Display page 1");
+    // The report on the command line is shown after the options are read; its status text
+    // follows theirs.
+    QTest::newRow("nonsense") << QByteArray("[Options]\nCompensationWidth=7\nDisplayFontSize=-3\n")
+                              << 2 << kThaiFontFamily << QStringLiteral("8") << false
+                              << QStringLiteral("Display page 1");
+}
+
+void MainWindowStartupTest::savedOptions()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, width);
+    QFETCH(QString, fontName);
+    QFETCH(QString, fontSize);
+    QFETCH(bool, landscape);
+    QFETCH(QString, status);
+    QFile::remove(config_.file());
+    if (!file.isEmpty())
+        QVERIFY(config_.write(file));
+    WindowsDirectory windows;
+    windows.addFont();
+    windows.addTable(Table::Present, kFullTableSize);
+    WindowsRegistry registry(windows.dir.path());
+    QTemporaryDir reports;
+    // A field with two marks before a gap of one space: only width 1 moves the next column.
+    const QString report = reports.filePath(QStringLiteral("r.out"));
+    QVERIFY(writeFile(report, "\xbb\xd5\xe8 X\n"));
+    FakeDialogs dialogs;
+    PrintSettings settings;
+    TfmMain window(settings);
+    MainWindowHost host(window);
+
+    FormCreate(host, { QStringLiteral("pimlai"), report });
+
+    QCOMPARE(window.compensationWidth(), width);
+    QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("FontName"))->currentText(), fontName);
+    QCOMPARE(boxText(window, "FontSize"), fontSize);
+    QCOMPARE(settings.isLandscape(), landscape);
+    QCOMPARE(
+        window.orientationImage(), landscape ? ToolbarImage::Landscape : ToolbarImage::Portrait);
+    QCOMPARE(window.statusText(), status);
+    const QString shown
+        = window.findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"))->toPlainText();
+    QCOMPARE(shown.endsWith(QStringLiteral("   X")), width == 1);
+    QVERIFY(dialogs.informations.isEmpty());
+    QVERIFY(dialogs.errors.isEmpty());
+}
+
+void MainWindowStartupTest::nonsenseOnStatusLine()
+{
+    QFile::remove(config_.file());
+    QVERIFY(config_.write("[Options]\nCompensationWidth=7\n"));
+    WindowsDirectory windows;
+    WindowsRegistry registry(windows.dir.path());
+    FakeDialogs dialogs;
+    PrintSettings settings;
+    TfmMain window(settings);
+    MainWindowHost host(window);
+
+    FormCreate(host, { QStringLiteral("pimlai") });
+
+    // One line for the options, then what the start-up steps found, all kept.
+    QCOMPARE(window.statusText(),
+        QStringLiteral("Saved options left at their defaults: CompensationWidth  ")
+            + kThaiFontMissingText + QStringLiteral("  ") + kPrinterTableText);
+    QCOMPARE(dialogs.optOutInformations, QStringList({ kThaiFontMissingText, kPrinterTableText }));
 }
 
 QTEST_MAIN(MainWindowStartupTest)

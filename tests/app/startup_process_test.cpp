@@ -1,4 +1,5 @@
 #include "tests/startup/windows_fixture.h"
+#include "tests/support/temp_config.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -81,6 +82,9 @@ void StartupProcessTest::start()
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("SystemRoot"), windows.dir.path());
+    // A settings file of its own: the user's might have turned the messages off.
+    TempConfig config;
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.dir.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("PIMLAI_QUIT_AFTER_START"), QStringLiteral("1"));
     program.setProcessEnvironment(environment);

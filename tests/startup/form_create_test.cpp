@@ -1,7 +1,9 @@
 #include "tests/support/fake_dialogs.h"
+#include "tests/support/temp_config.h"
 #include "windows_fixture.h"
 
 #include "platform/registry.h"
+#include "platform/settings_file.h"
 #include "report/io_error.h"
 #include "startup/form_create.h"
 #include "startup/printer_table.h"
@@ -23,10 +25,13 @@ namespace {
 class FakeHost final : public StartupHost {
 public:
     QStringList calls;
+    QStringList statusTexts;
     std::optional<IoError> loadError;
 
     QWidget* messageParent() override { return nullptr; }
     void createPrintFont() override { calls << QStringLiteral("createPrintFont"); }
+    void applySavedOptions() override { calls << QStringLiteral("applySavedOptions"); }
+    void showStatus(const QString& text) override { statusTexts << text; }
     void openCommandLineReport(const QStringList& arguments) override
     {
         calls << QStringLiteral("openCommandLineReport ") + arguments.join(QLatin1Char('|'));
@@ -79,8 +84,8 @@ private:
 
 const QStringList kArguments = { QStringLiteral("pimlai"), QStringLiteral("report.out") };
 const QStringList kAllSteps = { QStringLiteral("createPrintFont"),
-    QStringLiteral("openCommandLineReport pimlai|report.out"), QStringLiteral("GetFontNames"),
-    QStringLiteral("SelectionChange") };
+    QStringLiteral("applySavedOptions"), QStringLiteral("openCommandLineReport pimlai|report.out"),
+    QStringLiteral("GetFontNames"), QStringLiteral("SelectionChange") };
 
 } // namespace
 
@@ -91,6 +96,7 @@ class FormCreateTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { QFile::remove(config_.file()); }
     void sequence_data();
     void sequence();
     void patchIsTheSameAtEveryStart();
@@ -100,6 +106,11 @@ private slots:
     void environmentRegistry();
     void windowsFilePaths_data();
     void windowsFilePaths();
+    void messagesTurnedOff_data();
+    void messagesTurnedOff();
+
+private:
+    TempConfig config_;
 };
 
 void FormCreateTest::sequence_data()
@@ -174,7 +185,9 @@ void FormCreateTest::sequence()
 
     FormCreate(host, kArguments);
 
-    QCOMPARE(dialogs.informations, messages);
+    QCOMPARE(dialogs.optOutInformations, messages);
+    QCOMPARE(host.statusTexts, messages);
+    QVERIFY(dialogs.informations.isEmpty());
     QVERIFY(dialogs.errors.isEmpty());
     QCOMPARE(host.calls, kAllSteps);
     switch (table) {
@@ -223,10 +236,10 @@ void FormCreateTest::unhandledErrorEndsTheSequence_data()
     QTest::addColumn<int>("stepsRun");
 
     QTest::newRow("SystemRoot is not text")
-        << false << false << QStringLiteral("Invalid data type for 'SystemRoot'") << 0 << 1;
+        << false << false << QStringLiteral("Invalid data type for 'SystemRoot'") << 0 << 2;
     QTest::newRow("report cannot be read")
         << true << true << QStringLiteral("\"report.out\": Input/output error")
-        << kPrinterTablePatches << 2;
+        << kPrinterTablePatches << 3;
 }
 
 void FormCreateTest::unhandledErrorEndsTheSequence()
@@ -324,6 +337,46 @@ void FormCreateTest::windowsFilePaths()
     QFETCH(QString, path);
     QFETCH(QString, native);
     QCOMPARE(windowsFilePath(directory, path), native);
+}
+
+void FormCreateTest::messagesTurnedOff_data()
+{
+    // Which boxes the user ticks "Do not show this again" in on the first start.
+    QTest::addColumn<bool>("tick");
+    QTest::newRow("ticked") << true;
+    QTest::newRow("not ticked") << false;
+}
+
+void FormCreateTest::messagesTurnedOff()
+{
+    QFETCH(bool, tick);
+    WindowsDirectory windows;
+    FakeRegistry registry;
+    registry.systemRoot = windows.dir.path();
+    const QStringList both { kThaiFontMissingText, kPrinterTableText };
+
+    // A new machine: both boxes show.
+    {
+        FakeDialogs dialogs;
+        dialogs.optOutAnswer = tick;
+        FakeHost host;
+        FormCreate(host, kArguments);
+        QCOMPARE(dialogs.optOutInformations, both);
+        QCOMPARE(host.statusTexts, both);
+    }
+    // The next start keeps the choice; the status line says it all the same.
+    FakeDialogs dialogs;
+    FakeHost host;
+    FormCreate(host, kArguments);
+    QCOMPARE(dialogs.optOutInformations, tick ? QStringList() : both);
+    QCOMPARE(host.statusTexts, both);
+    QCOMPARE(QFile::exists(config_.file()), tick);
+    if (tick) {
+        QSettings kept(config_.file(), QSettings::IniFormat);
+        kept.beginGroup(kStartMessagesGroup);
+        QCOMPARE(kept.value(kThaiFontMissingKey).toBool(), true);
+        QCOMPARE(kept.value(kPrinterTableKey).toBool(), true);
+    }
 }
 
 QTEST_MAIN(FormCreateTest)

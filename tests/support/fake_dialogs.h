@@ -40,6 +40,15 @@ public:
     int progressSteps = 0;
     QList<int> progressShown;
     int cancelAt = -1;
+    // The boxes with a "Do not show this again" check box, and whether the user ticks it.
+    QStringList optOutInformations;
+    bool optOutAnswer = false;
+    // The questions asked, and the answer (Yes when true).
+    QStringList questions;
+    bool questionAnswer = false;
+    // The Save As dialog: what it was shown and what it answers.
+    std::optional<pimlai::SaveDialogRequest> saveShown;
+    std::optional<pimlai::SaveDialogResult> saveAnswer;
     // What a dialog of the program's own answers; the test may work the dialog (it is shown)
     // before answering. Rejected when not set.
     std::function<int(QDialog&)> execAnswer;
@@ -69,6 +78,22 @@ public:
     {
         pageShown = std::make_pair(current, pageCount);
         return pageAnswer;
+    }
+    bool informationWithOptOut(QWidget*, const QString& text) override
+    {
+        optOutInformations << text;
+        return optOutAnswer;
+    }
+    std::optional<pimlai::SaveDialogResult> saveReport(
+        QWidget*, const pimlai::SaveDialogRequest& request) override
+    {
+        saveShown = request;
+        return saveAnswer;
+    }
+    bool question(QWidget*, const QString& text) override
+    {
+        questions << text;
+        return questionAnswer;
     }
     int exec(QDialog& dialog) override
     {

@@ -186,21 +186,29 @@ void FontControlsTest::displayFontDialog_data()
 {
     QTest::addColumn<bool>("accept");
     QTest::addColumn<bool>("select");
-    QTest::newRow("accepted with selection") << true << true;
-    QTest::newRow("accepted at caret") << true << false;
-    QTest::newRow("cancelled") << false << true;
+    // OK pressed on the font the dialog opened on.
+    QTest::addColumn<bool>("untouched");
+    QTest::newRow("accepted with selection") << true << true << false;
+    QTest::newRow("accepted at caret") << true << false << false;
+    QTest::newRow("accepted as it opened") << true << false << true;
+    QTest::newRow("cancelled") << false << true << false;
 }
 
 void FontControlsTest::displayFontDialog()
 {
     QFETCH(bool, accept);
     QFETCH(bool, select);
+    QFETCH(bool, untouched);
     view()->setFocus();
     if (select)
         QTest::keyClick(view(), Qt::Key_End, Qt::ShiftModifier);
     const QFont before = view()->font();
+    // "Couria New Thai" is not installed here; the dialog opens on the font that stands in.
+    const QFont inUse("Tlwg Typo", 8);
     QFont chosen("Tlwg Typewriter", 16);
     chosen.setItalic(true);
+    if (untouched)
+        chosen = inUse;
     if (accept)
         dialogs_->fontAnswer = chosen;
     sizeBox()->setFocus();
@@ -211,9 +219,11 @@ void FontControlsTest::displayFontDialog()
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_D);
     QTRY_VERIFY(dialogs_->fontShown.has_value());
 
-    QCOMPARE(*dialogs_->fontShown, before);
-    QCOMPARE(view()->font(), accept ? chosen : before);
-    QCOMPARE(sizeBox()->text(), accept ? "16" : "8");
+    QCOMPARE(before.family(), pimlai::kThaiFontFamily);
+    QCOMPARE(*dialogs_->fontShown, inUse);
+    const bool changed = accept && !untouched;
+    QCOMPARE(view()->font(), changed ? chosen : before);
+    QCOMPARE(sizeBox()->text(), changed ? "16" : "8");
     QTRY_VERIFY(view()->hasFocus());
 }
 
@@ -224,12 +234,16 @@ void FontControlsTest::fontList()
     QStringList names;
     for (int i = 0; i < nameBox()->count(); ++i)
         names << nameBox()->itemText(i);
-    QVERIFY(names.contains("Tlwg Typo"));
+    // The fixed-pitch Thai fonts first, then the others in alphabetical order, symbol fonts left
+    // out.
+    QCOMPARE(names.mid(0, 2), QStringList({ "Tlwg Typewriter", "Tlwg Typo" }));
+    QVERIFY(names.contains("DejaVu Sans"));
+    QVERIFY(!names.contains("Standard Symbols PS"));
     QCOMPARE(names.size(), QSet<QString>(names.begin(), names.end()).size());
-    QStringList sorted = names;
+    QStringList sorted = names.mid(2);
     std::sort(sorted.begin(), sorted.end(),
         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    QCOMPARE(names, sorted);
+    QCOMPARE(names.mid(2), sorted);
     QCOMPARE(nameBox()->currentText(), "FontName");
     QCOMPARE(view()->font().family(), pimlai::kThaiFontFamily);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/text_device.h"
 
+#include <QIODevice>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,11 +11,12 @@
 namespace pimlai {
 
 // The printer's text stream made readable: code page 874 decoded to UTF-8 with the screen's table
-// and "\n" line ends, written to a file descriptor (standard output for pipes). Output is
-// buffered; every write failure throws IoError naming the output.
+// and "\n" line ends, written to a file descriptor (standard output for pipes) or to a device
+// (a file saved whole). Output is buffered; every write failure throws IoError naming the output.
 class TextOutput final : public TextDevice {
 public:
     TextOutput(int fd, std::string name);
+    TextOutput(QIODevice& device, std::string name);
     TextOutput(const TextOutput&) = delete;
     TextOutput& operator=(const TextOutput&) = delete;
 
@@ -58,7 +61,8 @@ private:
     void writeLongLine(std::string_view bytes);
     void flushIfFull();
 
-    int fd_;
+    int fd_ = -1;
+    QIODevice* device_ = nullptr;
     std::string name_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;

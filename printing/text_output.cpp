@@ -38,6 +38,13 @@ TextOutput::TextOutput(int fd, std::string name)
 {
 }
 
+TextOutput::TextOutput(QIODevice& device, std::string name)
+    : device_(&device)
+    , name_(std::move(name))
+    , buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize))
+{
+}
+
 inline void TextOutput::flushIfFull()
 {
     if (used_ >= kFlushSize)
@@ -80,6 +87,13 @@ void TextOutput::writeLongLine(std::string_view bytes)
 
 void TextOutput::flush()
 {
+    if (device_) {
+        const auto size = static_cast<qint64>(used_);
+        used_ = 0;
+        if (size > 0 && device_->write(buffer_.get(), size) != size)
+            throw IoError(name_, device_->errorString().toStdString());
+        return;
+    }
     std::size_t done = 0;
     while (done < used_) {
         const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);

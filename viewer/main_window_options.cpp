@@ -1,0 +1,148 @@
+#include "main_window.h"
+
+#include "options_store.h"
+#include "platform/dialogs.h"
+#include "platform/page_layout.h"
+#include "platform/settings_file.h"
+#include "printing/print_settings.h"
+#include "report_view.h"
+
+#include <QAction>
+#include <QFontInfo>
+#include <QPageLayout>
+#include <QPrinter>
+
+using namespace pimlai;
+
+namespace {
+
+const QString kResetQuestion
+    = QStringLiteral("Forget the saved options and go back to the defaults?");
+
+// The printer a run starts with: the system's default one, or a PDF file when there is none.
+void resetPrinter(QPrinter& printer)
+{
+    const QPrinter fresh(QPrinter::HighResolution);
+    printer.setOutputFormat(fresh.outputFormat());
+    if (fresh.outputFormat() == QPrinter::NativeFormat)
+        printer.setPrinterName(fresh.printerName());
+    printer.setPageSize(fresh.pageLayout().pageSize());
+}
+
+} // namespace
+
+void TfmMain::SaveOptions1Click()
+{
+    SavedOptions options;
+    options.compensationWidth = compensationWidth();
+    const QFont display = view_->selectionFont();
+    QFont kept(display.family());
+    kept.setPointSizeF(
+        display.pointSizeF() > 0 ? display.pointSizeF() : QFontInfo(display).pointSizeF());
+    options.displayFont = kept;
+    options.printFont = settings_.printFont();
+    options.landscape = orientationImage_ == ToolbarImage::Landscape;
+    QPrinter& printer = settings_.printer();
+    options.printerName
+        = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
+    options.paper = printer.pageLayout().pageSize();
+    options.margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    options.fitToSheet = settings_.fitToSheet();
+    options.windowGeometry = saveGeometry();
+
+    QSettings settings = programSettings();
+    if (writeOptions(settings, options))
+        setStatusText(QStringLiteral("Options saved to ") + settings.fileName());
+    else
+        dialogs().information(
+            this, QStringLiteral("Options could not be saved to ") + settings.fileName());
+}
+
+void TfmMain::ResetOptions1Click()
+{
+    if (!dialogs().question(this, kResetQuestion))
+        return;
+    QSettings settings = programSettings();
+    if (!removeOptions(settings)) {
+        dialogs().information(
+            this, QStringLiteral("Saved options could not be removed from ") + settings.fileName());
+        return;
+    }
+    setCompensationWidth(kCompensationDefault);
+    CurrText().setFont(defaultDisplayFont());
+    settings_.setPrintFont(PrintSettings::defaultPrintFont());
+    resetPrinter(settings_.printer());
+    settings_.setLandscape(false);
+    setOrientationImage(ToolbarImage::Portrait);
+    setSheetMargins(settings_.printer(), kDefaultMarginMillimetres);
+    settings_.setFitToSheet(false);
+    fitPageToSheet1_->setChecked(false);
+    setGeometry(kDefaultWindowGeometry);
+    SelectionChange();
+    setStatusText(QStringLiteral("Options set back to the defaults"));
+}
+
+void TfmMain::applySavedOptions()
+{
+    QSettings settings = programSettings();
+    QStringList rejected;
+    const SavedOptions options = readOptions(settings, rejected);
+    if (options.compensationWidth)
+        setCompensationWidth(*options.compensationWidth);
+    if (options.displayFont)
+        CurrText().setFont(*options.displayFont);
+    if (options.printFont)
+        settings_.setPrintFont(*options.printFont);
+    QPrinter& printer = settings_.printer();
+    if (options.printerName) {
+        if (options.printerName->isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+        } else {
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            printer.setPrinterName(*options.printerName);
+        }
+    }
+    // The printer decides which papers it takes, so this comes after it is chosen.
+    if (options.paper && !printer.setPageSize(*options.paper))
+        rejected << option_keys::kPaper;
+    if (options.landscape) {
+        settings_.setLandscape(*options.landscape);
+        setOrientationImage(*options.landscape ? ToolbarImage::Landscape : ToolbarImage::Portrait);
+    }
+    // Margins last: what a sheet allows depends on its paper and orientation.
+    if (options.margins) {
+        // The printer takes margins that leave nothing of the sheet; such a sheet prints nothing.
+        const QSizeF sheet = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+        const QMarginsF& m = *options.margins;
+        if (m.left() + m.right() >= sheet.width() || m.top() + m.bottom() >= sheet.height()
+            || !printer.setPageMargins(m, QPageLayout::Millimeter))
+            rejected << option_keys::kMargins;
+    }
+    if (options.fitToSheet) {
+        settings_.setFitToSheet(*options.fitToSheet);
+        fitPageToSheet1_->setChecked(*options.fitToSheet);
+    }
+    if (options.windowGeometry && !restoreGeometry(*options.windowGeometry))
+        rejected << option_keys::kWindowGeometry;
+    if (!rejected.isEmpty())
+        setStatusText(QStringLiteral("Saved options left at their defaults: ")
+            + rejected.join(QStringLiteral(", ")));
+}
+
+void TfmMain::setCompensationWidth(CompensationWidth width)
+{
+    switch (width) {
+    case kCompensationNone:
+        none1_->setChecked(true);
+        break;
+    case 1:
+        oneSpace1_->setChecked(true);
+        break;
+    case 3:
+        threeSpaces1_->setChecked(true);
+        break;
+    default:
+        twoSpaces1_->setChecked(true);
+        break;
+    }
+}

@@ -1,0 +1,67 @@
+#include "main_window.h"
+
+#include "platform/dialogs.h"
+#include "platform/native_name.h"
+#include "platform/printer_error.h"
+#include "platform/str_to_int.h"
+#include "printing/print_range.h"
+#include "printing/print_report.h"
+#include "printing/print_settings.h"
+#include "printing/report_export.h"
+#include "report/io_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinter>
+
+using namespace pimlai;
+
+void TfmMain::Save1Click()
+{
+    if (reportFileName_.isEmpty() || index_.PageCount() < 1) {
+        dialogs().information(this, QStringLiteral("There is no report to save."));
+        return;
+    }
+    const QFileInfo report(reportFileName_);
+    const int pageCount = index_.PageCount();
+    const std::optional<SaveDialogResult> answer = dialogs().saveReport(this,
+        { report.dir().filePath(report.completeBaseName() + QStringLiteral(".txt")), pageCount });
+    if (!answer || answer->fileName.isEmpty())
+        return;
+    // As in Print, only "the page on display" needs the page box.
+    const int currentPage
+        = answer->pages.choice == PrintRangeChoice::Selection ? strToInt(currentPage_->text()) : 0;
+    const PageRange range = resolvePrintRange(answer->pages, pageCount, currentPage);
+    const QString label = QDir::toNativeSeparators(answer->fileName);
+    try {
+        if (answer->format == SaveFormat::Text) {
+            exportReportText(nativeName(answer->fileName), label, nativeName(reportFileName_),
+                index_, range, compensationWidth());
+        } else {
+            // The PDF is the printout: the print font, and the paper, orientation, margins and fit
+            // of the printer.
+            QPrinter pdf(QPrinter::HighResolution);
+            pdf.setOutputFormat(QPrinter::PdfFormat);
+            pdf.setPageLayout(settings_.printer().pageLayout());
+            pdf.setDocName(report.fileName());
+            pdf.setCreator(QStringLiteral("PIMLAI"));
+            pdf.setOutputFileName(answer->fileName);
+            if (!printReport(this, pdf, settings_.printFont(), nativeName(reportFileName_), index_,
+                    range, compensationWidth(), settings_.fitToSheet()))
+                return;
+        }
+    } catch (const IoError& error) {
+        // The report could not be read, or changed since it was opened.
+        setStatusText(QStringLiteral("Read error"));
+        dialogs().information(this,
+            QStringLiteral("Cannot read \"%1\": %2")
+                .arg(reportFileName_, QString::fromLocal8Bit(error.reason().c_str())));
+        return;
+    } catch (const PrinterError& error) {
+        dialogs().information(this, QString::fromStdString(error.what()));
+        return;
+    }
+    setStatusText(
+        QStringLiteral("Saved pages %1 to %2 in %3").arg(range.first).arg(range.last).arg(label));
+}
