@@ -2,6 +2,8 @@
 
 #include "report/cp874.h"
 
+#include <algorithm>
+
 namespace pimlai {
 
 namespace {
@@ -113,16 +115,14 @@ std::string nativeName(QStringView name)
 
 QString displayName(QStringView name)
 {
-    QString shown;
-    shown.reserve(name.size());
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF)
-            shown.append(QChar(cp874ToUnicode(static_cast<unsigned char>(u - kEscapeBase))));
-        else
-            shown.append(c);
-    }
-    return shown;
+    const bool escaped = std::any_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() >= kEscapeBase + 0x80 && c.unicode() <= kEscapeBase + 0xFF;
+    });
+    if (!escaped)
+        return name.toString();
+    // Bytes that are not UTF-8 mean the whole name was written in code page 874, even where a
+    // pair of its bytes happens to form a UTF-8 character.
+    return QString::fromStdU16String(decodeCp874(nativeName(name)));
 }
 
 } // namespace pimlai

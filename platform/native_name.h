@@ -14,8 +14,8 @@ namespace pimlai {
 // from the command line to open() unchanged.
 QString nameFromNative(std::string_view bytes);
 std::string nativeName(QStringView name);
-// A name as a person should read it: each byte kept by nameFromNative shown as its character in
-// code page 874, the encoding legacy Thai systems name their files in.
+// A name as a person should read it: a name that is not UTF-8 is shown as code page 874, the
+// encoding legacy Thai systems name their files in.
 QString displayName(QStringView name);
 
 } // namespace pimlai

@@ -8,11 +8,11 @@
 #include "printing/print_settings.h"
 #include "startup/form_create.h"
 #include "viewer/main_window.h"
+#include "viewer/report_view.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -226,7 +226,7 @@ void MainWindowStartupTest::savedOptions()
         window.orientationImage(), landscape ? ToolbarImage::Landscape : ToolbarImage::Portrait);
     QCOMPARE(window.statusText(), status);
     const QString shown
-        = window.findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"))->toPlainText();
+        = window.findChild<pimlai::ReportView*>(QStringLiteral("RichEdit1"))->text();
     QCOMPARE(shown.endsWith(QStringLiteral("   X")), width == 1);
     QVERIFY(dialogs.informations.isEmpty());
     QVERIFY(dialogs.errors.isEmpty());

@@ -1,6 +1,7 @@
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/temp_config.h"
 #include "viewer/main_window.h"
+#include "viewer/report_view.h"
 
 #include "platform/application.h"
 #include "platform/page_layout.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QPageLayout>
-#include <QPlainTextEdit>
 #include <QTest>
 
 #include <memory>
@@ -30,7 +30,7 @@ struct Window {
     {
         return main.findChild<QAction*>(QLatin1String(name));
     }
-    QFont viewFont() const { return main.findChild<QPlainTextEdit*>("RichEdit1")->font(); }
+    QFont viewFont() const { return main.findChild<pimlai::ReportView*>("RichEdit1")->font(); }
 };
 
 struct State {
