@@ -1,6 +1,6 @@
+#include "app/command_line.h"
 #include "report_fixture.h"
 #include "tests/support/fake_dialogs.h"
-#include "viewer/command_line.h"
 #include "viewer/main_window.h"
 #include "viewer/report_view.h"
 
