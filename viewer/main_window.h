@@ -22,6 +22,7 @@ class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QShortcut;
 class QToolBar;
 
 namespace pimlai {
@@ -164,6 +165,7 @@ private:
     void createFindBar();
     void startFind(pimlai::SearchDirection direction);
     void showFindOutcome(const pimlai::FindWorker::Outcome& outcome);
+    void showFindBar();
     void closeFindBar();
     // Stops a running search and forgets the current match: the page it was on has gone.
     void cancelFind();
@@ -222,6 +224,7 @@ private:
     QAction* findPrevious1_ = nullptr;
     pimlai::FindBar* findBar_ = nullptr;
     pimlai::FindWorker* findWorker_ = nullptr;
+    QShortcut* findEscape_ = nullptr;
     std::optional<pimlai::SearchMatch> currentMatch_;
     pimlai::SearchDirection findDirection_ = pimlai::SearchDirection::Forward;
 };

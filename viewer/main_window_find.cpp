@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace pimlai;
@@ -52,6 +53,12 @@ void TfmMain::createFindBar()
         runGuarded([this, &outcome] { showFindOutcome(outcome); });
     });
 
+    // Esc reaches the bar from the page too, so a search can be stopped wherever the keyboard is.
+    findEscape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    findEscape_->setEnabled(false);
+    connect(findEscape_, &QShortcut::activated, this,
+        [this] { runGuarded([this] { closeFindBar(); }); });
+
     connect(findBar_, &FindBar::nextRequested, this,
         [this] { runGuarded([this] { FindNext1Click(); }); });
     connect(findBar_, &FindBar::previousRequested, this,
@@ -62,8 +69,14 @@ void TfmMain::createFindBar()
 
 void TfmMain::Find1Click()
 {
-    findBar_->show();
+    showFindBar();
     findBar_->focusText();
+}
+
+void TfmMain::showFindBar()
+{
+    findBar_->show();
+    findEscape_->setEnabled(true);
 }
 
 void TfmMain::FindNext1Click()
@@ -80,6 +93,7 @@ void TfmMain::closeFindBar()
 {
     cancelFind();
     findBar_->hide();
+    findEscape_->setEnabled(false);
     view_->widget()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -99,8 +113,7 @@ void TfmMain::cancelFind()
 
 void TfmMain::startFind(SearchDirection direction)
 {
-    if (findBar_->isHidden())
-        findBar_->show();
+    showFindBar();
     findWorker_->stop();
     findDirection_ = direction;
     if (reportFileName_.isEmpty() || pageOnDisplay() == 0) {

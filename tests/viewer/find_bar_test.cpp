@@ -158,6 +158,10 @@ void FindBarTest::openAndClose()
     QVERIFY(findBar()->isVisible());
     QCOMPARE(view()->selectedText(), QStringLiteral("two"));
     QCOMPARE(currentPage(), QStringLiteral("2"));
+    // Esc on the page closes the bar as well.
+    QCOMPARE(QApplication::focusWidget(), view());
+    QTest::keyClick(view(), Qt::Key_Escape);
+    QVERIFY(!findBar()->isVisible());
 }
 
 void FindBarTest::nextPreviousAndWrap()
