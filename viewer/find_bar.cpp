@@ -20,7 +20,6 @@ FindBar::FindBar(QWidget* parent)
     text_ = new QLineEdit(this);
     text_->setObjectName(QStringLiteral("FindText"));
     text_->setAccessibleName(QStringLiteral("Find"));
-    text_->setClearButtonEnabled(true);
     text_->setMinimumWidth(200);
     label->setBuddy(text_);
     next_ = new QPushButton(QStringLiteral("Next"), this);
