@@ -6,6 +6,28 @@
 
 namespace pimlai {
 
+namespace {
+
+// What the repair and the screen make of each byte, looked up rather than tested: a long line is
+// passed over byte by byte.
+enum ByteKind : unsigned char { kText = 1, kSpace = 2, kMark = 4, kColumn = 8 };
+
+struct ByteKinds {
+    unsigned char kind[256] {};
+    ByteKinds()
+    {
+        for (unsigned b = 0x20; b < 256; ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            kind[b] = static_cast<unsigned char>(kText | (byte == ' ' ? kSpace : 0)
+                | (IsThaiMark(byte) ? kMark : 0) | (takesNoColumn(byte) ? 0 : kColumn));
+        }
+    }
+};
+
+const ByteKinds kByteKinds;
+
+} // namespace
+
 void appendTextBytes(std::string_view raw, std::string& out)
 {
     for (const char c : raw) {
@@ -59,30 +81,53 @@ LongLine::LongLine(ByteOffset begin, ByteOffset end, CompensationWidth width) no
 
 void LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target)
 {
-    std::string text;
-    std::string repaired;
+    // Only where the repair stands is needed here, not its text: a pass over hundreds of
+    // megabytes must stay well under a second.
+    std::string raw(kCheckpointBytes, '\0');
     while (!complete_) {
         const Checkpoint& last = checkpoints_.back();
         if ((unit == Unit::Column ? last.column : last.cells) > target)
             return;
-        const ByteOffset stop
-            = std::min(end_, last.raw + static_cast<ByteOffset>(kCheckpointBytes));
-        const std::string raw = readSpan(file, last.raw, stop);
-        text.clear();
-        appendTextBytes(raw, text);
-        repaired.clear();
-        Compensator compensator(width_, last.run, last.marks);
-        compensator.feed(text, repaired);
-        std::int64_t cells = last.cells;
-        for (const char c : repaired) {
-            if (!takesNoColumn(static_cast<unsigned char>(c)))
-                ++cells;
+        const auto wanted = static_cast<std::size_t>(
+            std::min(end_ - last.raw, static_cast<ByteOffset>(kCheckpointBytes)));
+        file.seek(last.raw);
+        std::size_t got = 0;
+        while (got < wanted) {
+            const std::size_t n = file.readRaw(raw.data() + got, wanted - got);
+            if (n == 0)
+                break;
+            got += n;
         }
-        const ByteOffset rawEnd = last.raw + static_cast<ByteOffset>(raw.size());
+        Checkpoint next = last;
+        std::size_t marks = last.marks;
+        int run = last.run;
+        std::int64_t column = next.column;
+        std::int64_t cells = next.cells;
+        for (std::size_t i = 0; i < got; ++i) {
+            const unsigned kind = kByteKinds.kind[static_cast<unsigned char>(raw[i])];
+            const bool text = kind & kText;
+            const bool space = kind & kSpace;
+            // Control bytes leave everything as it was; without branches the pass keeps up
+            // with the unpredictable mix of letters and spaces.
+            run = space ? run + 1 : (text ? 0 : run);
+            marks += (kind >> 2) & 1;
+            column += text;
+            cells += (kind >> 3) & 1;
+            if (run == width_) {
+                column += static_cast<std::int64_t>(marks);
+                cells += static_cast<std::int64_t>(marks);
+                run = 0;
+                marks = 0;
+            }
+        }
+        next.column = column;
+        next.cells = cells;
+        next.raw = last.raw + static_cast<ByteOffset>(got);
+        next.run = run;
+        next.marks = marks;
         // A short read means the file shrank: the line ends where the bytes end.
-        complete_ = rawEnd >= end_ || raw.size() < static_cast<std::size_t>(stop - last.raw);
-        checkpoints_.push_back({ rawEnd, last.column + static_cast<std::int64_t>(repaired.size()),
-            cells, compensator.run(), compensator.marks() });
+        complete_ = next.raw >= end_ || got < wanted;
+        checkpoints_.push_back(next);
     }
 }
 

@@ -103,7 +103,9 @@ struct ReportView::Shown {
 };
 
 ReportView::ReportView(QWidget* parent, const QString& objectName)
-    : QAbstractScrollArea(parent)
+    // The factory must be in place before anything asks for the widget's accessible interface:
+    // the first one asked for is kept for the widget's lifetime.
+    : QAbstractScrollArea((installReportViewAccessibility(), parent))
 {
     setObjectName(objectName);
     setAccessibleName(QStringLiteral("Report page"));
@@ -111,7 +113,6 @@ ReportView::ReportView(QWidget* parent, const QString& objectName)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    installReportViewAccessibility();
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     updateScrollBars();
@@ -280,7 +281,8 @@ QString ReportView::windowText(
     const ByteOffset end = at.segment->end(at.index);
     if (end - begin <= kLongLineBytes)
         return lineText(line).mid(fromColumn, toColumn - fromColumn);
-    LongLine longLine(begin, end, at.segment->width);
+    // The line's checkpoints, found while it was drawn, spare a pass from its start.
+    LongLine& longLine = *shown(line).longLine;
     return decodeLine(longLine
                           .fromColumn(*at.segment->file, fromColumn,
                               static_cast<std::size_t>(toColumn - fromColumn))
@@ -651,7 +653,7 @@ void ReportView::ensureVisible(Position position)
     const ByteOffset begin = at.segment->begin(at.index);
     const ByteOffset end = at.segment->end(at.index);
     if (end - begin > kLongLineBytes) {
-        LongLine longLine(begin, end, at.segment->width);
+        LongLine& longLine = *shown(position.line).longLine;
         x = static_cast<qreal>(longLine.fromColumn(*at.segment->file, position.column, 0).cells)
             * cellWidth();
     } else {

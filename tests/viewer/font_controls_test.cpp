@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -34,6 +35,7 @@ private slots:
     void displayFontDialog();
     void fontList();
     void fontName();
+    void controlWheelSizeShowsInTheBox();
 
 private:
     pimlai::ReportView* view() const
@@ -247,6 +249,19 @@ void FontControlsTest::fontName()
 
     QTest::keyClick(nameBox(), Qt::Key_Down);
     QCOMPARE(view()->font().family(), nameBox()->itemText(nameBox()->currentIndex()));
+}
+
+void FontControlsTest::controlWheelSizeShowsInTheBox()
+{
+    QCOMPARE(sizeBox()->text(), "8");
+    const QPoint at(40, 20);
+    QWidget* port = view()->viewport();
+    QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+        Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(port, &wheel);
+    QCOMPARE(view()->font().pointSize(), 9);
+    QCOMPARE(sizeBox()->text(), "9");
+    QCOMPARE(nameBox()->currentText(), pimlai::kThaiFontFamily);
 }
 
 int main(int argc, char** argv)

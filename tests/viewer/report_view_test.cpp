@@ -370,6 +370,13 @@ void ReportViewTest::accessibleTextIsTheTextInSight()
     QCOMPARE(text->cursorPosition(), end);
     text->setCursorPosition(static_cast<int>(all.lastIndexOf(QLatin1Char('\n'))) + 1);
     QCOMPARE(view_->caret(), (ReportView::Position { 2, 0 }));
+
+    // With a screen reader already listening, the view's own properties are announced while it
+    // is being built; it must still get its text interface.
+    QAccessible::setActive(true);
+    ReportView another(nullptr, QStringLiteral("RichEdit1"));
+    QVERIFY(QAccessible::queryAccessibleInterface(&another)->textInterface());
+    QAccessible::setActive(false);
 }
 
 int main(int argc, char** argv)
