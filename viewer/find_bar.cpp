@@ -35,6 +35,8 @@ FindBar::FindBar(QWidget* parent)
     message_->setObjectName(QStringLiteral("FindMessage"));
     message_->setAccessibleName(QStringLiteral("Find message"));
     message_->setTextFormat(Qt::PlainText);
+    // A long message (a character the report cannot hold) wraps rather than widen the window.
+    message_->setWordWrap(true);
     message_->setMinimumWidth(0);
     message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
