@@ -5,7 +5,7 @@
 
 #include <QThread>
 
-#include <stdexcept>
+#include <exception>
 
 namespace pimlai {
 
@@ -120,8 +120,9 @@ void FindWorker::run(const Request& request, std::uint64_t generation)
     } catch (const IoError& error) {
         outcome.outcome = SearchOutcome::NotFound;
         outcome.error = QString::fromLocal8Bit(error.what());
-    } catch (const std::out_of_range& error) {
-        // The page table no longer fits the file.
+    } catch (const std::exception& error) {
+        // The page table no longer fits the file (out_of_range), or memory ran out: an exception
+        // must not leave the thread, it would end the program.
         outcome.outcome = SearchOutcome::NotFound;
         outcome.error = QString::fromLocal8Bit(error.what());
     }
