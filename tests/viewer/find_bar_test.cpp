@@ -75,6 +75,7 @@ private slots:
     void thaiOnScreenColumns_data();
     void thaiOnScreenColumns();
     void textOutsideCodePage();
+    void reportGoneIsAReadError();
     void longSearchStops_data();
     void longSearchStops();
 
@@ -296,6 +297,17 @@ void FindBarTest::textOutsideCodePage()
     press(Qt::Key_Return);
     QVERIFY2(message().contains(QStringLiteral("U+4E2D")), qPrintable(message()));
     QVERIFY(message().contains(QStringLiteral("cannot be found")));
+    QCOMPARE(currentPage(), QStringLiteral("1"));
+    QVERIFY(!view()->hasSelection());
+}
+
+void FindBarTest::reportGoneIsAReadError()
+{
+    open(cp874(kReport));
+    QVERIFY(QFile::remove(dir_.filePath(QStringLiteral("report.out"))));
+    typeSearch(QStringLiteral("apple"));
+    press(Qt::Key_Return);
+    QCOMPARE(message(), QStringLiteral("Read error"));
     QCOMPARE(currentPage(), QStringLiteral("1"));
     QVERIFY(!view()->hasSelection());
 }
