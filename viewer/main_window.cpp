@@ -71,7 +71,7 @@ TfmMain::TfmMain(PrintSettings& settings, QWidget* parent)
 
     view_ = std::make_unique<ReportView>(this, QStringLiteral("RichEdit1"));
     view_->setTextFont(defaultDisplayFont());
-    setCentralWidget(view_->widget());
+    createFindBar();
 
     createActions();
     createMenus();
@@ -147,6 +147,17 @@ void TfmMain::createActions()
     lastPage1_ = addCommand(
         QStringLiteral("LastPage1"), QStringLiteral("&Last Page"), &TfmMain::LastPage1Click);
     lastPage1_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_End));
+    find1_ = addCommand(QStringLiteral("Find1"), QStringLiteral("&Find..."), &TfmMain::Find1Click);
+    find1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    // F3 and Shift+F3 work from the page as well as from the find bar.
+    findNext1_ = addCommand(
+        QStringLiteral("FindNext1"), QStringLiteral("Find Next"), &TfmMain::FindNext1Click);
+    findNext1_->setShortcut(QKeySequence(Qt::Key_F3));
+    findPrevious1_ = addCommand(QStringLiteral("FindPrevious1"), QStringLiteral("Find Previous"),
+        &TfmMain::FindPrevious1Click);
+    findPrevious1_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    addAction(findNext1_);
+    addAction(findPrevious1_);
 
     displayFontSetting1_ = addCommand(QStringLiteral("DisplayFontSetting1"),
         QStringLiteral("&Display Font Setting..."), &TfmMain::SelectFont);
@@ -210,6 +221,8 @@ void TfmMain::createMenus()
     view->addAction(goToPage1_);
     view->addAction(firstPage1_);
     view->addAction(lastPage1_);
+    view->addSeparator();
+    view->addAction(find1_);
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->addAction(displayFontSetting1_);

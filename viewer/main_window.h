@@ -1,8 +1,10 @@
 #pragma once
 
+#include "find_worker.h"
 #include "report/compensation.h"
 #include "report/page_index.h"
 #include "report/report_file.h"
+#include "report/report_search.h"
 #include "toolbar_images.h"
 
 #include <QMainWindow>
@@ -10,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -19,9 +22,11 @@ class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QShortcut;
 class QToolBar;
 
 namespace pimlai {
+class FindBar;
 class PrintSettings;
 class ReportView;
 class ReportWatch;
@@ -73,6 +78,13 @@ public:
     void GoToPage1Click();
     void FirstPage1Click();
     void LastPage1Click();
+    // Find (main_window_find.cpp): Find opens the find bar; Next and Previous look for the bar's
+    // text after the current match, or from the top of the page on display, on a worker thread.
+    void Find1Click();
+    void FindNext1Click();
+    void FindPrevious1Click();
+    // True while a search runs.
+    bool findRunning() const;
     // Opens one of the reports opened before, or drops it from the list when it is gone.
     void openRecentFile(const QString& fileName);
     // Print preview and fit to sheet.
@@ -164,6 +176,13 @@ private:
     void rememberReport(const QString& fileName);
     int selectedFontIndex() const;
     void createReportWatch();
+    void createFindBar();
+    void startFind(pimlai::SearchDirection direction);
+    void showFindOutcome(const pimlai::FindWorker::Outcome& outcome);
+    void showFindBar();
+    void closeFindBar();
+    // Stops a running search and forgets the current match: the page it was on has gone.
+    void cancelFind();
     void watchScannedReport(const QString& fileName, const pimlai::FileIdentity& scanned);
     void refreshChangedReport();
     void noteReportGone();
@@ -217,4 +236,13 @@ private:
     QAction* firstPage1_ = nullptr;
     QAction* lastPage1_ = nullptr;
     QMenu* recentFiles1_ = nullptr;
+
+    QAction* find1_ = nullptr;
+    QAction* findNext1_ = nullptr;
+    QAction* findPrevious1_ = nullptr;
+    pimlai::FindBar* findBar_ = nullptr;
+    pimlai::FindWorker* findWorker_ = nullptr;
+    QShortcut* findEscape_ = nullptr;
+    std::optional<pimlai::SearchMatch> currentMatch_;
+    pimlai::SearchDirection findDirection_ = pimlai::SearchDirection::Forward;
 };

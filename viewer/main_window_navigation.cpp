@@ -33,6 +33,7 @@ QString displayPageText(long long page)
 
 void TfmMain::Open1Click()
 {
+    cancelFind();
     const QString folder
         = reportFileName_.isEmpty() ? QString() : QFileInfo(reportFileName_).absolutePath();
     if (const std::optional<QString> chosen = dialogs().getOpenFileName(this, kOpenFilter, folder))
@@ -44,6 +45,7 @@ void TfmMain::Open1Click()
 
 bool TfmMain::loadReport(const QString& fileName)
 {
+    cancelFind();
     reportFileName_ = fileName;
     const bool scanned = ScanPageBreak(fileName);
     ReportFile file(localPath(fileName));
@@ -119,6 +121,7 @@ void TfmMain::turnPage(int step)
 
 void TfmMain::showPage(ReportFile& file, int page)
 {
+    cancelFind();
     view_->clear();
     dspPage(file, page);
     setStatusText(displayPageText(page));
@@ -139,6 +142,7 @@ void TfmMain::goToPage(int page)
 
 void TfmMain::Close1Click()
 {
+    cancelFind();
     view_->clear();
     setReportCommandsEnabled(false);
     currentPage_->setText(QStringLiteral("0"));

@@ -89,6 +89,7 @@ void TfmMain::noteReportGone()
 
 void TfmMain::refreshChangedReport()
 {
+    cancelFind();
     const std::string path = localPath(reportFileName_);
     FileIdentity identity;
     PageIndex index;
@@ -123,8 +124,5 @@ void TfmMain::showPage(int page)
     if (page < 1 || page > index_.PageCount())
         throw std::out_of_range("no page " + std::to_string(page));
     ReportFile file(localPath(reportFileName_));
-    view_->clear();
-    dspPage(file, page);
-    setStatusText(QStringLiteral("Display page ") + QString::number(page));
-    currentPage_->setText(QString::number(page));
+    showPage(file, page);
 }

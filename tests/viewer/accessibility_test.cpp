@@ -84,6 +84,18 @@ void AccessibilityTest::namesOfControls_data()
     QTest::newRow("RichEdit1") << "RichEdit1"
                                << "Report page"
                                << "";
+    QTest::newRow("FindText") << "FindText"
+                              << "Find"
+                              << "";
+    QTest::newRow("FindNext") << "FindNext"
+                              << "Next"
+                              << "";
+    QTest::newRow("FindPrevious") << "FindPrevious"
+                                  << "Previous"
+                                  << "";
+    QTest::newRow("MatchCase") << "MatchCase"
+                               << "Match case"
+                               << "";
 }
 
 void AccessibilityTest::namesOfControls()

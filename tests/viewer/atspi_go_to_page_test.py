@@ -4,7 +4,9 @@ does, through the AT-SPI accessibility tree: on its own X server (Xvfb) and, whe
 dbus-run-session, its own D-Bus session bus, so no desktop is needed or touched.
 
 Checks the names of the toolbar controls, then presses Ctrl+G, types a page number and Enter in
-the Go to Page dialog, and reads the new page number back from the "Current Page" box.
+the Go to Page dialog, and reads the new page number back from the "Current Page" box. Then
+opens the find bar with Ctrl+F, checks the names of its controls, types a text that is only on
+page 5 and Enter, and reads page 5 back the same way.
 
 Usage: dbus-run-session -- python3 atspi_go_to_page_test.py PIMLAI_EXECUTABLE
 """
@@ -21,6 +23,8 @@ TOOLBAR_NAMES = [
     "Open", "Print", "Print Orientation", "Font Size", "Font size up", "Font size down",
     "Previous Page", "Current Page", "Maximum Page", "Next Page", "Report page",
 ]
+
+FIND_BAR_NAMES = ["Find", "Next", "Previous", "Match case"]
 
 
 def fail(message):
@@ -160,6 +164,26 @@ def main():
         key(display, "Return")
         wait_for("page 4 in Current Page", lambda: text_of(current) == "4")
         print("PASS: Ctrl+G, 4, Enter shows page 4; Current Page reads", text_of(current))
+
+        # The keyboard went back to the root window with the dialog.
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                        "five.out - PIMLAI", "windowfocus", "--sync"], check=True,
+                       stdout=subprocess.DEVNULL, env=dict(os.environ, DISPLAY=display))
+        key(display, "ctrl+f")
+        find_box = wait_for("the find box to have the keyboard",
+                            lambda: next((node for node in descendants(frame)
+                                          if node.getState().contains(pyatspi.STATE_FOCUSED)
+                                          and node.name == "Find"), None))
+        names = {node.name for node in descendants(frame)}
+        missing = [name for name in FIND_BAR_NAMES if name not in names]
+        if missing:
+            fail("find bar controls without their accessible names: " + ", ".join(missing))
+        subprocess.run(["xdotool", "type", "page 5"], check=True,
+                       env=dict(os.environ, DISPLAY=display))
+        wait_for("the typed text", lambda: text_of(find_box) == "page 5")
+        key(display, "Return")
+        wait_for("page 5 in Current Page", lambda: text_of(current) == "5")
+        print("PASS: Ctrl+F, page 5, Enter shows page 5; Current Page reads", text_of(current))
     finally:
         if app is not None:
             app.terminate()

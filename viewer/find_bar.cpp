@@ -1,0 +1,134 @@
+#include "find_bar.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace pimlai {
+
+FindBar::FindBar(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FindBar"));
+    setAccessibleName(QStringLiteral("Find"));
+
+    auto* label = new QLabel(QStringLiteral("Find:"), this);
+    label->setObjectName(QStringLiteral("FindLabel"));
+    text_ = new QLineEdit(this);
+    text_->setObjectName(QStringLiteral("FindText"));
+    text_->setAccessibleName(QStringLiteral("Find"));
+    text_->setMinimumWidth(200);
+    label->setBuddy(text_);
+    next_ = new QPushButton(QStringLiteral("Next"), this);
+    next_->setObjectName(QStringLiteral("FindNext"));
+    next_->setAccessibleName(QStringLiteral("Next"));
+    previous_ = new QPushButton(QStringLiteral("Previous"), this);
+    previous_->setObjectName(QStringLiteral("FindPrevious"));
+    previous_->setAccessibleName(QStringLiteral("Previous"));
+    matchCase_ = new QCheckBox(QStringLiteral("Match case"), this);
+    matchCase_->setObjectName(QStringLiteral("MatchCase"));
+    matchCase_->setAccessibleName(QStringLiteral("Match case"));
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("FindMessage"));
+    message_->setAccessibleName(QStringLiteral("Find message"));
+    message_->setTextFormat(Qt::PlainText);
+    // A long message (a character the report cannot hold) wraps rather than widen the window.
+    message_->setWordWrap(true);
+    message_->setMinimumWidth(0);
+    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    // Enter is taken by the bar itself (eventFilter): buttons must not become the default one.
+    for (QPushButton* button : { next_, previous_ }) {
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::TabFocus);
+    }
+    matchCase_->setFocusPolicy(Qt::TabFocus);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(label);
+    layout->addWidget(text_);
+    layout->addWidget(next_);
+    layout->addWidget(previous_);
+    layout->addWidget(matchCase_);
+    layout->addWidget(message_, 1);
+
+    connect(next_, &QPushButton::clicked, this, &FindBar::nextRequested);
+    connect(previous_, &QPushButton::clicked, this, &FindBar::previousRequested);
+    for (QWidget* child : { static_cast<QWidget*>(text_), static_cast<QWidget*>(next_),
+             static_cast<QWidget*>(previous_), static_cast<QWidget*>(matchCase_) })
+        child->installEventFilter(this);
+}
+
+QString FindBar::text() const
+{
+    return text_->text();
+}
+
+bool FindBar::matchCase() const
+{
+    return matchCase_->isChecked();
+}
+
+void FindBar::focusText()
+{
+    text_->setFocus(Qt::ShortcutFocusReason);
+    text_->selectAll();
+}
+
+void FindBar::setMessage(const QString& message)
+{
+    message_->setText(message);
+}
+
+QString FindBar::message() const
+{
+    return message_->text();
+}
+
+bool FindBar::handleKey(QKeyEvent* event)
+{
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F3:
+        if (shift)
+            emit previousRequested();
+        else
+            emit nextRequested();
+        return true;
+    case Qt::Key_Escape:
+        emit closeRequested();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // The keys are taken before the line edit sees them: it would take Enter and Esc for itself.
+    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    // Esc and F3 would otherwise be offered to the window's shortcuts first.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F3) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FindBar::keyPressEvent(QKeyEvent* event)
+{
+    if (!handleKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+} // namespace pimlai

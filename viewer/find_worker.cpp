@@ -1,0 +1,142 @@
+#include "find_worker.h"
+
+#include "report/io_error.h"
+#include "report/line_read.h"
+
+#include <QThread>
+
+#include <exception>
+
+namespace pimlai {
+
+namespace {
+
+// The match's columns once its line is compensated. Only the line up to the match's end is read:
+// compensation of a byte depends on nothing after it.
+void compensatedColumns(const FindWorker::Request& request, FindWorker::Outcome& outcome)
+{
+    const SearchMatch& match = outcome.match;
+    outcome.startColumn = match.start.column;
+    outcome.endColumn = match.start.column + static_cast<std::int64_t>(match.length);
+    if (match.length == 0)
+        return;
+    const ByteOffset lineStart
+        = textOffset(request.path, request.index, { match.start.page, match.start.line, 0 });
+    ReportFile file(request.path);
+    const std::string line = readLineText(file, lineStart, match.endOffset);
+    const auto first = static_cast<std::size_t>(match.start.column);
+    const std::size_t last = first + match.length - 1;
+    // A file that changed under the search no longer holds the match; the raw columns will do.
+    if (last >= line.size())
+        return;
+    outcome.startColumn = static_cast<std::int64_t>(compensatedColumn(line, first, request.width));
+    outcome.endColumn = static_cast<std::int64_t>(compensatedColumn(line, last, request.width)) + 1;
+}
+
+} // namespace
+
+FindWorker::FindWorker(QObject* parent)
+    : QObject(parent)
+{
+}
+
+FindWorker::~FindWorker()
+{
+    stop();
+}
+
+void FindWorker::setProgressHandler(std::function<void(int, int)> handler)
+{
+    progressHandler_ = std::move(handler);
+}
+
+void FindWorker::setFinishedHandler(std::function<void(const Outcome&)> handler)
+{
+    finishedHandler_ = std::move(handler);
+}
+
+void FindWorker::setBeforeBlock(std::function<void(const std::atomic<bool>&)> hook)
+{
+    beforeBlock_ = std::move(hook);
+}
+
+void FindWorker::start(Request request)
+{
+    stop();
+    stop_ = false;
+    const std::uint64_t generation = ++generation_;
+    thread_ = QThread::create(
+        [this, request = std::move(request), generation] { run(request, generation); });
+    thread_->setObjectName(QStringLiteral("FindWorker"));
+    thread_->start();
+}
+
+void FindWorker::stop()
+{
+    ++generation_;
+    stop_ = true;
+    joinThread();
+}
+
+void FindWorker::joinThread()
+{
+    if (!thread_)
+        return;
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+}
+
+void FindWorker::run(const Request& request, std::uint64_t generation)
+{
+    Outcome outcome;
+    int lastPage = 0;
+    SearchControl control;
+    control.stop = &stop_;
+    control.progress = [this, generation, &lastPage](int page, int pageCount) {
+        if (beforeBlock_)
+            beforeBlock_(stop_);
+        // A block of a long page says nothing new.
+        if (page == lastPage)
+            return;
+        lastPage = page;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, page, pageCount] {
+                if (generation == generation_ && progressHandler_)
+                    progressHandler_(page, pageCount);
+            },
+            Qt::QueuedConnection);
+    };
+    try {
+        const SearchResult result = findInReport(
+            request.path, request.index, request.pattern, request.from, request.direction, control);
+        outcome.outcome = result.outcome;
+        outcome.wrapped = result.wrapped;
+        if (result.outcome == SearchOutcome::Found && result.match) {
+            outcome.match = *result.match;
+            compensatedColumns(request, outcome);
+        }
+    } catch (const IoError& error) {
+        outcome.outcome = SearchOutcome::NotFound;
+        outcome.error = QString::fromLocal8Bit(error.what());
+    } catch (const std::exception& error) {
+        // The page table no longer fits the file (out_of_range), or memory ran out: an exception
+        // must not leave the thread, it would end the program.
+        outcome.outcome = SearchOutcome::NotFound;
+        outcome.error = QString::fromLocal8Bit(error.what());
+    }
+    QMetaObject::invokeMethod(
+        this, [this, generation, outcome] { finish(generation, outcome); }, Qt::QueuedConnection);
+}
+
+void FindWorker::finish(std::uint64_t generation, const Outcome& outcome)
+{
+    if (generation != generation_)
+        return;
+    joinThread();
+    if (finishedHandler_)
+        finishedHandler_(outcome);
+}
+
+} // namespace pimlai

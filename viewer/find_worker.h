@@ -1,0 +1,77 @@
+#pragma once
+
+#include "report/compensation.h"
+#include "report/page_index.h"
+#include "report/report_search.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QThread;
+
+namespace pimlai {
+
+// Runs one search of the report at a time on a thread of its own, so that the window stays
+// responsive through a search of a report of any size. The thread reads only the file and its
+// own copy of the page table; what it finds reaches the callbacks through this object's event
+// queue, on the thread this object lives on.
+class FindWorker : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        std::string path;
+        PageIndex index;
+        SearchPattern pattern;
+        ByteOffset from = 0;
+        SearchDirection direction = SearchDirection::Forward;
+        // The width the page is shown with, for the columns of a match on screen.
+        CompensationWidth width = kCompensationDefault;
+    };
+    struct Outcome {
+        SearchOutcome outcome = SearchOutcome::NotFound;
+        bool wrapped = false;
+        SearchMatch match;
+        // The match's columns in its line as shown: [startColumn, endColumn).
+        std::int64_t startColumn = 0;
+        std::int64_t endColumn = 0;
+        // Set when the report could not be read.
+        QString error;
+    };
+
+    explicit FindWorker(QObject* parent);
+    ~FindWorker() override;
+
+    void setProgressHandler(std::function<void(int page, int pageCount)> handler);
+    void setFinishedHandler(std::function<void(const Outcome&)> handler);
+
+    // Stops any search still running, then starts this one.
+    void start(Request request);
+    // Ends the running search and waits for its thread. Nothing more is heard of it.
+    void stop();
+    bool running() const { return thread_ != nullptr; }
+
+    // Called on the search thread before each block of the report is read, with the flag that
+    // stop() raises. Tests hold a search here to stop it at a point of their choosing.
+    void setBeforeBlock(std::function<void(const std::atomic<bool>& stop)> hook);
+
+private:
+    void run(const Request& request, std::uint64_t generation);
+    void finish(std::uint64_t generation, const Outcome& outcome);
+    void joinThread();
+
+    std::function<void(int, int)> progressHandler_;
+    std::function<void(const Outcome&)> finishedHandler_;
+    std::function<void(const std::atomic<bool>&)> beforeBlock_;
+    QThread* thread_ = nullptr;
+    std::atomic<bool> stop_ { false };
+    // Results of a search that has been stopped may still be queued: they carry an older number.
+    std::uint64_t generation_ = 0;
+};
+
+} // namespace pimlai
