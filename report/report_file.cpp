@@ -2,7 +2,9 @@
 
 #include "io_error.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +112,14 @@ void ReportFile::refill()
 
 std::size_t ReportFile::readRaw(char* data, std::size_t size)
 {
+    // A seek inside the buffer leaves the file where the buffer ends: the bytes from the
+    // position up to there come from the buffer, or they would be skipped.
+    const std::size_t held = std::min(size, end_ - begin_);
+    if (held > 0) {
+        std::memcpy(data, buffer_.get() + begin_, held);
+        begin_ += held;
+        return held;
+    }
     const std::size_t n = readFile(data, size);
     bufferStart_ += static_cast<ByteOffset>(end_ + n);
     begin_ = end_ = 0;

@@ -64,8 +64,8 @@ public:
     // Moves past the first n bytes of buffered().
     void consume(std::size_t n) noexcept { begin_ += n; }
 
-    // Reads up to size bytes past the buffer, straight from the file, and drops what is
-    // buffered; 0 at the end.
+    // Reads up to size bytes from the position: what is left of the buffer first (a short
+    // read), then straight from the file past it; 0 at the end.
     std::size_t readRaw(char* data, std::size_t size);
 
 private:
