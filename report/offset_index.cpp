@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -104,6 +105,27 @@ void OffsetIndex::append(std::span<const ByteOffset> offsets)
         ByteOffset last = last_;
         std::size_t k = 0;
         for (; k < room; ++k) {
+            // Eight short distances at a time, packed into one store.
+            while (room - k >= 8) {
+                const ByteOffset* const at = offsets.data() + i + k;
+                std::uint64_t packed = 0;
+                std::uint64_t any = 0;
+                ByteOffset before = last;
+                for (unsigned j = 0; j < 8; ++j) {
+                    const auto delta = static_cast<std::uint64_t>(at[j] - before);
+                    any |= delta;
+                    packed |= delta << (8 * j);
+                    before = at[j];
+                }
+                if (any >= 0x80)
+                    break;
+                std::memcpy(out, &packed, sizeof packed);
+                out += 8;
+                last = before;
+                k += 8;
+            }
+            if (k == room)
+                break;
             const ByteOffset offset = offsets[i + k];
             auto delta = static_cast<std::uint64_t>(offset - last);
             // Most lines are shorter than 128 bytes; an offset below the last one wraps round
