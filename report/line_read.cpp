@@ -4,6 +4,7 @@
 #include <bit>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -110,26 +111,45 @@ void countStretch(const unsigned char* p, std::size_t n, CompensationWidth width
             }
             s.column += 64;
             s.cells += 64 - std::popcount(m.noColumn);
-            int lastGap = -1; // the byte that completes the last gap, if any
-            int run = s.run;
-            for (std::uint64_t spaces = m.space; spaces != 0;) {
-                const int start = std::countr_zero(spaces);
-                const std::uint64_t rest = ~(spaces >> start);
-                const int length = rest == 0 ? 64 : std::countr_zero(rest);
-                const int total = (start == 0 ? s.run : 0) + length;
-                const int before = total - length;
+            // What the run of spaces from `start` does: the byte that completes its last gap
+            // (-1 for none) and the spaces in a row after it.
+            const auto walk = [&](int start) -> std::pair<int, int> {
+                const std::uint64_t rest = ~(m.space >> start);
+                const int length = rest == 0 ? 64 - start : std::countr_zero(rest);
+                const int before = start == 0 ? s.run : 0;
+                const int total = before + length;
                 if (width > 0 && total >= width) {
                     const int gaps = total / width;
-                    lastGap = start + gaps * width - before - 1;
-                    run = total - gaps * width;
-                } else {
-                    run = total;
+                    return { start + gaps * width - before - 1, total - gaps * width };
                 }
-                spaces = start + length >= 64 ? 0
-                                              : spaces & (~std::uint64_t { 0 } << (start + length));
+                return { -1, total };
+            };
+            const auto runStart = [&](std::uint64_t nonSpacesBelow) {
+                return nonSpacesBelow == 0 ? 0 : 64 - std::countl_zero(nonSpacesBelow);
+            };
+            int lastGap = -1; // the byte that completes the last gap, if any
+            if (width > 0 && width <= 8) {
+                // Only the last run that holds a gap matters: the last one with `width` spaces
+                // in a row, or else the first, which goes on from the chunk before.
+                std::uint64_t windows = m.space;
+                for (int j = 1; j < width; ++j)
+                    windows &= m.space >> j;
+                if (windows != 0) {
+                    const int last = 63 - std::countl_zero(windows);
+                    lastGap = walk(runStart(~m.space & ((std::uint64_t { 1 } << last) - 1))).first;
+                } else if (m.space & 1) {
+                    lastGap = walk(0).first;
+                }
+            } else {
+                for (std::uint64_t spaces = m.space; spaces != 0;) {
+                    const int start = std::countr_zero(spaces);
+                    lastGap = std::max(lastGap, walk(start).first);
+                    const std::uint64_t rest = ~(spaces >> start);
+                    const int end = rest == 0 ? 64 : start + std::countr_zero(rest);
+                    spaces = end >= 64 ? 0 : spaces & (~std::uint64_t { 0 } << end);
+                }
             }
-            if ((m.space >> 63) == 0)
-                run = 0;
+            const int run = (m.space >> 63) == 0 ? 0 : walk(runStart(~m.space)).second;
             s.run = run;
             if (lastGap >= 0) {
                 const std::uint64_t paid = lastGap == 63
