@@ -1,8 +1,14 @@
 #include "line_read.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <memory>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pimlai {
 
@@ -26,7 +32,149 @@ struct ByteKinds {
 
 const ByteKinds kByteKinds;
 
+void countBytes(const unsigned char* p, std::size_t n, CompensationWidth width, RepairState& s)
+{
+    std::size_t marks = s.marks;
+    int run = s.run;
+    std::int64_t column = s.column;
+    std::int64_t cells = s.cells;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned kind = kByteKinds.kind[p[i]];
+        const bool text = kind & kText;
+        const bool space = kind & kSpace;
+        // Control bytes leave everything as it was; without branches the loop keeps up with the
+        // unpredictable mix of letters and spaces.
+        run = space ? run + 1 : (text ? 0 : run);
+        marks += (kind >> 2) & 1;
+        column += text;
+        cells += (kind >> 3) & 1;
+        if (run == width) {
+            column += static_cast<std::int64_t>(marks);
+            cells += static_cast<std::int64_t>(marks);
+            run = 0;
+            marks = 0;
+        }
+    }
+    s = { column, cells, run, marks };
+}
+
+#if defined(__SSE2__)
+// One bit for each of 64 bytes, for each kind of byte the repair and the screen tell apart.
+struct ByteMasks {
+    std::uint64_t control = 0;
+    std::uint64_t space = 0;
+    std::uint64_t mark = 0;
+    std::uint64_t noColumn = 0;
+};
+
+ByteMasks masksOf(const unsigned char* p) noexcept
+{
+    const auto in = [](__m128i v, int low, int span) {
+        const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
+        const __m128i limit = _mm_set1_epi8(static_cast<char>(span));
+        return _mm_cmpeq_epi8(_mm_min_epu8(shifted, limit), shifted);
+    };
+    const auto bits = [](__m128i v, int k) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << (16 * k);
+    };
+    ByteMasks m;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i d1 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xD1)));
+        const __m128i above = in(v, 0xD4, 0xDA - 0xD4);
+        const __m128i tones = in(v, 0xE7, 0xEE - 0xE7);
+        const __m128i noColumn = _mm_or_si128(d1, _mm_or_si128(above, tones));
+        const __m128i db = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xDB)));
+        m.control |= bits(in(v, 0, 0x1F), k);
+        m.space |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), k);
+        m.noColumn |= bits(noColumn, k);
+        m.mark |= bits(_mm_or_si128(noColumn, db), k);
+    }
+    return m;
+}
+#endif
+
+// countBytes for a whole stretch, 64 bytes at a time where they hold no control byte: columns
+// and cells are counted by population, and only the runs of spaces are walked, to find the last
+// gap of `width` spaces, where the marks counted up to it are paid out. A long line is passed
+// over whole before its far end can be shown, so this must run near the speed of reading.
+void countStretch(const unsigned char* p, std::size_t n, CompensationWidth width, RepairState& s)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (width != 0) {
+        for (; n - i >= 64; i += 64) {
+            const ByteMasks m = masksOf(p + i);
+            if (m.control != 0) {
+                countBytes(p + i, 64, width, s);
+                continue;
+            }
+            s.column += 64;
+            s.cells += 64 - std::popcount(m.noColumn);
+            // What the run of spaces from `start` does: the byte that completes its last gap
+            // (-1 for none) and the spaces in a row after it.
+            const auto walk = [&](int start) -> std::pair<int, int> {
+                const std::uint64_t rest = ~(m.space >> start);
+                const int length = rest == 0 ? 64 - start : std::countr_zero(rest);
+                const int before = start == 0 ? s.run : 0;
+                const int total = before + length;
+                if (width > 0 && total >= width) {
+                    const int gaps = total / width;
+                    return { start + gaps * width - before - 1, total - gaps * width };
+                }
+                return { -1, total };
+            };
+            const auto runStart = [&](std::uint64_t nonSpacesBelow) {
+                return nonSpacesBelow == 0 ? 0 : 64 - std::countl_zero(nonSpacesBelow);
+            };
+            int lastGap = -1; // the byte that completes the last gap, if any
+            if (width > 0 && width <= 8) {
+                // Only the last run that holds a gap matters: the last one with `width` spaces
+                // in a row, or else the first, which goes on from the chunk before.
+                std::uint64_t windows = m.space;
+                for (int j = 1; j < width; ++j)
+                    windows &= m.space >> j;
+                if (windows != 0) {
+                    const int last = 63 - std::countl_zero(windows);
+                    lastGap = walk(runStart(~m.space & ((std::uint64_t { 1 } << last) - 1))).first;
+                } else if (m.space & 1) {
+                    lastGap = walk(0).first;
+                }
+            } else {
+                for (std::uint64_t spaces = m.space; spaces != 0;) {
+                    const int start = std::countr_zero(spaces);
+                    lastGap = std::max(lastGap, walk(start).first);
+                    const std::uint64_t rest = ~(spaces >> start);
+                    const int end = rest == 0 ? 64 : start + std::countr_zero(rest);
+                    spaces = end >= 64 ? 0 : spaces & (~std::uint64_t { 0 } << end);
+                }
+            }
+            const int run = (m.space >> 63) == 0 ? 0 : walk(runStart(~m.space)).second;
+            s.run = run;
+            if (lastGap >= 0) {
+                const std::uint64_t paid = lastGap == 63
+                    ? ~std::uint64_t { 0 }
+                    : (std::uint64_t { 1 } << (lastGap + 1)) - 1;
+                const auto inserted
+                    = static_cast<std::int64_t>(s.marks) + std::popcount(m.mark & paid);
+                s.column += inserted;
+                s.cells += inserted;
+                s.marks = static_cast<std::size_t>(std::popcount(m.mark & ~paid));
+            } else {
+                s.marks += static_cast<std::size_t>(std::popcount(m.mark));
+            }
+        }
+    }
+#endif
+    countBytes(p + i, n - i, width, s);
+}
+
 } // namespace
+
+void advanceRepair(std::string_view raw, CompensationWidth width, RepairState& state)
+{
+    countStretch(reinterpret_cast<const unsigned char*>(raw.data()), raw.size(), width, state);
+}
 
 void appendTextBytes(std::string_view raw, std::string& out)
 {
@@ -98,33 +246,10 @@ void LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target)
                 break;
             got += n;
         }
-        Checkpoint next = last;
-        std::size_t marks = last.marks;
-        int run = last.run;
-        std::int64_t column = next.column;
-        std::int64_t cells = next.cells;
-        for (std::size_t i = 0; i < got; ++i) {
-            const unsigned kind = kByteKinds.kind[static_cast<unsigned char>(raw[i])];
-            const bool text = kind & kText;
-            const bool space = kind & kSpace;
-            // Control bytes leave everything as it was; without branches the pass keeps up
-            // with the unpredictable mix of letters and spaces.
-            run = space ? run + 1 : (text ? 0 : run);
-            marks += (kind >> 2) & 1;
-            column += text;
-            cells += (kind >> 3) & 1;
-            if (run == width_) {
-                column += static_cast<std::int64_t>(marks);
-                cells += static_cast<std::int64_t>(marks);
-                run = 0;
-                marks = 0;
-            }
-        }
-        next.column = column;
-        next.cells = cells;
-        next.raw = last.raw + static_cast<ByteOffset>(got);
-        next.run = run;
-        next.marks = marks;
+        RepairState state { last.column, last.cells, last.run, last.marks };
+        countStretch(reinterpret_cast<const unsigned char*>(raw.data()), got, width_, state);
+        Checkpoint next { last.raw + static_cast<ByteOffset>(got), state.column, state.cells,
+            state.run, state.marks };
         // A short read means the file shrank: the line ends where the bytes end.
         complete_ = next.raw >= end_ || got < wanted;
         checkpoints_.push_back(next);

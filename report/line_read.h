@@ -28,6 +28,18 @@ std::string readSpan(ReportFile& file, ByteOffset begin, ByteOffset end);
 // letter before it and takes no column on screen.
 bool takesNoColumn(unsigned char byte) noexcept;
 
+// Where the repair of a line stands after some of its raw bytes: repaired characters, the screen
+// cells they take, spaces in a row and marks not yet paid for by a gap.
+struct RepairState {
+    std::int64_t column = 0;
+    std::int64_t cells = 0;
+    int run = 0;
+    std::size_t marks = 0;
+};
+
+// Moves the state past raw bytes as repairing their text bytes would, without making the text.
+void advanceRepair(std::string_view raw, CompensationWidth width, RepairState& state);
+
 // A line too long to be read, repaired and laid out whole. It is seen through a window: the
 // repaired text from a given column or screen cell on, a screenful at a time. Repair needs the
 // marks met before the window, so the state of the repair is kept at checkpoints along the line,

@@ -1,8 +1,15 @@
 #include "offset_index.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace pimlai {
 
@@ -26,9 +33,33 @@ void OffsetIndex::clear() noexcept
 {
     blocks_.clear();
     chunks_.clear();
-    chunkUsed_ = kChunkSize;
+    chunkSize_ = 0;
+    chunkBytes_ = 0;
+    chunkUsed_ = 0;
     size_ = 0;
     last_ = 0;
+}
+
+void OffsetIndex::FreeChunk::operator()(std::uint8_t* chunk) const noexcept
+{
+    std::free(chunk);
+}
+
+void OffsetIndex::addChunk()
+{
+    const bool big = chunks_.size() >= kSmallChunks;
+    const std::size_t size = big ? kBigChunkSize : kChunkSize;
+    void* chunk = big ? std::aligned_alloc(kBigChunkSize, size) : std::malloc(size);
+    if (!chunk)
+        throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (big)
+        ::madvise(chunk, size, MADV_HUGEPAGE); // a hint only: without it the chunk still works
+#endif
+    chunks_.emplace_back(static_cast<std::uint8_t*>(chunk));
+    chunkSize_ = size;
+    chunkBytes_ += size;
+    chunkUsed_ = 0;
 }
 
 void OffsetIndex::appendByte(std::uint8_t byte)
@@ -43,10 +74,8 @@ void OffsetIndex::push_back(ByteOffset offset)
             "offsets must ascend: " + std::to_string(offset) + " after " + std::to_string(last_));
     if (size_ % kBlockEntries == 0) {
         // A block's distances never cross a chunk, so reading them is plain pointer work.
-        if (kChunkSize - chunkUsed_ < (kBlockEntries - 1) * kMaxVarint) {
-            chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kChunkSize));
-            chunkUsed_ = 0;
-        }
+        if (chunkSize_ - chunkUsed_ < (kBlockEntries - 1) * kMaxVarint)
+            addChunk();
         blocks_.push_back({ offset, chunks_.back().get() + chunkUsed_ });
     } else {
         auto delta = static_cast<std::uint64_t>(offset - last_);
@@ -76,10 +105,38 @@ void OffsetIndex::append(std::span<const ByteOffset> offsets)
         ByteOffset last = last_;
         std::size_t k = 0;
         for (; k < room; ++k) {
+            // Eight short distances at a time, packed into one store.
+            while (room - k >= 8) {
+                const ByteOffset* const at = offsets.data() + i + k;
+                std::uint64_t packed = 0;
+                std::uint64_t any = 0;
+                ByteOffset before = last;
+                for (unsigned j = 0; j < 8; ++j) {
+                    const auto delta = static_cast<std::uint64_t>(at[j] - before);
+                    any |= delta;
+                    packed |= delta << (8 * j);
+                    before = at[j];
+                }
+                if (any >= 0x80)
+                    break;
+                std::memcpy(out, &packed, sizeof packed);
+                out += 8;
+                last = before;
+                k += 8;
+            }
+            if (k == room)
+                break;
             const ByteOffset offset = offsets[i + k];
+            auto delta = static_cast<std::uint64_t>(offset - last);
+            // Most lines are shorter than 128 bytes; an offset below the last one wraps round
+            // to a huge distance and so takes the slow way, where it is caught.
+            if (delta < 0x80) {
+                *out++ = static_cast<std::uint8_t>(delta);
+                last = offset;
+                continue;
+            }
             if (offset < last)
                 break;
-            auto delta = static_cast<std::uint64_t>(offset - last);
             while (delta >= 0x80) {
                 *out++ = static_cast<std::uint8_t>(delta | 0x80);
                 delta >>= 7;
@@ -144,8 +201,7 @@ std::size_t OffsetIndex::countAtOrBelow(ByteOffset offset) const
 
 std::size_t OffsetIndex::memoryBytes() const noexcept
 {
-    return chunks_.size() * kChunkSize + blocks_.size() * sizeof(Block)
-        + chunks_.capacity() * sizeof(chunks_[0]);
+    return chunkBytes_ + blocks_.size() * sizeof(Block) + chunks_.capacity() * sizeof(chunks_[0]);
 }
 
 std::vector<ByteOffset> OffsetIndex::toVector() const

@@ -65,7 +65,11 @@ public:
 
 private:
     static constexpr std::size_t kBlockEntries = 64;
+    // Chunks start small, so that a short page costs little; a long index continues in chunks
+    // the size of a huge page, which the system can map in one fault instead of five hundred.
     static constexpr std::size_t kChunkSize = 64 * 1024;
+    static constexpr std::size_t kBigChunkSize = 2 * 1024 * 1024;
+    static constexpr std::size_t kSmallChunks = 32;
     // Longest encoding of one distance: 7 bits a byte for 63 bits.
     static constexpr std::size_t kMaxVarint = 9;
 
@@ -76,11 +80,18 @@ private:
     };
 
     void appendByte(std::uint8_t byte);
+    void addChunk();
+
+    struct FreeChunk {
+        void operator()(std::uint8_t* chunk) const noexcept;
+    };
     static ByteOffset decode(const std::uint8_t*& p) noexcept;
 
     std::deque<Block> blocks_;
-    std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
-    std::size_t chunkUsed_ = kChunkSize;
+    std::vector<std::unique_ptr<std::uint8_t[], FreeChunk>> chunks_;
+    std::size_t chunkSize_ = 0;
+    std::size_t chunkBytes_ = 0; // all chunks together
+    std::size_t chunkUsed_ = 0;
     std::size_t size_ = 0;
     ByteOffset last_ = 0;
 };

@@ -192,54 +192,104 @@ TEST(Compensator, PiecesGiveTheWholeLine)
     }
 }
 
-// A line of a few hundred thousand bytes of Thai fields, so that windows fall on both sides of
-// several checkpoints.
-std::string longThaiLine()
+// Lines of a few hundred thousand bytes of Thai fields, so that windows fall on both sides of
+// several checkpoints: one with carriage returns among the text, and one of text bytes only,
+// with gaps long and short, which is counted a whole vector at a time.
+std::vector<std::string> longThaiLines()
 {
     std::mt19937 random(20240607);
-    const std::string pieces[] = { "\xA1", "\xD4", "\xE8", " ", "  ", "   ", "A", "\r", "\xD1" };
-    std::string line;
-    while (line.size() < 3 * LongLine::kCheckpointBytes + 123)
-        line += pieces[random() % std::size(pieces)];
-    return line;
+    const std::vector<std::vector<std::string>> pieceSets = {
+        { "\xA1", "\xD4", "\xE8", " ", "  ", "   ", "A", "\r", "\xD1" },
+        { "\xA1", "\xD4", "\xE8", " ", "  ", "   ", "A", "\xDB", "\xD1", "\xEE", "\xE7",
+            std::string(9, ' '), std::string(70, ' '), std::string(64, 'B') },
+    };
+    std::vector<std::string> lines;
+    for (const auto& pieces : pieceSets) {
+        std::string line;
+        while (line.size() < 3 * LongLine::kCheckpointBytes + 123)
+            line += pieces[random() % pieces.size()];
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 TEST(LongLine, WindowsAreSlicesOfTheRepairedLine)
 {
     TempDir dir;
-    const std::string raw = longThaiLine();
-    ReportFile file(dir.write("wide.out", "head\n" + raw + "\nnext"));
-    std::string text;
-    pimlai::appendTextBytes(raw, text);
-    const auto begin = ByteOffset { 5 };
-    const auto end = begin + static_cast<ByteOffset>(raw.size());
-    for (const CompensationWidth width : kWidths) {
-        const std::string whole = compensate(text, width);
-        std::vector<std::int64_t> cellsBefore { 0 };
-        for (const char c : whole)
-            cellsBefore.push_back(cellsBefore.back()
-                + (pimlai::takesNoColumn(static_cast<unsigned char>(c)) ? 0 : 1));
-        LongLine line(begin, end, width);
-        // Far first, so that later windows come from checkpoints already found.
-        for (const std::int64_t column : { std::int64_t { 200000 }, std::int64_t { 0 },
-                 std::int64_t { 65530 }, static_cast<std::int64_t>(whole.size()) - 10,
-                 static_cast<std::int64_t>(whole.size()) + 5 }) {
-            const LongLine::Window w = line.fromColumn(file, column, 100);
-            const auto at = static_cast<std::size_t>(
-                std::min<std::int64_t>(column, static_cast<std::int64_t>(whole.size())));
-            EXPECT_EQ(w.column, static_cast<std::int64_t>(at)) << width << " " << column;
-            EXPECT_EQ(w.text, whole.substr(at, 100)) << width << " " << column;
-            EXPECT_EQ(w.cells, cellsBefore[at]);
+    for (const std::string& raw : longThaiLines()) {
+        ReportFile file(dir.write("wide.out", "head\n" + raw + "\nnext"));
+        std::string text;
+        pimlai::appendTextBytes(raw, text);
+        const auto begin = ByteOffset { 5 };
+        const auto end = begin + static_cast<ByteOffset>(raw.size());
+        for (const CompensationWidth width : kWidths) {
+            const std::string whole = compensate(text, width);
+            std::vector<std::int64_t> cellsBefore { 0 };
+            for (const char c : whole)
+                cellsBefore.push_back(cellsBefore.back()
+                    + (pimlai::takesNoColumn(static_cast<unsigned char>(c)) ? 0 : 1));
+            LongLine line(begin, end, width);
+            // Far first, so that later windows come from checkpoints already found.
+            for (const std::int64_t column : { std::int64_t { 200000 }, std::int64_t { 0 },
+                     std::int64_t { 65530 }, static_cast<std::int64_t>(whole.size()) - 10,
+                     static_cast<std::int64_t>(whole.size()) + 5 }) {
+                const LongLine::Window w = line.fromColumn(file, column, 100);
+                const auto at = static_cast<std::size_t>(
+                    std::min<std::int64_t>(column, static_cast<std::int64_t>(whole.size())));
+                EXPECT_EQ(w.column, static_cast<std::int64_t>(at)) << width << " " << column;
+                EXPECT_EQ(w.text, whole.substr(at, 100)) << width << " " << column;
+                EXPECT_EQ(w.cells, cellsBefore[at]);
+            }
+            for (const std::int64_t cell : { std::int64_t { 131072 }, std::int64_t { 7 } }) {
+                const LongLine::Window w = line.fromCell(file, cell, 50);
+                const auto at = static_cast<std::size_t>(w.column);
+                EXPECT_GE(w.cells, cell);
+                EXPECT_EQ(w.cells, cellsBefore[at]);
+                EXPECT_FALSE(pimlai::takesNoColumn(static_cast<unsigned char>(whole[at])));
+                EXPECT_EQ(w.text, whole.substr(at, 50));
+            }
+            EXPECT_EQ(line.length(file), static_cast<std::int64_t>(whole.size()));
         }
-        for (const std::int64_t cell : { std::int64_t { 131072 }, std::int64_t { 7 } }) {
-            const LongLine::Window w = line.fromCell(file, cell, 50);
-            const auto at = static_cast<std::size_t>(w.column);
-            EXPECT_GE(w.cells, cell);
-            EXPECT_EQ(w.cells, cellsBefore[at]);
-            EXPECT_FALSE(pimlai::takesNoColumn(static_cast<unsigned char>(whole[at])));
-            EXPECT_EQ(w.text, whole.substr(at, 50));
+    }
+}
+
+// The counting pass against the repair itself, on short random stretches from a few bytes that
+// matter (spaces above all, so that gaps cross the edges of what is counted at once), from
+// random states.
+TEST(LongLine, CountingPassAgreesWithTheRepair)
+{
+    std::mt19937 random(7);
+    const std::string letters = "AB\xD4\xDB\xE8";
+    for (int trial = 0; trial < 4000; ++trial) {
+        // From no spaces to mostly spaces; every other stretch has carriage returns too.
+        const std::string bytes = letters
+            + std::string(static_cast<std::size_t>(trial % 5) * 2, ' ')
+            + (trial % 2 == 0 ? "\r" : "");
+        std::string raw(random() % 300, ' ');
+        for (char& c : raw)
+            c = bytes[random() % bytes.size()];
+        for (const CompensationWidth width : kWidths) {
+            pimlai::RepairState counted;
+            counted.run = width > 0 ? static_cast<int>(random() % static_cast<unsigned>(width)) : 0;
+            counted.marks = random() % 3;
+            pimlai::RepairState expected = counted;
+            pimlai::advanceRepair(raw, width, counted);
+
+            std::string text;
+            pimlai::appendTextBytes(raw, text);
+            std::string repaired;
+            pimlai::Compensator compensator(width, expected.run, expected.marks);
+            compensator.feed(text, repaired);
+            expected.column += static_cast<std::int64_t>(repaired.size());
+            for (const char c : repaired)
+                expected.cells += pimlai::takesNoColumn(static_cast<unsigned char>(c)) ? 0 : 1;
+            expected.run = compensator.run();
+            expected.marks = compensator.marks();
+            ASSERT_EQ(counted.column, expected.column) << trial << " width " << width;
+            ASSERT_EQ(counted.cells, expected.cells) << trial << " width " << width;
+            ASSERT_EQ(counted.run, expected.run) << trial << " width " << width;
+            ASSERT_EQ(counted.marks, expected.marks) << trial << " width " << width;
         }
-        EXPECT_EQ(line.length(file), static_cast<std::int64_t>(whole.size()));
     }
 }
 
