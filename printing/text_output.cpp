@@ -2,8 +2,10 @@
 
 #include "report/cp874.h"
 #include "report/io_error.h"
+#include "report/utf8.h"
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 #include <utility>
 
@@ -67,8 +69,37 @@ void TextOutput::append(std::string_view bytes)
     }
 }
 
+void TextOutput::appendAsIs(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        if (kBufferSize - used_ <= kLineEndRoom)
+            flush();
+        const std::size_t n = std::min(kBufferSize - used_ - kLineEndRoom, bytes.size());
+        std::memcpy(buffer_.get() + used_, bytes.data(), n);
+        used_ += n;
+        bytes.remove_prefix(n);
+    }
+}
+
+void TextOutput::writeUtf8Line(std::string_view bytes)
+{
+    if (isValidUtf8(bytes))
+        appendAsIs(bytes);
+    else
+        appendAsIs(repairUtf8(bytes));
+    buffer_[used_++] = '\n';
+}
+
 void TextOutput::write(std::string_view bytes)
 {
+    if (encoding() == ReportEncoding::Utf8) {
+        if (isValidUtf8(bytes))
+            appendAsIs(bytes);
+        else
+            appendAsIs(repairUtf8(bytes));
+        flushIfFull();
+        return;
+    }
     append(bytes);
     flushIfFull();
 }
