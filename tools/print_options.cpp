@@ -60,13 +60,17 @@ struct Options {
         QStringLiteral("WIDTH") };
     QCommandLineOption text { { QStringLiteral("t"), QStringLiteral("text") },
         QStringLiteral("Write the text stream to standard output (UTF-8) instead of printing.") };
+    QCommandLineOption encoding { { QStringLiteral("e"), QStringLiteral("encoding") },
+        QStringLiteral("The report's encoding: auto (default: UTF-8 when it reads as UTF-8, else "
+                       "code page 874), cp874 or utf-8."),
+        QStringLiteral("NAME") };
 
     void addTo(QCommandLineParser& parser) const
     {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
         parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
         parser.addOptions({ help, version, pages, output, printer, font, size, landscape, fit,
-            margins, compensation, text });
+            margins, compensation, text, encoding });
         parser.addPositionalArgument(QStringLiteral("REPORT"), QStringLiteral("The report file."));
     }
 };
@@ -236,6 +240,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return usageError(
                 QStringLiteral("Bad compensation width \"%1\": give none, 1, 2 or 3.").arg(text));
         options.width = *width;
+    }
+
+    if (parser.isSet(o.encoding)) {
+        const QString text = parser.value(o.encoding);
+        const std::optional<EncodingChoice> choice = parseEncodingChoice(text.toStdString());
+        if (!choice)
+            return usageError(
+                QStringLiteral("Bad encoding \"%1\": give auto, cp874 or utf-8.").arg(text));
+        options.encoding = *choice;
     }
     return result;
 }
