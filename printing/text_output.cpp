@@ -81,26 +81,27 @@ void TextOutput::appendAsIs(std::string_view bytes)
     }
 }
 
-void TextOutput::writeUtf8Line(std::string_view bytes)
+void TextOutput::appendRepaired(std::string_view bytes)
 {
+    // Nearly every line is valid; only a damaged one is copied to be repaired.
     if (isValidUtf8(bytes))
         appendAsIs(bytes);
     else
         appendAsIs(repairUtf8(bytes));
+}
+
+void TextOutput::writeUtf8Line(std::string_view bytes)
+{
+    appendRepaired(bytes);
     buffer_[used_++] = '\n';
 }
 
 void TextOutput::write(std::string_view bytes)
 {
-    if (encoding() == ReportEncoding::Utf8) {
-        if (isValidUtf8(bytes))
-            appendAsIs(bytes);
-        else
-            appendAsIs(repairUtf8(bytes));
-        flushIfFull();
-        return;
-    }
-    append(bytes);
+    if (encoding() == ReportEncoding::Utf8)
+        appendRepaired(bytes);
+    else
+        append(bytes);
     flushIfFull();
 }
 

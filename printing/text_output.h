@@ -65,6 +65,8 @@ private:
     void writeUtf8Line(std::string_view bytes);
     // Copies bytes that need no decoding.
     void appendAsIs(std::string_view bytes);
+    // UTF-8 with each bad sequence replaced by U+FFFD.
+    void appendRepaired(std::string_view bytes);
     void flushIfFull();
 
     int fd_ = -1;
