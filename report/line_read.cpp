@@ -1,5 +1,7 @@
 #include "line_read.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -169,6 +171,83 @@ void countStretch(const unsigned char* p, std::size_t n, CompensationWidth width
     countBytes(p + i, n - i, width, s);
 }
 
+// What a step of a UTF-8 line is to the repair and the screen.
+struct Utf8Unit {
+    bool space;
+    bool mark;
+    std::int64_t columns; // UTF-16 units: two for a character past U+FFFF
+};
+
+Utf8Unit utf8Unit(const Utf8Step& step) noexcept
+{
+    const bool character = step.character != kBadSequence;
+    return { step.character == U' ', character && IsThaiMarkCharacter(step.character),
+        character && step.character >= 0x10000 ? 2 : 1 };
+}
+
+// How many of the text bytes a stretch of a UTF-8 line may end with: the last step is left for
+// the next stretch when more bytes could have made it longer, a character or bad sequence cut by
+// the stretch's end rather than by the line's.
+std::size_t utf8Complete(std::string_view text) noexcept
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const Utf8Step step = nextUtf8(text.substr(i));
+        const unsigned lead = static_cast<unsigned char>(text[i]);
+        if (i + step.size == text.size() && step.size < utf8_detail::kLeadForms.form[lead].length)
+            break;
+        i += step.size;
+    }
+    return i;
+}
+
+// Where a stretch of raw bytes of a UTF-8 line ends so that it ends after a whole step (see
+// utf8Complete); all of raw at the line's end, or when not even one step is whole.
+std::size_t utf8StretchEnd(std::string_view raw, bool lineEnds)
+{
+    if (lineEnds)
+        return raw.size();
+    std::string text;
+    text.reserve(raw.size());
+    appendTextBytes(raw, text);
+    std::size_t left = text.size() - utf8Complete(text);
+    if (left == 0)
+        return raw.size();
+    // Back over the text bytes left for the next stretch, and the control bytes among them.
+    std::size_t end = raw.size();
+    while (left > 0 && end > 0) {
+        if (static_cast<unsigned char>(raw[--end]) >= 0x20)
+            --left;
+    }
+    return end == 0 ? raw.size() : end;
+}
+
+// advanceRepair for the text bytes of a stretch of a UTF-8 line.
+void countUtf8(std::string_view raw, CompensationWidth width, RepairState& s)
+{
+    std::string text;
+    text.reserve(raw.size());
+    appendTextBytes(raw, text);
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Step step = nextUtf8(std::string_view(text).substr(i));
+        i += step.size;
+        const Utf8Unit unit = utf8Unit(step);
+        if (unit.space) {
+            if (++s.run == width) {
+                s.column += static_cast<std::int64_t>(s.marks);
+                s.cells += static_cast<std::int64_t>(s.marks);
+                s.run = 0;
+                s.marks = 0;
+            }
+        } else {
+            s.run = 0;
+            s.marks += unit.mark ? 1 : 0;
+        }
+        s.column += unit.columns;
+        s.cells += unit.mark ? 0 : 1;
+    }
+}
+
 } // namespace
 
 void advanceRepair(std::string_view raw, CompensationWidth width, RepairState& state)
@@ -219,10 +298,12 @@ bool takesNoColumn(unsigned char byte) noexcept
     return byte == 0xD1 || (byte >= 0xD4 && byte <= 0xDA) || (byte >= 0xE7 && byte <= 0xEE);
 }
 
-LongLine::LongLine(ByteOffset begin, ByteOffset end, CompensationWidth width) noexcept
+LongLine::LongLine(
+    ByteOffset begin, ByteOffset end, CompensationWidth width, ReportEncoding encoding) noexcept
     : begin_(begin)
     , end_(std::max(begin, end))
     , width_(width)
+    , encoding_(encoding)
 {
     checkpoints_.push_back({ begin_, 0, 0, 0, 0 });
 }
@@ -247,11 +328,17 @@ void LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target)
             got += n;
         }
         RepairState state { last.column, last.cells, last.run, last.marks };
-        countStretch(reinterpret_cast<const unsigned char*>(raw.data()), got, width_, state);
+        // A short read means the file shrank: the line ends where the bytes end.
+        const bool lineEnds = last.raw + static_cast<ByteOffset>(got) >= end_ || got < wanted;
+        if (encoding_ == ReportEncoding::Utf8) {
+            got = utf8StretchEnd(std::string_view(raw.data(), got), lineEnds);
+            countUtf8(std::string_view(raw.data(), got), width_, state);
+        } else {
+            countStretch(reinterpret_cast<const unsigned char*>(raw.data()), got, width_, state);
+        }
         Checkpoint next { last.raw + static_cast<ByteOffset>(got), state.column, state.cells,
             state.run, state.marks };
-        // A short read means the file shrank: the line ends where the bytes end.
-        complete_ = next.raw >= end_ || got < wanted;
+        complete_ = lineEnds;
         checkpoints_.push_back(next);
     }
 }
@@ -259,6 +346,8 @@ void LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target)
 LongLine::Window LongLine::window(
     ReportFile& file, Unit unit, std::int64_t target, std::size_t count)
 {
+    if (encoding_ == ReportEncoding::Utf8)
+        return utf8Window(file, unit, target, count);
     extendTo(file, unit, target);
     const auto value
         = [unit](const Checkpoint& c) { return unit == Unit::Column ? c.column : c.cells; };
@@ -308,6 +397,80 @@ LongLine::Window LongLine::window(
         state.run = compensator.run();
         state.marks = compensator.marks();
         if (raw.size() < wanted)
+            break;
+    }
+    if (!started) {
+        result.column = state.column;
+        result.cells = state.cells;
+    }
+    return result;
+}
+
+LongLine::Window LongLine::utf8Window(
+    ReportFile& file, Unit unit, std::int64_t target, std::size_t count)
+{
+    extendTo(file, unit, target);
+    const auto value
+        = [unit](const Checkpoint& c) { return unit == Unit::Column ? c.column : c.cells; };
+    auto at = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), target,
+        [&](std::int64_t t, const Checkpoint& c) { return t < value(c); });
+    if (at != checkpoints_.begin())
+        --at;
+    Checkpoint state = *at;
+    Window result;
+    bool started = false;
+    std::int64_t columns = 0; // taken into result.text
+    const auto take = [&](std::string_view bytes, const Utf8Unit& u) {
+        if (!started) {
+            const bool reached
+                = unit == Unit::Column ? state.column >= target : state.cells >= target && !u.mark;
+            if (reached) {
+                started = true;
+                result.column = state.column;
+                result.cells = state.cells;
+            }
+        }
+        if (started && columns < static_cast<std::int64_t>(count)) {
+            result.text.append(bytes);
+            columns += u.columns;
+        }
+        state.column += u.columns;
+        state.cells += u.mark ? 0 : 1;
+    };
+    const Utf8Unit spaceUnit { true, false, 1 };
+    std::string text;
+    while (state.raw < end_ && columns < static_cast<std::int64_t>(count)) {
+        const ByteOffset stop
+            = std::min(end_, state.raw + static_cast<ByteOffset>(kCheckpointBytes));
+        const auto wanted = static_cast<std::size_t>(stop - state.raw);
+        const std::string raw = readSpan(file, state.raw, stop);
+        if (raw.empty())
+            break;
+        // The same stretches as the checkpoints', so steps are cut where they were counted.
+        const bool lineEnds = stop >= end_ || raw.size() < wanted;
+        const std::size_t used = utf8StretchEnd(raw, lineEnds);
+        text.clear();
+        appendTextBytes(std::string_view(raw).substr(0, used), text);
+        for (std::size_t i = 0; i < text.size() && columns < static_cast<std::int64_t>(count);) {
+            const Utf8Step step = nextUtf8(std::string_view(text).substr(i));
+            const std::string_view bytes = std::string_view(text).substr(i, step.size);
+            i += step.size;
+            const Utf8Unit u = utf8Unit(step);
+            if (u.space) {
+                if (++state.run == width_) {
+                    for (std::size_t k = 0; k < state.marks; ++k)
+                        take(" ", spaceUnit);
+                    state.run = 0;
+                    state.marks = 0;
+                }
+            } else {
+                state.run = 0;
+                state.marks += u.mark ? 1 : 0;
+            }
+            take(bytes, u);
+        }
+        state.raw += static_cast<ByteOffset>(used);
+        if (lineEnds)
             break;
     }
     if (!started) {
