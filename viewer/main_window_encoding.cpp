@@ -76,6 +76,7 @@ void TfmMain::createEncodingMenu(QMenu* view)
     encodingStatus_ = new QLabel(statusBar());
     encodingStatus_->setObjectName(QStringLiteral("EncodingStatus"));
     encodingStatus_->setToolTip(tr("The encoding the report is read in (View > Encoding)"));
+    encodingStatus_->setAccessibleName(tr("Encoding"));
     statusBar()->addPermanentWidget(encodingStatus_);
 }
 
