@@ -56,6 +56,7 @@ private slots:
     void byteOrderMarkIsNotShown();
     void badSequenceTakesOneColumn();
     void longLineCopiesTheSame();
+    void reportRewrittenInUtf8IsReadInIt();
     void findThaiInUtf8_data();
     void findThaiInUtf8();
 
@@ -260,6 +261,26 @@ void EncodingTest::longLineCopiesTheSame()
     view()->setHorizontalOffset(1e9);
     view()->repaint();
     QCOMPARE(view()->lineText(1), expected.section(QLatin1Char('\n'), 1, 1));
+}
+
+void EncodingTest::reportRewrittenInUtf8IsReadInIt()
+{
+    const QString text = QStringLiteral("ก่า  x\n\fที่ 2\nน้ำ  y\n");
+    const QString path = writeReport(dir_, QStringLiteral("report.out"), cp874(text));
+    open(path);
+    action("Next1")->trigger();
+    const QString shown = view()->text();
+    QCOMPARE(encodingStatus(), kThai);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(text.toUtf8()), text.toUtf8().size());
+    }
+    QVERIFY(window_->refreshIfChanged());
+    QCOMPARE(window_->statusText(), QStringLiteral("Report changed on disk: 2 pages"));
+    QCOMPARE(currentPage(), QStringLiteral("2"));
+    QCOMPARE(encodingStatus(), kUnicode);
+    QCOMPARE(view()->text(), shown);
 }
 
 void EncodingTest::findThaiInUtf8_data()
