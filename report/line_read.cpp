@@ -185,54 +185,31 @@ Utf8Unit utf8Unit(const Utf8Step& step) noexcept
         character && step.character >= 0x10000 ? 2 : 1 };
 }
 
-// How many of the text bytes a stretch of a UTF-8 line may end with: the last step is left for
-// the next stretch when more bytes could have made it longer, a character or bad sequence cut by
-// the stretch's end rather than by the line's.
-std::size_t utf8Complete(std::string_view text) noexcept
+// The marks by the last six bits of their UTF-8 form E0 B8 xx or E0 B9 xx: B8 B1, B8 B4 to
+// B8 BA and B9 87 to B9 8E.
+constexpr std::uint64_t kMarksAfterB8
+    = (std::uint64_t { 1 } << 0x31) | (std::uint64_t { 0x7F } << 0x34);
+constexpr std::uint64_t kMarksAfterB9 = std::uint64_t { 0xFF } << 0x07;
+
+bool thaiMark(unsigned char second, unsigned char third) noexcept
 {
+    const std::uint64_t marks = second == 0xB8 ? kMarksAfterB8 : second == 0xB9 ? kMarksAfterB9 : 0;
+    return ((marks >> (third & 0x3Fu)) & 1u) != 0;
+}
+
+// advanceRepair for a stretch of a UTF-8 line. Control bytes are dropped before the text is
+// decoded, even inside a character. Unless the line ends with the stretch, a step that more
+// bytes could have made longer (a character or bad sequence cut by the stretch's end rather than
+// by the line's) is left for the next stretch; returns how many raw bytes were taken, all of them
+// when not even one step is whole. A long line is passed over whole before its far end can be
+// shown, so the letters and spaces of Thai text, nearly all of a report, take a short path.
+std::size_t countUtf8(std::string_view raw, CompensationWidth width, bool lineEnds, RepairState& s)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+    const std::size_t n = raw.size();
     std::size_t i = 0;
-    while (i < text.size()) {
-        const Utf8Step step = nextUtf8(text.substr(i));
-        const unsigned lead = static_cast<unsigned char>(text[i]);
-        if (i + step.size == text.size() && step.size < utf8_detail::kLeadForms.form[lead].length)
-            break;
-        i += step.size;
-    }
-    return i;
-}
-
-// Where a stretch of raw bytes of a UTF-8 line ends so that it ends after a whole step (see
-// utf8Complete); all of raw at the line's end, or when not even one step is whole.
-std::size_t utf8StretchEnd(std::string_view raw, bool lineEnds)
-{
-    if (lineEnds)
-        return raw.size();
-    std::string text;
-    text.reserve(raw.size());
-    appendTextBytes(raw, text);
-    std::size_t left = text.size() - utf8Complete(text);
-    if (left == 0)
-        return raw.size();
-    // Back over the text bytes left for the next stretch, and the control bytes among them.
-    std::size_t end = raw.size();
-    while (left > 0 && end > 0) {
-        if (static_cast<unsigned char>(raw[--end]) >= 0x20)
-            --left;
-    }
-    return end == 0 ? raw.size() : end;
-}
-
-// advanceRepair for the text bytes of a stretch of a UTF-8 line.
-void countUtf8(std::string_view raw, CompensationWidth width, RepairState& s)
-{
-    std::string text;
-    text.reserve(raw.size());
-    appendTextBytes(raw, text);
-    for (std::size_t i = 0; i < text.size();) {
-        const Utf8Step step = nextUtf8(std::string_view(text).substr(i));
-        i += step.size;
-        const Utf8Unit unit = utf8Unit(step);
-        if (unit.space) {
+    const auto step = [&](bool space, bool mark, std::int64_t columns) {
+        if (space) {
             if (++s.run == width) {
                 s.column += static_cast<std::int64_t>(s.marks);
                 s.cells += static_cast<std::int64_t>(s.marks);
@@ -241,11 +218,50 @@ void countUtf8(std::string_view raw, CompensationWidth width, RepairState& s)
             }
         } else {
             s.run = 0;
-            s.marks += unit.mark ? 1 : 0;
+            s.marks += mark ? 1 : 0;
         }
-        s.column += unit.columns;
-        s.cells += unit.mark ? 0 : 1;
+        s.column += columns;
+        s.cells += mark ? 0 : 1;
+    };
+    while (i < n) {
+        const unsigned b = p[i];
+        if (b >= 0x20 && b < 0x80) {
+            step(b == ' ', false, 1);
+            ++i;
+            continue;
+        }
+        if (b == 0xE0 && n - i >= 3 && p[i + 1] >= 0xA0 && p[i + 1] <= 0xBF
+            && (p[i + 2] & 0xC0u) == 0x80) {
+            step(false, thaiMark(p[i + 1], p[i + 2]), 1);
+            i += 3;
+            continue;
+        }
+        if (b < 0x20) {
+            ++i;
+            continue;
+        }
+        // Anything else is decoded from its text bytes, the control bytes among them dropped.
+        char text[4] {};
+        std::size_t ends[4] {};
+        std::size_t got = 0;
+        for (std::size_t j = i; j < n && got < 4; ++j) {
+            if (p[j] >= 0x20) {
+                text[got] = static_cast<char>(p[j]);
+                ends[got++] = j + 1;
+            }
+        }
+        const Utf8Step next = nextUtf8(std::string_view(text, got));
+        if (!lineEnds && next.size == got && got < 4
+            && next.size < utf8_detail::kLeadForms.form[b].length) {
+            if (i == 0)
+                return countUtf8(raw, width, true, s);
+            return i;
+        }
+        const Utf8Unit unit = utf8Unit(next);
+        step(unit.space, unit.mark, unit.columns);
+        i = ends[next.size - 1];
     }
+    return n;
 }
 
 } // namespace
@@ -331,8 +347,7 @@ void LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target)
         // A short read means the file shrank: the line ends where the bytes end.
         const bool lineEnds = last.raw + static_cast<ByteOffset>(got) >= end_ || got < wanted;
         if (encoding_ == ReportEncoding::Utf8) {
-            got = utf8StretchEnd(std::string_view(raw.data(), got), lineEnds);
-            countUtf8(std::string_view(raw.data(), got), width_, state);
+            got = countUtf8(std::string_view(raw.data(), got), width_, lineEnds, state);
         } else {
             countStretch(reinterpret_cast<const unsigned char*>(raw.data()), got, width_, state);
         }
@@ -448,7 +463,8 @@ LongLine::Window LongLine::utf8Window(
             break;
         // The same stretches as the checkpoints', so steps are cut where they were counted.
         const bool lineEnds = stop >= end_ || raw.size() < wanted;
-        const std::size_t used = utf8StretchEnd(raw, lineEnds);
+        RepairState counted;
+        const std::size_t used = countUtf8(raw, width_, lineEnds, counted);
         text.clear();
         appendTextBytes(std::string_view(raw).substr(0, used), text);
         for (std::size_t i = 0; i < text.size() && columns < static_cast<std::int64_t>(count);) {
