@@ -543,10 +543,31 @@ ByteOffset textOffset(const std::string& path, const PageIndex& index, const Tex
 
 namespace {
 
-// Columns of the compensated prefix of a UTF-8 line that ends after a whole character.
+// Columns of a UTF-8 line, ending after a whole character, once it is compensated and decoded:
+// the walk of compensateUtf8, counting UTF-16 units instead of making the text, so a match far
+// along a line of any length costs no copy of the line.
 std::int64_t utf8Columns(std::string_view line, CompensationWidth width)
 {
-    return static_cast<std::int64_t>(decodeUtf8(compensateUtf8(line, width)).size());
+    std::int64_t columns = 0;
+    int run = 0;
+    std::int64_t marks = 0;
+    while (!line.empty()) {
+        const Utf8Step step = nextUtf8(line);
+        line.remove_prefix(step.size);
+        const bool character = step.character != kBadSequence;
+        if (step.character == U' ') {
+            if (++run == width) {
+                columns += marks;
+                run = 0;
+                marks = 0;
+            }
+        } else {
+            run = 0;
+            marks += character && IsThaiMarkCharacter(step.character) ? 1 : 0;
+        }
+        columns += character && step.character >= 0x10000 ? 2 : 1;
+    }
+    return columns;
 }
 
 } // namespace
