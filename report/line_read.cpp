@@ -1,5 +1,7 @@
 #include "line_read.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -169,6 +171,99 @@ void countStretch(const unsigned char* p, std::size_t n, CompensationWidth width
     countBytes(p + i, n - i, width, s);
 }
 
+// What a step of a UTF-8 line is to the repair and the screen.
+struct Utf8Unit {
+    bool space;
+    bool mark;
+    std::int64_t columns; // UTF-16 units: two for a character past U+FFFF
+};
+
+Utf8Unit utf8Unit(const Utf8Step& step) noexcept
+{
+    const bool character = step.character != kBadSequence;
+    return { step.character == U' ', character && IsThaiMarkCharacter(step.character),
+        character && step.character >= 0x10000 ? 2 : 1 };
+}
+
+// The marks by the last six bits of their UTF-8 form E0 B8 xx or E0 B9 xx: B8 B1, B8 B4 to
+// B8 BA and B9 87 to B9 8E.
+constexpr std::uint64_t kMarksAfterB8
+    = (std::uint64_t { 1 } << 0x31) | (std::uint64_t { 0x7F } << 0x34);
+constexpr std::uint64_t kMarksAfterB9 = std::uint64_t { 0xFF } << 0x07;
+
+bool thaiMark(unsigned char second, unsigned char third) noexcept
+{
+    const std::uint64_t marks = second == 0xB8 ? kMarksAfterB8 : second == 0xB9 ? kMarksAfterB9 : 0;
+    return ((marks >> (third & 0x3Fu)) & 1u) != 0;
+}
+
+// advanceRepair for a stretch of a UTF-8 line. Control bytes are dropped before the text is
+// decoded, even inside a character. Unless the line ends with the stretch, a step that more
+// bytes could have made longer (a character or bad sequence cut by the stretch's end rather than
+// by the line's) is left for the next stretch; returns how many raw bytes were taken, all of them
+// when not even one step is whole. A long line is passed over whole before its far end can be
+// shown, so the letters and spaces of Thai text, nearly all of a report, take a short path.
+std::size_t countUtf8(std::string_view raw, CompensationWidth width, bool lineEnds, RepairState& s)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+    const std::size_t n = raw.size();
+    std::size_t i = 0;
+    const auto step = [&](bool space, bool mark, std::int64_t columns) {
+        if (space) {
+            if (++s.run == width) {
+                s.column += static_cast<std::int64_t>(s.marks);
+                s.cells += static_cast<std::int64_t>(s.marks);
+                s.run = 0;
+                s.marks = 0;
+            }
+        } else {
+            s.run = 0;
+            s.marks += mark ? 1 : 0;
+        }
+        s.column += columns;
+        s.cells += mark ? 0 : 1;
+    };
+    while (i < n) {
+        const unsigned b = p[i];
+        if (b >= 0x20 && b < 0x80) {
+            step(b == ' ', false, 1);
+            ++i;
+            continue;
+        }
+        if (b == 0xE0 && n - i >= 3 && p[i + 1] >= 0xA0 && p[i + 1] <= 0xBF
+            && (p[i + 2] & 0xC0u) == 0x80) {
+            step(false, thaiMark(p[i + 1], p[i + 2]), 1);
+            i += 3;
+            continue;
+        }
+        if (b < 0x20) {
+            ++i;
+            continue;
+        }
+        // Anything else is decoded from its text bytes, the control bytes among them dropped.
+        char text[4] {};
+        std::size_t ends[4] {};
+        std::size_t got = 0;
+        for (std::size_t j = i; j < n && got < 4; ++j) {
+            if (p[j] >= 0x20) {
+                text[got] = static_cast<char>(p[j]);
+                ends[got++] = j + 1;
+            }
+        }
+        const Utf8Step next = nextUtf8(std::string_view(text, got));
+        if (!lineEnds && next.size == got && got < 4
+            && next.size < utf8_detail::kLeadForms.form[b].length) {
+            if (i == 0)
+                return countUtf8(raw, width, true, s);
+            return i;
+        }
+        const Utf8Unit unit = utf8Unit(next);
+        step(unit.space, unit.mark, unit.columns);
+        i = ends[next.size - 1];
+    }
+    return n;
+}
+
 } // namespace
 
 void advanceRepair(std::string_view raw, CompensationWidth width, RepairState& state)
@@ -219,10 +314,12 @@ bool takesNoColumn(unsigned char byte) noexcept
     return byte == 0xD1 || (byte >= 0xD4 && byte <= 0xDA) || (byte >= 0xE7 && byte <= 0xEE);
 }
 
-LongLine::LongLine(ByteOffset begin, ByteOffset end, CompensationWidth width) noexcept
+LongLine::LongLine(
+    ByteOffset begin, ByteOffset end, CompensationWidth width, ReportEncoding encoding) noexcept
     : begin_(begin)
     , end_(std::max(begin, end))
     , width_(width)
+    , encoding_(encoding)
 {
     checkpoints_.push_back({ begin_, 0, 0, 0, 0 });
 }
@@ -247,11 +344,16 @@ void LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target)
             got += n;
         }
         RepairState state { last.column, last.cells, last.run, last.marks };
-        countStretch(reinterpret_cast<const unsigned char*>(raw.data()), got, width_, state);
+        // A short read means the file shrank: the line ends where the bytes end.
+        const bool lineEnds = last.raw + static_cast<ByteOffset>(got) >= end_ || got < wanted;
+        if (encoding_ == ReportEncoding::Utf8) {
+            got = countUtf8(std::string_view(raw.data(), got), width_, lineEnds, state);
+        } else {
+            countStretch(reinterpret_cast<const unsigned char*>(raw.data()), got, width_, state);
+        }
         Checkpoint next { last.raw + static_cast<ByteOffset>(got), state.column, state.cells,
             state.run, state.marks };
-        // A short read means the file shrank: the line ends where the bytes end.
-        complete_ = next.raw >= end_ || got < wanted;
+        complete_ = lineEnds;
         checkpoints_.push_back(next);
     }
 }
@@ -259,6 +361,8 @@ void LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target)
 LongLine::Window LongLine::window(
     ReportFile& file, Unit unit, std::int64_t target, std::size_t count)
 {
+    if (encoding_ == ReportEncoding::Utf8)
+        return utf8Window(file, unit, target, count);
     extendTo(file, unit, target);
     const auto value
         = [unit](const Checkpoint& c) { return unit == Unit::Column ? c.column : c.cells; };
@@ -308,6 +412,81 @@ LongLine::Window LongLine::window(
         state.run = compensator.run();
         state.marks = compensator.marks();
         if (raw.size() < wanted)
+            break;
+    }
+    if (!started) {
+        result.column = state.column;
+        result.cells = state.cells;
+    }
+    return result;
+}
+
+LongLine::Window LongLine::utf8Window(
+    ReportFile& file, Unit unit, std::int64_t target, std::size_t count)
+{
+    extendTo(file, unit, target);
+    const auto value
+        = [unit](const Checkpoint& c) { return unit == Unit::Column ? c.column : c.cells; };
+    auto at = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), target,
+        [&](std::int64_t t, const Checkpoint& c) { return t < value(c); });
+    if (at != checkpoints_.begin())
+        --at;
+    Checkpoint state = *at;
+    Window result;
+    bool started = false;
+    std::int64_t columns = 0; // taken into result.text
+    const auto take = [&](std::string_view bytes, const Utf8Unit& u) {
+        if (!started) {
+            const bool reached
+                = unit == Unit::Column ? state.column >= target : state.cells >= target && !u.mark;
+            if (reached) {
+                started = true;
+                result.column = state.column;
+                result.cells = state.cells;
+            }
+        }
+        if (started && columns < static_cast<std::int64_t>(count)) {
+            result.text.append(bytes);
+            columns += u.columns;
+        }
+        state.column += u.columns;
+        state.cells += u.mark ? 0 : 1;
+    };
+    const Utf8Unit spaceUnit { true, false, 1 };
+    std::string text;
+    while (state.raw < end_ && columns < static_cast<std::int64_t>(count)) {
+        const ByteOffset stop
+            = std::min(end_, state.raw + static_cast<ByteOffset>(kCheckpointBytes));
+        const auto wanted = static_cast<std::size_t>(stop - state.raw);
+        const std::string raw = readSpan(file, state.raw, stop);
+        if (raw.empty())
+            break;
+        // The same stretches as the checkpoints', so steps are cut where they were counted.
+        const bool lineEnds = stop >= end_ || raw.size() < wanted;
+        RepairState counted;
+        const std::size_t used = countUtf8(raw, width_, lineEnds, counted);
+        text.clear();
+        appendTextBytes(std::string_view(raw).substr(0, used), text);
+        for (std::size_t i = 0; i < text.size() && columns < static_cast<std::int64_t>(count);) {
+            const Utf8Step step = nextUtf8(std::string_view(text).substr(i));
+            const std::string_view bytes = std::string_view(text).substr(i, step.size);
+            i += step.size;
+            const Utf8Unit u = utf8Unit(step);
+            if (u.space) {
+                if (++state.run == width_) {
+                    for (std::size_t k = 0; k < state.marks; ++k)
+                        take(" ", spaceUnit);
+                    state.run = 0;
+                    state.marks = 0;
+                }
+            } else {
+                state.run = 0;
+                state.marks += u.mark ? 1 : 0;
+            }
+            take(bytes, u);
+        }
+        state.raw += static_cast<ByteOffset>(used);
+        if (lineEnds)
             break;
     }
     if (!started) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compensation.h"
+#include "encoding.h"
 #include "report_file.h"
 
 #include <cstddef>
@@ -45,16 +46,23 @@ void advanceRepair(std::string_view raw, CompensationWidth width, RepairState& s
 // marks met before the window, so the state of the repair is kept at checkpoints along the line,
 // found by one pass up to the farthest point asked for so far; a window then costs a read from
 // the checkpoint before it.
+//
+// In UTF-8 a column is a UTF-16 unit of the repaired text, as in the decoded lines of the view:
+// one for each character (a bad sequence being one), two for a character past U+FFFF. A
+// checkpoint never falls inside a character, nor inside a bad sequence that more bytes would
+// have made longer, so a window decodes as the same stretch of the whole line does.
 class LongLine {
 public:
-    LongLine(ByteOffset begin, ByteOffset end, CompensationWidth width) noexcept;
+    LongLine(ByteOffset begin, ByteOffset end, CompensationWidth width,
+        ReportEncoding encoding = ReportEncoding::Cp874) noexcept;
 
     struct Window {
         std::int64_t column = 0; // repaired column of text's first character
         std::int64_t cells = 0; // screen cells before it
-        std::string text; // repaired bytes, one character each
+        // Repaired bytes in the line's encoding: in code page 874 one character each.
+        std::string text;
     };
-    // At most `count` repaired characters from the column on (fewer at the end of the line).
+    // At most `count` repaired columns from the column on (fewer at the end of the line).
     Window fromColumn(ReportFile& file, std::int64_t column, std::size_t count);
     // The same from the character that starts screen cell `cell`.
     Window fromCell(ReportFile& file, std::int64_t cell, std::size_t count);
@@ -78,10 +86,12 @@ private:
     Window window(ReportFile& file, Unit unit, std::int64_t target, std::size_t count);
     // Adds checkpoints until one lies past target or the line ends.
     void extendTo(ReportFile& file, Unit unit, std::int64_t target);
+    Window utf8Window(ReportFile& file, Unit unit, std::int64_t target, std::size_t count);
 
     ByteOffset begin_;
     ByteOffset end_;
     CompensationWidth width_;
+    ReportEncoding encoding_;
     std::vector<Checkpoint> checkpoints_;
     bool complete_ = false;
 };

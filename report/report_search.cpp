@@ -1,7 +1,7 @@
 #include "report_search.h"
 
-#include "cp874.h"
 #include "page_reader.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -45,94 +45,38 @@ std::string codePoint(char32_t c)
     return text;
 }
 
-std::string utf8(char32_t c)
-{
-    std::string text;
-    if (c < 0x80) {
-        text.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        text.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        text.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        text.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-    return text;
-}
-
 bool isSurrogate(char32_t c) noexcept
 {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-unsigned char encodeCharacter(char32_t c)
+// The text in the report's encoding, or a message that says why it cannot be found.
+std::string encodePattern(std::u16string_view text, ReportEncoding encoding)
 {
-    if (c < 0x20)
-        throw SearchTextError("The text to find holds a control character (" + codePoint(c)
-            + "), and no line of a report holds one");
-    if (c <= 0xFFFF && !isSurrogate(c)) {
-        if (const auto byte = unicodeToCp874(static_cast<char32_t>(c)))
-            return *byte;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c < 0x20)
+            throw SearchTextError("The text to find holds a control character (" + codePoint(c)
+                + "), and no line of a report holds one");
+        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
+            && text[i + 1] <= 0xDFFF;
+        if (pair)
+            ++i;
+        else if (isSurrogate(c) && encoding == ReportEncoding::Utf8)
+            throw SearchTextError("The text to find holds half of a character (" + codePoint(c)
+                + "), so it cannot be found");
+        else if (isSurrogate(c))
+            throw SearchTextError("The character (" + codePoint(c)
+                + ") is not in the report's code page (874, Thai), so it cannot be found");
     }
-    std::string message = "The character ";
-    if (!isSurrogate(c))
-        message.append("\"").append(utf8(c)).append("\" ");
-    message.append("(").append(codePoint(c));
-    message.append(") is not in the report's code page (874, Thai), so it cannot be found");
-    throw SearchTextError(message);
-}
-
-std::u16string decodeUtf8(std::string_view text)
-{
-    std::u16string result;
-    std::size_t i = 0;
-    const auto invalid = [] { return SearchTextError("The text to find is not valid UTF-8"); };
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t c = 0;
-        if (lead < 0x80) {
-            c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-            c = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            c = lead & 0x07;
-        } else {
-            throw invalid();
-        }
-        if (extra > 0 && i + static_cast<std::size_t>(extra) >= text.size())
-            throw invalid();
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80)
-                throw invalid();
-            c = (c << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF))
-            || isSurrogate(c))
-            throw invalid();
-        i += static_cast<std::size_t>(extra) + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            result.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            result.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            result.push_back(static_cast<char16_t>(c));
-        }
+    try {
+        return encodeText(text, encoding);
+    } catch (const UnencodableText& error) {
+        std::string shown;
+        appendUtf8(shown, error.character());
+        throw SearchTextError("The character \"" + shown + "\" (" + codePoint(error.character())
+            + ") is not in the report's code page (874, Thai), so it cannot be found");
     }
-    return result;
 }
 
 // The first byte in [p, end) equal to a or b. The scan of a whole report rests on this, so it
@@ -235,10 +179,18 @@ public:
         , blockCapacity_(std::max<std::size_t>(control.blockSize, 1))
         , size_(file_.identity().size)
     {
+        if (pattern.encoding() == ReportEncoding::Utf8) {
+            char start[kUtf8ByteOrderMark.size()];
+            const std::size_t n = readAt(file_, 0, start, sizeof start);
+            if (std::string_view(start, n) == kUtf8ByteOrderMark)
+                textStart_ = static_cast<ByteOffset>(n);
+        }
         chooseRareByte();
     }
 
     ByteOffset size() const noexcept { return size_; }
+    // Where the text of the report begins: past the byte order mark of a UTF-8 report.
+    ByteOffset textStart() const noexcept { return textStart_; }
 
     // Looks at the candidates, bytes equal to the pattern's rarest byte, that lie in [lo, hi),
     // in the direction given, for the first match whose start is accepted.
@@ -320,7 +272,8 @@ private:
                 : findEither(p, end, rare_, rareOther_);
             if (!p)
                 return false;
-            if (verify(blockStart_ + (p - data), found) && accept(found.start))
+            if (verify(blockStart_ + (p - data), found) && found.start >= textStart_
+                && accept(found.start))
                 return true;
         }
         return false;
@@ -335,7 +288,8 @@ private:
                                                 : findLastEither(data, end, rare_, rareOther_);
             if (!p)
                 return false;
-            if (verify(blockStart_ + (p - data), found) && accept(found.start))
+            if (verify(blockStart_ + (p - data), found) && found.start >= textStart_
+                && accept(found.start))
                 return true;
             end = p;
         }
@@ -428,6 +382,7 @@ private:
     const SearchControl& control_;
     const std::size_t blockCapacity_;
     const ByteOffset size_;
+    ByteOffset textStart_ = 0;
 
     std::size_t rareIndex_ = 0;
     char rare_ = 0;
@@ -443,12 +398,14 @@ private:
     std::size_t windowLength_ = 0;
 };
 
-TextPosition positionIn(ReportFile& file, const PageIndex& index, ByteOffset offset)
+TextPosition positionIn(
+    ReportFile& file, const PageIndex& index, ByteOffset offset, const EncodingInUse& inUse)
 {
     TextPosition position;
     position.page = pageOf(index, offset);
-    file.seek(index.pageOffset(position.page));
-    ByteOffset remaining = offset - index.pageOffset(position.page);
+    const ByteOffset pageText = pageTextOffset(index, position.page, inUse);
+    file.seek(pageText);
+    ByteOffset remaining = offset - pageText;
     while (remaining > 0) {
         const std::string_view bytes = file.buffered();
         if (bytes.empty())
@@ -472,25 +429,24 @@ TextPosition positionIn(ReportFile& file, const PageIndex& index, ByteOffset off
 
 } // namespace
 
-SearchPattern::SearchPattern(std::u16string_view text, bool matchCase)
-    : matchCase_(matchCase)
+SearchPattern::SearchPattern(std::u16string_view text, bool matchCase, ReportEncoding encoding)
+    : bytes_(encodePattern(text, encoding))
+    , matchCase_(matchCase)
+    , encoding_(encoding)
 {
-    bytes_.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
-            && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-            ++i;
-        }
-        const unsigned char byte = encodeCharacter(c);
-        bytes_.push_back(static_cast<char>(matchCase ? byte : foldCase(byte)));
+    // Only ASCII bytes are Latin letters: in UTF-8 every byte of another character is 0x80 or up.
+    if (!matchCase) {
+        for (char& c : bytes_)
+            c = static_cast<char>(foldCase(static_cast<unsigned char>(c)));
     }
 }
 
-SearchPattern SearchPattern::fromUtf8(std::string_view text, bool matchCase)
+SearchPattern SearchPattern::fromUtf8(
+    std::string_view text, bool matchCase, ReportEncoding encoding)
 {
-    return SearchPattern(decodeUtf8(text), matchCase);
+    if (!isValidUtf8(text))
+        throw SearchTextError("The text to find is not valid UTF-8");
+    return SearchPattern(decodeUtf8(text), matchCase, encoding);
 }
 
 SearchResult findInReport(const std::string& path, const PageIndex& index,
@@ -533,21 +489,24 @@ SearchResult findInReport(const std::string& path, const PageIndex& index,
     match.endOffset = span.end;
     match.length = pattern.bytes().size();
     ReportFile file(path);
-    match.start = positionIn(file, index, span.start);
+    match.start = positionIn(file, index, span.start,
+        { pattern.encoding(), static_cast<std::size_t>(searcher.textStart()) });
     result.match = match;
     return result;
 }
 
-TextPosition textPosition(const std::string& path, const PageIndex& index, ByteOffset offset)
+TextPosition textPosition(
+    const std::string& path, const PageIndex& index, ByteOffset offset, const EncodingInUse& inUse)
 {
     ReportFile file(path);
-    return positionIn(file, index, offset);
+    return positionIn(file, index, offset, inUse);
 }
 
-ByteOffset textOffset(const std::string& path, const PageIndex& index, const TextPosition& position)
+ByteOffset textOffset(const std::string& path, const PageIndex& index, const TextPosition& position,
+    const EncodingInUse& inUse)
 {
     ReportFile file(path);
-    ByteOffset at = index.pageOffset(position.page);
+    ByteOffset at = pageTextOffset(index, position.page, inUse);
     file.seek(at);
     for (std::int64_t line = 0; line < position.line;) {
         const std::string_view bytes = file.buffered();
@@ -580,6 +539,68 @@ ByteOffset textOffset(const std::string& path, const PageIndex& index, const Tex
         }
         file.consume(bytes.size());
     }
+}
+
+namespace {
+
+// Columns of a UTF-8 line, ending after a whole character, once it is compensated and decoded:
+// the walk of compensateUtf8, counting UTF-16 units instead of making the text, so a match far
+// along a line of any length costs no copy of the line.
+std::int64_t utf8Columns(std::string_view line, CompensationWidth width)
+{
+    std::int64_t columns = 0;
+    int run = 0;
+    std::int64_t marks = 0;
+    while (!line.empty()) {
+        const Utf8Step step = nextUtf8(line);
+        line.remove_prefix(step.size);
+        const bool character = step.character != kBadSequence;
+        if (step.character == U' ') {
+            if (++run == width) {
+                columns += marks;
+                run = 0;
+                marks = 0;
+            }
+        } else {
+            run = 0;
+            marks += character && IsThaiMarkCharacter(step.character) ? 1 : 0;
+        }
+        columns += character && step.character >= 0x10000 ? 2 : 1;
+    }
+    return columns;
+}
+
+} // namespace
+
+ShownSpan shownColumns(std::string_view line, std::size_t byteBegin, std::size_t byteEnd,
+    CompensationWidth width, ReportEncoding encoding)
+{
+    byteEnd = std::min(byteEnd, line.size());
+    byteBegin = std::min(byteBegin, byteEnd);
+    if (encoding == ReportEncoding::Cp874) {
+        if (byteBegin == byteEnd) {
+            const auto at = static_cast<std::int64_t>(compensatedColumn(line, byteBegin, width));
+            return { at, at };
+        }
+        return { static_cast<std::int64_t>(compensatedColumn(line, byteBegin, width)),
+            static_cast<std::int64_t>(compensatedColumn(line, byteEnd - 1, width)) + 1 };
+    }
+    // Compensation adds spaces only up to the space that completes a gap, so a prefix of the
+    // line compensates as the start of the whole line does. The character at byteBegin is taken
+    // into its prefix for the spaces a gap adds before it.
+    std::int64_t first = 0;
+    if (byteBegin < line.size()) {
+        const Utf8Step step = nextUtf8(line.substr(byteBegin));
+        const std::size_t size = std::min(step.size, std::max<std::size_t>(byteEnd - byteBegin, 1));
+        const std::int64_t units
+            = step.character != kBadSequence && step.character >= 0x10000 ? 2 : 1;
+        first = utf8Columns(line.substr(0, byteBegin + size), width) - units;
+    } else {
+        first = utf8Columns(line, width);
+    }
+    if (byteEnd == byteBegin)
+        return { first, first };
+    return { first, utf8Columns(line.substr(0, byteEnd), width) };
 }
 
 } // namespace pimlai

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compensation.h"
+#include "encoding.h"
 #include "page_index.h"
 #include "report_file.h"
 
@@ -8,38 +10,48 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace pimlai {
 
-// Text that cannot be looked for in a report: a character the report's code page lacks, a
+// Text that cannot be looked for in a report: a character the report's encoding lacks, a
 // control character (no line holds one) or UTF-8 that is not valid. The message says which.
 class SearchTextError : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
 };
 
-// The text to find, encoded once into the report's code page (874), and how letters compare:
-// without match case, A to Z and a to z are the same; Thai and everything else always match
-// exactly as typed, marks included, with no normalisation.
+// The text to find, encoded once into the report's encoding, and how letters compare: without
+// match case, A to Z and a to z are the same; Thai and everything else always match exactly as
+// typed, marks included, with no normalisation.
+//
+// In UTF-8 a match of the bytes is a match of the characters: the pattern starts with a whole
+// character, and a lead byte in a report always starts a character or a bad sequence, so a match
+// never begins or ends inside a character, and never takes in a bad sequence.
 class SearchPattern {
 public:
-    // Throws SearchTextError for a character that is not in code page 874 or below U+0020.
-    SearchPattern(std::u16string_view text, bool matchCase);
+    // Throws SearchTextError for a character below U+0020, a lone surrogate, or (in code page
+    // 874) a character the code page lacks.
+    SearchPattern(
+        std::u16string_view text, bool matchCase, ReportEncoding encoding = ReportEncoding::Cp874);
     // The same from UTF-8; also throws SearchTextError for bytes that are not valid UTF-8.
-    static SearchPattern fromUtf8(std::string_view text, bool matchCase);
+    static SearchPattern fromUtf8(
+        std::string_view text, bool matchCase, ReportEncoding encoding = ReportEncoding::Cp874);
 
     // The encoded text; with match case off, its Latin letters are lower case.
     const std::string& bytes() const noexcept { return bytes_; }
     bool matchCase() const noexcept { return matchCase_; }
+    ReportEncoding encoding() const noexcept { return encoding_; }
     // An empty pattern finds nothing.
     bool empty() const noexcept { return bytes_.empty(); }
 
 private:
     std::string bytes_;
     bool matchCase_;
+    ReportEncoding encoding_;
 };
 
 // A place in the text as the page reader yields it: a line of a page and a byte of that line,
@@ -47,7 +59,9 @@ private:
 struct TextPosition {
     int page = 1; // 1-based
     std::int64_t line = 0; // 0-based, within the page
-    std::int64_t column = 0; // 0-based, in bytes of the line as read (one byte, one character)
+    // 0-based, in bytes of the line as read: one byte, one character in code page 874; in UTF-8
+    // shownColumns turns bytes into the columns of the line as shown.
+    std::int64_t column = 0;
     bool operator==(const TextPosition&) const = default;
 };
 
@@ -58,7 +72,7 @@ struct SearchMatch {
     ByteOffset offset = 0;
     ByteOffset endOffset = 0;
     // Where the match starts in the page's lines; it spans `length` bytes of that line as read.
-    // compensatedColumn (compensation.h) maps the columns onto the line as shown.
+    // shownColumns maps them onto the line as shown.
     TextPosition start;
     std::size_t length = 0;
 };
@@ -100,7 +114,9 @@ struct SearchControl {
 //
 // The report is read in big blocks; only the bytes around a candidate are looked at closely, so
 // a search costs little more than reading the file. `index` must be the page index of the file
-// as it is now. Throws IoError when the report cannot be read.
+// as it is now. A UTF-8 pattern never matches the byte order mark of a UTF-8 report, and the
+// lines of page 1 start after it (as pageTextOffset says). Throws IoError when the report
+// cannot be read.
 SearchResult findInReport(const std::string& path, const PageIndex& index,
     const SearchPattern& pattern, ByteOffset from, SearchDirection direction,
     const SearchControl& control = {});
@@ -108,10 +124,28 @@ SearchResult findInReport(const std::string& path, const PageIndex& index,
 // The position of a file offset in the text, and back. An offset on a dropped control byte or a
 // line end maps to the column of the next text byte of its line. A position past the end of its
 // line maps to that line's end, past the last line of its page to the page's end. Both read
-// the page up to the place. Throw IoError when the report cannot be read, std::out_of_range for
-// a page past the last.
-TextPosition textPosition(const std::string& path, const PageIndex& index, ByteOffset offset);
-ByteOffset textOffset(
-    const std::string& path, const PageIndex& index, const TextPosition& position);
+// the page up to the place. Page 1 starts past a byte order mark that inUse names. Throw
+// IoError when the report cannot be read, std::out_of_range for a page past the last.
+TextPosition textPosition(const std::string& path, const PageIndex& index, ByteOffset offset,
+    const EncodingInUse& inUse = {});
+ByteOffset textOffset(const std::string& path, const PageIndex& index, const TextPosition& position,
+    const EncodingInUse& inUse = {});
+
+// The columns [first, end) of a line as shown (compensated with `width`, then decoded, one
+// column to each UTF-16 unit) that bytes [begin, end) of the line as read take: with the spaces
+// compensation adds within them, and without those it adds before them. `line` holds the line
+// as read at least up to byteEnd. In code page 874 a byte is a column before compensation; in
+// UTF-8 a character (a bad sequence being one) is.
+struct ShownSpan {
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+    bool operator==(const ShownSpan&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const ShownSpan& span)
+    {
+        return out << '[' << span.first << ", " << span.end << ')';
+    }
+};
+ShownSpan shownColumns(std::string_view line, std::size_t byteBegin, std::size_t byteEnd,
+    CompensationWidth width, ReportEncoding encoding);
 
 } // namespace pimlai

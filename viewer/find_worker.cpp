@@ -11,8 +11,8 @@ namespace pimlai {
 
 namespace {
 
-// The match's columns once its line is compensated. Only the line up to the match's end is read:
-// compensation of a byte depends on nothing after it.
+// The match's columns once its line is compensated and decoded. Only the line up to the match's
+// end is read: compensation of a character depends on nothing after it.
 void compensatedColumns(const FindWorker::Request& request, FindWorker::Outcome& outcome)
 {
     const SearchMatch& match = outcome.match;
@@ -20,17 +20,18 @@ void compensatedColumns(const FindWorker::Request& request, FindWorker::Outcome&
     outcome.endColumn = match.start.column + static_cast<std::int64_t>(match.length);
     if (match.length == 0)
         return;
-    const ByteOffset lineStart
-        = textOffset(request.path, request.index, { match.start.page, match.start.line, 0 });
+    const ByteOffset lineStart = textOffset(
+        request.path, request.index, { match.start.page, match.start.line, 0 }, request.inUse);
     ReportFile file(request.path);
     const std::string line = readLineText(file, lineStart, match.endOffset);
     const auto first = static_cast<std::size_t>(match.start.column);
-    const std::size_t last = first + match.length - 1;
+    const std::size_t end = first + match.length;
     // A file that changed under the search no longer holds the match; the raw columns will do.
-    if (last >= line.size())
+    if (end > line.size())
         return;
-    outcome.startColumn = static_cast<std::int64_t>(compensatedColumn(line, first, request.width));
-    outcome.endColumn = static_cast<std::int64_t>(compensatedColumn(line, last, request.width)) + 1;
+    const ShownSpan shown = shownColumns(line, first, end, request.width, request.inUse.encoding);
+    outcome.startColumn = shown.first;
+    outcome.endColumn = shown.end;
 }
 
 } // namespace

@@ -32,6 +32,9 @@ public:
         SearchDirection direction = SearchDirection::Forward;
         // The width the page is shown with, for the columns of a match on screen.
         CompensationWidth width = kCompensationDefault;
+        // What the page is read in: the columns of a UTF-8 line are its characters, and page 1
+        // starts past a byte order mark.
+        EncodingInUse inUse;
     };
     struct Outcome {
         SearchOutcome outcome = SearchOutcome::NotFound;

@@ -223,6 +223,8 @@ void TfmMain::createMenus()
     view->addAction(lastPage1_);
     view->addSeparator();
     view->addAction(find1_);
+    view->addSeparator();
+    createEncodingMenu(view);
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->addAction(displayFontSetting1_);

@@ -2,6 +2,7 @@
 
 #include "find_worker.h"
 #include "report/compensation.h"
+#include "report/encoding.h"
 #include "report/page_index.h"
 #include "report/report_file.h"
 #include "report/report_search.h"
@@ -55,6 +56,11 @@ public:
     QString statusText() const;
     // The gap width chosen in the Compensation menu.
     pimlai::CompensationWidth compensationWidth() const;
+    // The choice of View -> Encoding, and what it gives for the report on display: each report is
+    // resolved against it when it is opened or read again, so printing and saving read the same
+    // text the view shows.
+    pimlai::EncodingChoice encodingChoice() const;
+    const pimlai::EncodingInUse& encodingInUse() const { return encodingInUse_; }
 
     // The About window to show; one is made on first use when none is given.
     void setAboutWindow(QWidget* about);
@@ -70,6 +76,9 @@ public:
     void OneSpace1Click();
     void TwoSpaces1Click();
     void ThreeSpaces1Click();
+    // View -> Encoding (main_window_encoding.cpp): reads the report on display again in the
+    // encoding chosen, on the same page.
+    void setEncodingChoice(pimlai::EncodingChoice choice);
     void Print1Click();
     void PrintSetupClick();
     void OrientationClick();
@@ -187,6 +196,11 @@ private:
     void refreshChangedReport();
     void noteReportGone();
     void setCompensationWidth(pimlai::CompensationWidth width);
+    void createEncodingMenu(QMenu* view);
+    // Resolves the choice against the report; throws pimlai::IoError when it cannot be read.
+    void resolveEncoding(const QString& fileName);
+    // Checks the menu entry of a choice without reading anything.
+    void checkEncodingChoice(pimlai::EncodingChoice choice);
 
     pimlai::PrintSettings& settings_;
     pimlai::ToolbarImage orientationImage_ = pimlai::ToolbarImage::Portrait;
@@ -231,6 +245,9 @@ private:
     QAction* prevButton_ = nullptr;
     QAction* nextButton_ = nullptr;
     QActionGroup* compensation_ = nullptr;
+    QActionGroup* encoding_ = nullptr;
+    QLabel* encodingStatus_ = nullptr;
+    pimlai::EncodingInUse encodingInUse_;
 
     QAction* goToPage1_ = nullptr;
     QAction* firstPage1_ = nullptr;

@@ -122,20 +122,29 @@ void TfmMain::startFind(SearchDirection direction)
     }
     const std::u16string text = findBar_->text().toStdU16String();
     std::optional<SearchPattern> pattern;
-    try {
-        pattern.emplace(text, findBar_->matchCase());
-    } catch (const SearchTextError& error) {
-        findBar_->setMessage(QString::fromStdString(error.what()));
+    // The text is looked for as the report holds it: in the encoding the report is read in.
+    const auto encode = [&] {
+        try {
+            pattern.emplace(text, findBar_->matchCase(), encodingInUse_.encoding);
+            return true;
+        } catch (const SearchTextError& error) {
+            findBar_->setMessage(QString::fromStdString(error.what()));
+            return false;
+        }
+    };
+    if (!encode())
         return;
-    }
     if (pattern->empty()) {
         findBar_->setMessage(QString());
         return;
     }
-    // A report changed on disk is read again first; its old matches mean nothing any more.
+    // A report changed on disk is read again first; its old matches mean nothing any more, and
+    // it may now be read in the other encoding.
     refreshIfChanged();
     const int page = pageOnDisplay();
     if (page == 0)
+        return;
+    if (pattern->encoding() != encodingInUse_.encoding && !encode())
         return;
 
     ByteOffset from = index_.pageOffset(page);
@@ -145,7 +154,7 @@ void TfmMain::startFind(SearchDirection direction)
     findBar_->setMessage(QStringLiteral("Searching page %1 of %2")
                              .arg(pageNumber(page), pageNumber(index_.PageCount())));
     findWorker_->start({ localPath(reportFileName_), index_, std::move(*pattern), from, direction,
-        compensationWidth() });
+        compensationWidth(), encodingInUse_ });
 }
 
 void TfmMain::showFindOutcome(const FindWorker::Outcome& outcome)

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace pimlai;
@@ -48,6 +49,8 @@ bool TfmMain::loadReport(const QString& fileName)
     cancelFind();
     reportFileName_ = fileName;
     const bool scanned = ScanPageBreak(fileName);
+    if (!scanned)
+        resolveEncoding(QString());
     ReportFile file(localPath(fileName));
     view_->clear();
     dspPage(file, 1);
@@ -66,6 +69,7 @@ bool TfmMain::ScanPageBreak(const QString& fileName)
         // Taken before the scan, so that a change during it is seen as one afterwards.
         const FileIdentity identity = fileIdentity(localPath(fileName));
         index_ = scanPageBreaks(localPath(fileName));
+        resolveEncoding(fileName);
         watchScannedReport(fileName, identity);
     } catch (const IoError&) {
         watchScannedReport(QString(), {});
@@ -78,13 +82,14 @@ bool TfmMain::ScanPageBreak(const QString& fileName)
 
 void TfmMain::dspPage(ReportFile& file, int page)
 {
-    ByteOffset start = 0;
+    // Page 1 of a UTF-8 report starts past its byte order mark, which is never shown.
+    ByteOffset start = static_cast<ByteOffset>(encodingInUse_.byteOrderMarkSize);
     if (page > 1) {
         start = index_.pageOffset(page);
         currentPage_->setText(QString::number(page));
     }
     // The view reads the lines it shows from the report itself, as they come into sight.
-    view_->appendPage(file.path(), start, compensationWidth());
+    view_->appendPage(file.path(), start, compensationWidth(), encodingInUse_.encoding);
 }
 
 void TfmMain::NextButtonClick()
@@ -146,6 +151,7 @@ void TfmMain::Close1Click()
     view_->clear();
     setReportCommandsEnabled(false);
     currentPage_->setText(QStringLiteral("0"));
+    encodingStatus_->clear();
     setReportTitle(false);
 }
 

@@ -35,6 +35,7 @@ void TfmMain::SaveOptions1Click()
 {
     SavedOptions options;
     options.compensationWidth = compensationWidth();
+    options.encodingChoice = encodingChoice();
     const QFont display = view_->selectionFont();
     QFont kept(display.family());
     kept.setPointSizeF(
@@ -69,6 +70,8 @@ void TfmMain::ResetOptions1Click()
         return;
     }
     setCompensationWidth(kCompensationDefault);
+    // The page on display is read again when that changes the encoding it is read in.
+    setEncodingChoice(kEncodingChoiceDefault);
     CurrText().setFont(defaultDisplayFont());
     settings_.setPrintFont(PrintSettings::defaultPrintFont());
     resetPrinter(settings_.printer());
@@ -89,6 +92,8 @@ void TfmMain::applySavedOptions()
     const SavedOptions options = readOptions(settings, rejected);
     if (options.compensationWidth)
         setCompensationWidth(*options.compensationWidth);
+    if (options.encodingChoice)
+        checkEncodingChoice(*options.encodingChoice);
     if (options.displayFont)
         CurrText().setFont(*options.displayFont);
     if (options.printFont)

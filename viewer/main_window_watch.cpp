@@ -96,6 +96,8 @@ void TfmMain::refreshChangedReport()
     try {
         identity = fileIdentity(path);
         index = scanPageBreaks(path);
+        // A report rewritten in the other encoding is read in it from now on.
+        resolveEncoding(reportFileName_);
     } catch (const IoError&) {
         noteReportGone();
         return;

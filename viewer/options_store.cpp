@@ -97,6 +97,11 @@ bool writeOptions(QSettings& settings, const SavedOptions& options)
     settings.beginGroup(kOptionsGroup);
     if (options.compensationWidth)
         settings.setValue(ok::kCompensationWidth, *options.compensationWidth);
+    if (options.encodingChoice) {
+        const std::string_view name = encodingChoiceName(*options.encodingChoice);
+        settings.setValue(
+            ok::kEncoding, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    }
     if (options.displayFont) {
         settings.setValue(ok::kDisplayFont, options.displayFont->family());
         settings.setValue(ok::kDisplayFontSize, options.displayFont->pointSizeF());
@@ -144,6 +149,16 @@ SavedOptions readOptions(QSettings& settings, QStringList& rejected)
             options.compensationWidth = width;
         else
             rejected << ok::kCompensationWidth;
+    }
+    if (settings.contains(ok::kEncoding)) {
+        const QVariant value = settings.value(ok::kEncoding);
+        const QByteArray name = value.toString().toLatin1();
+        options.encodingChoice = value.typeId() == QMetaType::QString
+            ? parseEncodingChoice(
+                std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
+            : std::nullopt;
+        if (!options.encodingChoice)
+            rejected << ok::kEncoding;
     }
     options.displayFont = readFont(settings, ok::kDisplayFont, ok::kDisplayFontSize, rejected);
     options.printFont = readFont(settings, ok::kPrintFont, ok::kPrintFontSize, rejected);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/compensation.h"
+#include "report/encoding.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -26,6 +27,8 @@ QFont defaultDisplayFont();
 // empty.
 struct SavedOptions {
     std::optional<CompensationWidth> compensationWidth;
+    // View -> Encoding, kept by its command line name ("auto", "cp874", "utf-8").
+    std::optional<EncodingChoice> encodingChoice;
     // Face name and point size only.
     std::optional<QFont> displayFont;
     std::optional<QFont> printFont;
@@ -43,6 +46,7 @@ struct SavedOptions {
 // The keys, for the status line and for tests.
 namespace option_keys {
 inline const QString kCompensationWidth = QStringLiteral("CompensationWidth");
+inline const QString kEncoding = QStringLiteral("Encoding");
 inline const QString kDisplayFont = QStringLiteral("DisplayFont");
 inline const QString kDisplayFontSize = QStringLiteral("DisplayFontSize");
 inline const QString kPrintFont = QStringLiteral("PrintFont");

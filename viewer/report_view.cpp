@@ -4,6 +4,7 @@
 #include "report/cp874.h"
 #include "report/io_error.h"
 #include "report/line_read.h"
+#include "report/line_text.h"
 #include "report/offset_index.h"
 #include "report_view_accessible.h"
 
@@ -36,8 +37,10 @@ constexpr std::size_t kShownCacheLines = 1024;
 // A single read serves the lines in sight when they lie this close together.
 constexpr ByteOffset kPrefetchBytes = 1024 * 1024;
 
-QString decodeLine(const std::string& repaired)
+QString toQString(const std::string& repaired, ReportEncoding encoding)
 {
+    if (encoding == ReportEncoding::Utf8)
+        return QString::fromStdU16String(decodeUtf8(repaired));
     QString text(static_cast<qsizetype>(repaired.size()), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char c : repaired)
@@ -53,6 +56,7 @@ struct ReportView::Segment {
     std::string path;
     std::shared_ptr<ReportFile> file;
     CompensationWidth width = kCompensationDefault;
+    ReportEncoding encoding = ReportEncoding::Cp874;
     // Shared with the worker while it runs. The view uses only the lines it has taken note of
     // (`known`), with the scan's state at that moment: while the scan is not done, the line it
     // has begun shows as far as it has been read.
@@ -145,7 +149,8 @@ void ReportView::clear()
     emit cursorPositionChanged();
 }
 
-void ReportView::appendPage(const std::string& path, ByteOffset pageStart, CompensationWidth width)
+void ReportView::appendPage(
+    const std::string& path, ByteOffset pageStart, CompensationWidth width, ReportEncoding encoding)
 {
     // Only the last page may still be indexed: the one before is finished here first.
     finishIndexing();
@@ -153,6 +158,7 @@ void ReportView::appendPage(const std::string& path, ByteOffset pageStart, Compe
     segment->path = path;
     segment->file = std::make_shared<ReportFile>(path);
     segment->width = width;
+    segment->encoding = encoding;
     segment->pageStart = pageStart;
     const FileIdentity identity = segment->file->identity();
     segment->total = std::max<ByteOffset>(0, identity.size - pageStart);
@@ -283,10 +289,11 @@ QString ReportView::windowText(
         return lineText(line).mid(fromColumn, toColumn - fromColumn);
     // The line's checkpoints, found while it was drawn, spare a pass from its start.
     LongLine& longLine = *shown(line).longLine;
-    return decodeLine(longLine
-                          .fromColumn(*at.segment->file, fromColumn,
-                              static_cast<std::size_t>(toColumn - fromColumn))
-                          .text);
+    return toQString(longLine
+                         .fromColumn(*at.segment->file, fromColumn,
+                             static_cast<std::size_t>(toColumn - fromColumn))
+                         .text,
+        at.segment->encoding);
 }
 
 QString ReportView::lineText(std::int64_t line) const
@@ -296,7 +303,9 @@ QString ReportView::lineText(std::int64_t line) const
         return {};
     const ByteOffset begin = at.segment->begin(at.index);
     const ByteOffset end = at.segment->end(at.index);
-    return decodeLine(compensate(readLineText(*at.segment->file, begin, end), at.segment->width));
+    return toQString(compensateLine(readLineText(*at.segment->file, begin, end), at.segment->width,
+                         at.segment->encoding),
+        at.segment->encoding);
 }
 
 std::int64_t ReportView::lineLength(std::int64_t line) const
@@ -399,7 +408,8 @@ void ReportView::prefetch(std::int64_t first, std::int64_t last) const
         std::string text;
         appendTextBytes(std::string_view(raw).substr(from, to - from), text);
         auto s = std::make_unique<Shown>();
-        s->text = decodeLine(compensate(text, at.segment->width));
+        s->text = toQString(
+            compensateLine(text, at.segment->width, at.segment->encoding), at.segment->encoding);
         shownCache_.emplace_back(line, std::move(s));
     }
 }
@@ -424,11 +434,13 @@ const ReportView::Shown& ReportView::shown(std::int64_t line) const
             const ByteOffset end = at.segment->end(at.index);
             if (end - begin > kLongLineBytes) {
                 s->isLong = true;
-                s->longLine = std::make_shared<LongLine>(begin, end, at.segment->width);
+                s->longLine = std::make_shared<LongLine>(
+                    begin, end, at.segment->width, at.segment->encoding);
                 noteWidth(static_cast<qreal>(end - begin) * cellWidth());
             } else {
-                s->text = decodeLine(
-                    compensate(readLineText(*at.segment->file, begin, end), at.segment->width));
+                s->text = toQString(compensateLine(readLineText(*at.segment->file, begin, end),
+                                        at.segment->width, at.segment->encoding),
+                    at.segment->encoding);
             }
         }
         shownCache_.emplace_back(line, std::move(s));
@@ -443,7 +455,7 @@ const ReportView::Shown& ReportView::shown(std::int64_t line) const
                 = std::max<std::int64_t>(0, static_cast<std::int64_t>(horizontal / cell) - 1);
             const auto count = static_cast<std::size_t>(viewport()->width() / cell + 4) * 2 + 16;
             const LongLine::Window w = s.longLine->fromCell(*at.segment->file, firstCell, count);
-            s.text = decodeLine(w.text);
+            s.text = toQString(w.text, at.segment->encoding);
             s.column = w.column;
             s.x = static_cast<qreal>(w.cells) * cell;
             s.horizontal = horizontal;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/compensation.h"
+#include "report/encoding.h"
 #include "report/line_scan.h"
 #include "report/report_file.h"
 
@@ -27,8 +28,9 @@ class LineIndexer;
 // indexed on a worker thread after the first screen is drawn; the scroll bar grows as lines
 // arrive. A line too long for the screen is only ever read and laid out around what is in sight.
 //
-// Positions are a line of the view and a column of that line as shown: after repair every byte
-// of the report is one character, so a column is also a byte of the repaired line.
+// Positions are a line of the view and a column of that line as shown: in code page 874 every
+// byte of the repaired line is one character, so a column is also a byte; in UTF-8 a column is
+// a UTF-16 unit of the decoded line, a bad sequence taking one.
 class ReportView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -40,8 +42,11 @@ public:
     // Empties the view and stops indexing.
     void clear();
     // Adds the page that starts at pageStart in the named report after what the view holds,
-    // each line repaired with the given width. Throws IoError when the report cannot be read.
-    void appendPage(const std::string& path, ByteOffset pageStart, CompensationWidth width);
+    // each line repaired with the given width and decoded from the encoding. A page whose text
+    // starts past a byte order mark is passed the offset after it. Throws IoError when the report
+    // cannot be read.
+    void appendPage(const std::string& path, ByteOffset pageStart, CompensationWidth width,
+        ReportEncoding encoding = ReportEncoding::Cp874);
     // True while a worker is still finding the lines of the last page added.
     bool indexing() const;
     // Indexes the rest of the page on the calling thread and returns when it is done.

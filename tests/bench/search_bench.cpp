@@ -2,10 +2,13 @@
 // top of page 1, against `grep -c` of the same word on the same file in the same run, and prints
 // the ratio (goal: at most 2). Two words: a Thai one made of letters every page is full of, so
 // the scan stops often, matched as typed; and a Latin one without regard to case, against
-// `grep -ci`.
+// `grep -ci`. Both words are looked for in the report in code page 874 and then in the same
+// report written in UTF-8 (larger: Thai takes three bytes a character), each against grep of
+// that file.
 //
 // Usage: search_bench [--size BYTES[K|M|G]] [--dir FOLDER] [--runs N] [--block BYTES[K|M]]
-// The report is written into FOLDER (default: the temporary folder) and deleted at the end.
+// The reports are written into FOLDER (default: the temporary folder) and deleted at the end;
+// --size is that of the code page 874 one, the UTF-8 one has as many pages.
 
 #include "generated_report.h"
 #include "report/page_index.h"
@@ -76,11 +79,13 @@ constexpr const char* kLatinWord = "grand TOTAL";
 
 // Whole pages until the report is at least `size` bytes; the last one carries the grand total
 // line and no form feed after it.
-void writeReport(const std::filesystem::path& path, std::uint64_t size, const std::string& line)
+void writeReport(
+    const std::filesystem::path& path, std::uint64_t size, const std::string& line, bool utf8)
 {
-    const std::string body = pageTemplate();
+    const std::uint64_t pages = std::max<std::uint64_t>(
+        2, (size + pageBytes(pageTemplate(), 1).size() - 1) / pageBytes(pageTemplate(), 1).size());
+    const std::string body = pageTemplate(utf8);
     const std::uint64_t pageSize = pageBytes(body, 1).size();
-    const std::uint64_t pages = std::max<std::uint64_t>(2, (size + pageSize - 1) / pageSize);
     std::uint64_t page = 0;
     bool done = false;
     std::error_code ignored;
@@ -147,39 +152,51 @@ int main(int argc, char** argv)
     int status = 0;
     try {
         const Options options = parseOptions(argc, argv);
-        path = options.dir / ("pimlai-search-bench-" + std::to_string(options.size) + ".out");
-        const pimlai::SearchPattern thai = pimlai::SearchPattern::fromUtf8(kThaiWord, true);
-        const pimlai::SearchPattern latin = pimlai::SearchPattern::fromUtf8(kLatinWord, false);
-        writeReport(path, options.size,
-            "       " + thai.bytes() + "   Grand Total          288,200.00\r\n");
-        const pimlai::PageIndex index = pimlai::scanPageBreaks(path.string());
-        const double gib = static_cast<double>(std::filesystem::file_size(path)) / (1 << 30);
-        std::printf("report: %s, %.3f GiB, %d pages; search blocks of %zu bytes\n", path.c_str(),
-            gib, index.PageCount(), options.block);
+        for (const pimlai::ReportEncoding encoding :
+            { pimlai::ReportEncoding::Cp874, pimlai::ReportEncoding::Utf8 }) {
+            const bool utf8 = encoding == pimlai::ReportEncoding::Utf8;
+            path = options.dir
+                / ("pimlai-search-bench-" + std::to_string(options.size) + (utf8 ? "-utf8" : "")
+                    + ".out");
+            const pimlai::SearchPattern thai
+                = pimlai::SearchPattern::fromUtf8(kThaiWord, true, encoding);
+            const pimlai::SearchPattern latin
+                = pimlai::SearchPattern::fromUtf8(kLatinWord, false, encoding);
+            writeReport(path, options.size,
+                "       " + thai.bytes() + "   Grand Total          288,200.00\r\n", utf8);
+            const pimlai::PageIndex index = pimlai::scanPageBreaks(path.string());
+            const double gib = static_cast<double>(std::filesystem::file_size(path)) / (1 << 30);
+            std::printf("report in %s: %s, %.3f GiB, %d pages; search blocks of %zu bytes\n",
+                utf8 ? "UTF-8" : "code page 874", path.c_str(), gib, index.PageCount(),
+                options.block);
 
-        const struct {
-            const char* name;
-            const pimlai::SearchPattern& pattern;
-            bool ignoreCase;
-        } words[]
-            = { { "Thai word, as typed", thai, false }, { "Latin words, any case", latin, true } };
-        for (const auto& word : words) {
-            // Warms the page cache and checks both find the word once.
-            (void)grepTime(path, word.pattern.bytes(), word.ignoreCase);
-            (void)searchTime(path, index, word.pattern, options.block);
-            double bestGrep = std::numeric_limits<double>::infinity();
-            double bestSearch = std::numeric_limits<double>::infinity();
-            for (int run = 0; run < options.runs; ++run) {
-                bestGrep
-                    = std::min(bestGrep, grepTime(path, word.pattern.bytes(), word.ignoreCase));
-                bestSearch
-                    = std::min(bestSearch, searchTime(path, index, word.pattern, options.block));
+            const struct {
+                const char* name;
+                const pimlai::SearchPattern& pattern;
+                bool ignoreCase;
+            } words[] = { { "Thai word, as typed", thai, false },
+                { "Latin words, any case", latin, true } };
+            for (const auto& word : words) {
+                // Warms the page cache and checks both find the word once.
+                (void)grepTime(path, word.pattern.bytes(), word.ignoreCase);
+                (void)searchTime(path, index, word.pattern, options.block);
+                double bestGrep = std::numeric_limits<double>::infinity();
+                double bestSearch = std::numeric_limits<double>::infinity();
+                for (int run = 0; run < options.runs; ++run) {
+                    bestGrep
+                        = std::min(bestGrep, grepTime(path, word.pattern.bytes(), word.ignoreCase));
+                    bestSearch = std::min(
+                        bestSearch, searchTime(path, index, word.pattern, options.block));
+                }
+                const double ratio = bestSearch / bestGrep;
+                std::printf(
+                    "%s: grep -c%s %.3f s, search %.3f s, best of %d; ratio %.3f (goal <= 2: "
+                    "%s)\n",
+                    word.name, word.ignoreCase ? "i" : "", bestGrep, bestSearch, options.runs,
+                    ratio, ratio <= 2.0 ? "goal met" : "GOAL MISSED");
             }
-            const double ratio = bestSearch / bestGrep;
-            std::printf("%s: grep -c%s %.3f s, search %.3f s, best of %d; ratio %.3f (goal <= 2: "
-                        "%s)\n",
-                word.name, word.ignoreCase ? "i" : "", bestGrep, bestSearch, options.runs, ratio,
-                ratio <= 2.0 ? "goal met" : "GOAL MISSED");
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "search_bench: %s\n", e.what());

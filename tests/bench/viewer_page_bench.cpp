@@ -10,13 +10,17 @@
 //   3. scrolling to the end of the 1,000,000-line page and drawing that screen (goal <= 20 ms),
 //      against drawing its first screen;
 //   4. a page turn on 60-line pages against the page display the window had before, which
-//      filled a QPlainTextEdit with the whole page (goal <= 1.1).
+//      filled a QPlainTextEdit with the whole page (goal <= 1.1);
+//   5. a page turn at both ends of a report of SIZE_MIB of the benchmarks' payroll pages written
+//      in UTF-8 against the same turns on the same pages in code page 874 (goal <= 1.2).
 // A start is this program run again with --start (or --start-indexed), doing what the program
 // does up to its window being drawn with the page (and the index complete).
-// Usage: viewer_page_bench [SIZE_MIB]   (default 1024: the size of the report of figure 2).
+// Usage: viewer_page_bench [SIZE_MIB]   (default 1024: the size of the reports of figures 2
+// and 5); viewer_page_bench --utf8-page-turn [SIZE_MIB] times figure 5 alone.
 // The reports are written in $TMPDIR or /tmp and deleted at the end. Exits 1 when a goal is
 // missed.
 
+#include "generated_report.h"
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_settings.h"
@@ -223,6 +227,83 @@ bool report(const char* what, double ratio, double goal)
     return ratio <= goal;
 }
 
+// Pages of the benchmarks' payroll page up to `bytes`, in code page 874 or in UTF-8; returns
+// the page count. `pages` (when not 0) fixes the count instead, so the UTF-8 copy has as many
+// pages as the code page 874 one.
+std::uint64_t writePayrollPages(const QString& path, qint64 bytes, bool utf8, std::uint64_t pages)
+{
+    const std::string body = pimlai::bench::pageTemplate(utf8);
+    const std::uint64_t pageSize = pimlai::bench::pageBytes(body, 1).size();
+    if (pages == 0)
+        pages = std::max<std::uint64_t>(2, static_cast<std::uint64_t>(bytes) / pageSize);
+    std::uint64_t next = 1;
+    pimlai::bench::ensureFile(local(path), pages * pageSize, [&] {
+        std::string chunk;
+        while (next <= pages && chunk.size() < pimlai::bench::kChunkSize)
+            chunk += pimlai::bench::pageBytes(body, next++);
+        return chunk;
+    });
+    return pages;
+}
+
+// Figure 5: the same page turns, at both ends of the report, in two windows side by side, one on
+// the code page 874 report and one on its UTF-8 copy, taken in turn so both see the same load.
+// The reports are removed before it returns.
+bool utf8PageTurns(const QString& folder, qint64 sizeMib)
+{
+    std::fprintf(stderr, "Writing the payroll reports for the UTF-8 page turn ...\n");
+    const QString tisPath = folder + QStringLiteral("/payroll-cp874.out");
+    const QString utf8Path = folder + QStringLiteral("/payroll-utf8.out");
+    const std::uint64_t pages = writePayrollPages(tisPath, sizeMib * 1024 * 1024, false, 0);
+    writePayrollPages(utf8Path, 0, true, pages);
+    for (const QString& file : { tisPath, utf8Path })
+        timeCommand(QStringLiteral("cat"), { file }); // into the page cache
+
+    std::vector<double> tisTurns, utf8Turns;
+    {
+        pimlai::PrintSettings settings;
+        TfmMain tis(settings);
+        TfmMain utf8(settings);
+        for (TfmMain* window : { &tis, &utf8 }) {
+            window->resize(696, 480);
+            window->show();
+            if (!QTest::qWaitForWindowExposed(window))
+                qFatal("the window is not shown");
+        }
+        tis.loadReport(tisPath);
+        utf8.loadReport(utf8Path);
+        if (utf8.encodingInUse().encoding != pimlai::ReportEncoding::Utf8
+            || tis.encodingInUse().encoding != pimlai::ReportEncoding::Cp874)
+            qFatal("the reports were not detected in their encodings");
+        const auto turn = [](TfmMain& window, const QString& path, int page) {
+            QElapsedTimer timer;
+            timer.start();
+            pimlai::ReportFile file(local(path));
+            window.reportView().clear();
+            window.dspPage(file, page);
+            window.reportView().viewport()->repaint();
+            return seconds(timer);
+        };
+        const int last = static_cast<int>(pages);
+        for (int i = 0; i < 101; ++i) {
+            const int page = i % 2 == 0 ? 1 + i / 2 : last - i / 2;
+            tisTurns.push_back(turn(tis, tisPath, page));
+            utf8Turns.push_back(turn(utf8, utf8Path, page));
+        }
+    }
+    std::printf("5. page turn at both ends, %llu pages: UTF-8 %.0f MiB, code page 874 %.0f MiB\n",
+        static_cast<unsigned long long>(pages),
+        static_cast<double>(QFileInfo(utf8Path).size()) / 1048576.0,
+        static_cast<double>(QFileInfo(tisPath).size()) / 1048576.0);
+    const bool met = report(
+        "UTF-8 page turn / code page 874 page turn", median(utf8Turns) / median(tisTurns), 1.2);
+    std::printf("   (UTF-8 %.3f ms, code page 874 %.3f ms)\n", median(utf8Turns) * 1000,
+        median(tisTurns) * 1000);
+    QFile::remove(tisPath);
+    QFile::remove(utf8Path);
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -236,11 +317,15 @@ int main(int argc, char** argv)
 
     pimlai::PimlaiApplication app(argc, argv);
     pimlai::installThaiFontSubstitutes();
-    const qint64 sizeMib = argc > 1 ? std::atoll(argv[1]) : 1024;
+    const bool utf8Only = argc > 1 && std::string(argv[1]) == "--utf8-page-turn";
+    const int sizeArgument = utf8Only ? 2 : 1;
+    const qint64 sizeMib = argc > sizeArgument ? std::atoll(argv[sizeArgument]) : 1024;
     const QString self = QCoreApplication::applicationFilePath();
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/pimlai-view-bench-XXXXXX"));
     if (!dir.isValid())
         qFatal("cannot make a folder for the reports");
+    if (utf8Only)
+        return utf8PageTurns(dir.path(), sizeMib) ? 0 : 1;
 
     std::fprintf(stderr, "Writing the reports in %s ...\n", qPrintable(dir.path()));
     const QString small = dir.filePath(QStringLiteral("one-page.out"));
@@ -393,5 +478,8 @@ int main(int argc, char** argv)
         "page turn / the text widget filled with the page", median(turns) / median(oldTurns), 1.1);
     std::printf("   (page turn %.3f ms, text widget %.3f ms)\n", median(turns) * 1000,
         median(oldTurns) * 1000);
+    for (const QString& file : { small, tall, listing, paged })
+        QFile::remove(file); // room for the reports of figure 5
+    met &= utf8PageTurns(dir.path(), sizeMib);
     return met ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "report/compensation.h"
 #include "report/cp874.h"
+#include "report/encoding.h"
 #include "report/io_error.h"
 #include "report/page_index.h"
 #include "report/report_search.h"
@@ -431,6 +432,146 @@ TEST(CompensatedColumn, EveryByteKeepsItsPlaceInTheCompensatedLine)
     // The inserted spaces stand before the space that completes the gap.
     EXPECT_EQ(pimlai::compensatedColumn("\xA1\xD4\xA2  A", 4, 2), 5u);
     EXPECT_EQ(pimlai::compensatedColumn("\xA1\xD4\xA2  A", 3, 2), 3u);
+}
+
+// UTF-8 reports: the query is encoded as UTF-8, positions are bytes of the line as read, and the
+// span on screen is in characters, a bad sequence being one.
+struct Utf8SearchCase {
+    const char* name;
+    std::string report;
+    std::u16string query;
+    // Nothing when there is no match.
+    std::optional<TextPosition> expected;
+    pimlai::ShownSpan shown {};
+};
+
+void PrintTo(const Utf8SearchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Utf8SearchTest : public testing::TestWithParam<std::tuple<Utf8SearchCase, std::size_t>> { };
+
+TEST_P(Utf8SearchTest, FindsTheCharactersAndTheirColumns)
+{
+    const auto& [c, blockSize] = GetParam();
+    pimlai::test::TempDir dir;
+    const std::string path = dir.write("r.out", c.report);
+    const pimlai::PageIndex index = pimlai::scanPageBreaks(path);
+    const pimlai::EncodingInUse inUse = pimlai::reportEncoding(path, pimlai::EncodingChoice::Utf8);
+    const SearchPattern pattern(c.query, false, pimlai::ReportEncoding::Utf8);
+    pimlai::SearchControl control;
+    control.blockSize = blockSize;
+    for (const SearchDirection direction : { SearchDirection::Forward, Backward }) {
+        const pimlai::SearchResult result
+            = findInReport(path, index, pattern, 0, direction, control);
+        if (!c.expected) {
+            EXPECT_EQ(result.outcome, SearchOutcome::NotFound);
+            continue;
+        }
+        ASSERT_EQ(result.outcome, SearchOutcome::Found);
+        EXPECT_EQ(result.match->start, *c.expected);
+        EXPECT_EQ(pimlai::textPosition(path, index, result.match->offset, inUse), *c.expected);
+        EXPECT_EQ(
+            pimlai::textOffset(path, index, result.match->start, inUse), result.match->offset);
+        pimlai::ReportFile file(path);
+        auto page
+            = pimlai::test::readPage(file, pimlai::pageTextOffset(index, c.expected->page, inUse));
+        const std::string& line = page.lines.at(static_cast<std::size_t>(c.expected->line));
+        const auto column = static_cast<std::size_t>(c.expected->column);
+        EXPECT_EQ(pimlai::shownColumns(
+                      line, column, column + result.match->length, 2, pimlai::ReportEncoding::Utf8),
+            c.shown);
+    }
+}
+
+const Utf8SearchCase kUtf8Cases[] = {
+    { "ThaiWord", "ของ กิ่งไม้\n", u"กิ่ง", at(1, 0, 10), { 4, 8 } },
+    { "MarksMatchAsTyped", "กิง กิ่ง\n", u"กิ่ง", at(1, 0, 10), { 4, 8 } },
+    { "LatinIgnoresCase", "ข Zebra\n", u"zEBRA", at(1, 0, 4), { 2, 7 } },
+    // The mark of the first field is paid for at the gap: the second field moves right.
+    { "AfterAGap", "กิ  ขา\n", u"ขา", at(1, 0, 8), { 5, 7 } },
+    { "OnLaterPageAndLine", "ก\fx\nกข\n", u"ข", at(2, 1, 3), { 1, 2 } },
+    { "NotAcrossABadSequence", "ก\xE0\xB8ข\n", u"กข", std::nullopt },
+    { "NotAcrossAStrayByte", "ก\x81ข\n", u"กข", std::nullopt },
+    { "BadSequenceIsOneColumn", "\xE0\xB8\xE0\xB8\x81\n", u"ก", at(1, 0, 2), { 1, 2 } },
+    { "StrayTailIsOneColumn", "\x81\x82ข\n", u"ข", at(1, 0, 2), { 1, 2 } },
+    { "ReplacementCharacterIsNotABadSequence", "\xFF\xEF\xBF\xBD\n", u"\uFFFD", at(1, 0, 1),
+        { 1, 2 } },
+    { "CarriageReturnInsideACharacter", "\xE0\xB8\r\x81\n", u"ก", at(1, 0, 0), { 0, 1 } },
+    { "OutsideTheBasicPlane", "\xF0\x9F\x98\x80ก\n", u"ก", at(1, 0, 4), { 2, 3 } },
+    { "AfterAByteOrderMark", "\xEF\xBB\xBFกข\n", u"ข", at(1, 0, 3), { 1, 2 } },
+    { "NeverTheByteOrderMark", "\xEF\xBB\xBFกข\n", u"\uFEFFก", std::nullopt },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8SearchTest,
+    testing::Combine(testing::ValuesIn(kUtf8Cases), testing::Values(1, 4096)),
+    [](const testing::TestParamInfo<Utf8SearchTest::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) + "_block"
+            + std::to_string(std::get<1>(info.param));
+    });
+
+TEST(SearchPattern, EncodesIntoTheReportsEncoding)
+{
+    const auto utf8 = pimlai::ReportEncoding::Utf8;
+    EXPECT_EQ(SearchPattern(u"กิ่ง", true, utf8).bytes(), "กิ่ง");
+    EXPECT_EQ(SearchPattern::fromUtf8("กิ่ง Zebra", false, utf8).bytes(), "กิ่ง zebra");
+    // UTF-8 holds what code page 874 lacks.
+    EXPECT_EQ(SearchPattern(u"café \U0001F600", true, utf8).bytes(), "café \U0001F600");
+    EXPECT_EQ(SearchPattern(u"กิ่ง", true, utf8).encoding(), utf8);
+    const struct {
+        const char* name;
+        std::u16string text;
+        const char* inMessage;
+    } errors[] = {
+        { "Tab", u"a\tb", "control character (U+0009)" },
+        { "Lone surrogate", std::u16string(1, char16_t { 0xDC00 }),
+            "half of a character (U+DC00)" },
+    };
+    for (const auto& c : errors) {
+        try {
+            SearchPattern pattern(c.text, false, utf8);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const pimlai::SearchTextError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+    }
+    EXPECT_THROW(SearchPattern::fromUtf8("a\xFF", false, utf8), pimlai::SearchTextError);
+}
+
+// A line shown from code page 874 and from UTF-8 is the same text, so every span of its
+// characters takes the same columns in both.
+TEST(ShownColumns, TheSameLineInBothEncodingsTakesTheSameColumns)
+{
+    const std::u16string lines[] = {
+        u"กิ่ง  ขา   น้ำ x",
+        u"ที่ มือ  เก็บ  การ์ด   ",
+        u"  lead and trail  ",
+    };
+    for (const std::u16string& text : lines) {
+        const std::string cp874 = tis(text);
+        const std::string utf8 = pimlai::cp874ToUtf8(cp874);
+        // The byte where each character starts in UTF-8, and the end.
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80)
+                starts.push_back(i);
+        }
+        starts.push_back(utf8.size());
+        ASSERT_EQ(starts.size(), cp874.size() + 1);
+        for (const pimlai::CompensationWidth width : { -1, 1, 2, 3 }) {
+            for (std::size_t first = 0; first <= cp874.size(); ++first) {
+                for (std::size_t end = first; end <= cp874.size(); ++end) {
+                    EXPECT_EQ(pimlai::shownColumns(utf8, starts[first], starts[end], width,
+                                  pimlai::ReportEncoding::Utf8),
+                        pimlai::shownColumns(
+                            cp874, first, end, width, pimlai::ReportEncoding::Cp874))
+                        << "width " << width << " characters " << first << " to " << end;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -35,6 +35,7 @@ struct Window {
 
 struct State {
     CompensationWidth width;
+    EncodingChoice encoding;
     QFont display;
     QFont print;
     bool landscape;
@@ -45,8 +46,9 @@ struct State {
 
 State stateOf(Window& window)
 {
-    return { window.main.compensationWidth(), window.viewFont(), window.settings.printFont(),
-        window.settings.isLandscape(), window.settings.printer().pageLayout().pageSize().id(),
+    return { window.main.compensationWidth(), window.main.encodingChoice(), window.viewFont(),
+        window.settings.printFont(), window.settings.isLandscape(),
+        window.settings.printer().pageLayout().pageSize().id(),
         window.settings.printer().pageLayout().margins(QPageLayout::Millimeter),
         window.settings.fitToSheet() };
 }
@@ -54,6 +56,7 @@ State stateOf(Window& window)
 void compareState(const State& actual, const State& expected)
 {
     QCOMPARE(actual.width, expected.width);
+    QCOMPARE(actual.encoding, expected.encoding);
     QCOMPARE(actual.display.family(), expected.display.family());
     QCOMPARE(actual.display.pointSizeF(), expected.display.pointSizeF());
     QCOMPARE(actual.print.family(), expected.print.family());
@@ -90,6 +93,7 @@ private:
 void OptionsTest::changeAndSave(Window& window)
 {
     window.action("ThreeSpaces1")->trigger();
+    window.action("EncodingUtf81")->trigger();
     FakeDialogs dialogs;
     dialogs.fontAnswer = QFont(QStringLiteral("Tlwg Typewriter"), 12);
     window.action("DisplayFontSetting1")->trigger();
@@ -116,6 +120,7 @@ void OptionsTest::noFileMeansDefaults()
     QCOMPARE(window.main.statusText(), QString());
     QVERIFY(!QFile::exists(config_.file()));
     QCOMPARE(defaults.width, kCompensationDefault);
+    QCOMPARE(defaults.encoding, EncodingChoice::Automatic);
     QCOMPARE(defaults.display.family(), kThaiFontFamily);
     QCOMPARE(defaults.display.pointSize(), 8);
     QCOMPARE(defaults.print.pointSizeF(), kDefaultPrintPointSize);
@@ -135,6 +140,7 @@ void OptionsTest::saveAndStartAgain()
         geometry = window.main.geometry();
     }
     QCOMPARE(saved.width, 3);
+    QCOMPARE(saved.encoding, EncodingChoice::Utf8);
     QCOMPARE(saved.display.family(), QStringLiteral("Tlwg Typewriter"));
     QCOMPARE(saved.landscape, true);
     QCOMPARE(saved.fit, true);
@@ -143,6 +149,7 @@ void OptionsTest::saveAndStartAgain()
     QSettings file(config_.file(), QSettings::IniFormat);
     file.beginGroup(kOptionsGroup);
     QCOMPARE(file.value(option_keys::kCompensationWidth).toInt(), 3);
+    QCOMPARE(file.value(option_keys::kEncoding).toString(), QStringLiteral("utf-8"));
     QCOMPARE(file.value(option_keys::kDisplayFont).toString(), QStringLiteral("Tlwg Typewriter"));
     QCOMPARE(file.value(option_keys::kPrintFontSize).toDouble(), 9.0);
     QCOMPARE(file.value(option_keys::kOrientation).toString(), QStringLiteral("Landscape"));
@@ -204,6 +211,11 @@ void OptionsTest::nonsense_data()
         << QByteArray("[Options]\nMargins=10 10 ten 10\nFitToSheet=maybe\nCompensationWidth=3\n")
         << QStringList { QStringLiteral("Margins"), QStringLiteral("FitToSheet") } << 3 << thai
         << kDefaultPrintPointSize;
+    QTest::newRow("unknown encoding")
+        << QByteArray("[Options]\nEncoding=latin-1\nCompensationWidth=3\n")
+        << QStringList { QStringLiteral("Encoding") } << 3 << thai << kDefaultPrintPointSize;
+    QTest::newRow("encoding in capitals") << QByteArray("[Options]\nEncoding=CP874\n")
+                                          << QStringList {} << 2 << thai << kDefaultPrintPointSize;
     QTest::newRow("margins wider than the paper")
         << QByteArray("[Options]\nPaper=A6\nMargins=90 90 90 90\n")
         << QStringList { QStringLiteral("Margins") } << 2 << thai << kDefaultPrintPointSize;
