@@ -39,7 +39,7 @@ void TfmMain::Print1Click()
         QStringLiteral("Start printing from page %1 to %2").arg(range.first).arg(range.last));
     int widerLines = 0;
     if (printReport(this, printer, settings_.printFont(), nativeName(reportFileName_), index_,
-            range, compensationWidth(), settings_.fitToSheet(), &widerLines)
+            range, compensationWidth(), settings_.fitToSheet(), &widerLines, encodingInUse())
         && widerLines > 0)
         setStatusText(QStringLiteral("Printed pages %1 to %2; %3 line(s) were wider than the sheet "
                                      "and continued on the next line: print in landscape or "
@@ -52,7 +52,7 @@ void TfmMain::Print1Click()
 void TfmMain::PrintPreview1Click()
 {
     PrintPreview preview(settings_, nativeName(reportFileName_), index_, { 1, index_.PageCount() },
-        compensationWidth(), this);
+        compensationWidth(), encodingInUse(), this);
     const int answer = dialogs().exec(preview);
     // Orientation and fit may have changed in the preview.
     setOrientationImage(settings_.isLandscape() ? ToolbarImage::Landscape : ToolbarImage::Portrait);

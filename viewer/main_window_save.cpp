@@ -37,7 +37,7 @@ void TfmMain::Save1Click()
     try {
         if (answer->format == SaveFormat::Text) {
             exportReportText(nativeName(answer->fileName), label, nativeName(reportFileName_),
-                index_, range, compensationWidth());
+                index_, range, compensationWidth(), encodingInUse());
         } else {
             // The PDF is the printout: the print font, and the paper, orientation, margins and fit
             // of the printer.
@@ -48,7 +48,7 @@ void TfmMain::Save1Click()
             pdf.setCreator(QStringLiteral("PIMLAI"));
             pdf.setOutputFileName(answer->fileName);
             if (!printReport(this, pdf, settings_.printFont(), nativeName(reportFileName_), index_,
-                    range, compensationWidth(), settings_.fitToSheet()))
+                    range, compensationWidth(), settings_.fitToSheet(), nullptr, encodingInUse()))
                 return;
         }
     } catch (const IoError& error) {

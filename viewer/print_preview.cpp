@@ -234,13 +234,15 @@ void SheetView::scrollContentsBy(int, int)
 }
 
 PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
-    const PageIndex& index, PageRange range, CompensationWidth width, QWidget* parent)
+    const PageIndex& index, PageRange range, CompensationWidth width, const EncodingInUse& inUse,
+    QWidget* parent)
     : QDialog(parent)
     , settings_(settings)
     , reportFileName_(std::move(reportFileName))
     , index_(index)
     , range_(range)
     , width_(width)
+    , inUse_(inUse)
 {
     setObjectName(QStringLiteral("PrintPreview"));
     setWindowTitle(QStringLiteral("Print Preview"));
@@ -336,7 +338,7 @@ void PrintPreview::rebuild()
     std::optional<TextExtent> fitTo;
     if (settings_.fitToSheet()) {
         ReportFile report(reportFileName_);
-        fitTo = measureForFit(this, report, index_, range_, width_);
+        fitTo = measureForFit(this, report, index_, range_, width_, inUse_);
         // Cancelled: the sheets stay as they print without fit.
         if (!fitTo) {
             settings_.setFitToSheet(false);
@@ -345,10 +347,10 @@ void PrintPreview::rebuild()
     }
     if (fitTo) {
         plan_ = std::make_unique<SheetPlan>(reportFileName_, index_, range_, width_,
-            PageLayout::fitted(font, printer.pageLayout(), *fitTo));
+            PageLayout::fitted(font, printer.pageLayout(), *fitTo), inUse_);
     } else {
-        plan_ = std::make_unique<SheetPlan>(
-            reportFileName_, index_, range_, width_, PageLayout(font, printer.pageLayout()));
+        plan_ = std::make_unique<SheetPlan>(reportFileName_, index_, range_, width_,
+            PageLayout(font, printer.pageLayout()), inUse_);
     }
     view_->setPlan(plan_.get());
     counting_->start();

@@ -2,6 +2,7 @@
 
 #include "printing/print_job.h"
 #include "report/compensation.h"
+#include "report/encoding.h"
 #include "report/page_index.h"
 
 #include <QAbstractScrollArea>
@@ -80,7 +81,8 @@ class PrintPreview : public QDialog {
     Q_OBJECT
 public:
     PrintPreview(PrintSettings& settings, std::string reportFileName, const PageIndex& index,
-        PageRange range, CompensationWidth width, QWidget* parent = nullptr);
+        PageRange range, CompensationWidth width, const EncodingInUse& inUse,
+        QWidget* parent = nullptr);
     ~PrintPreview() override;
 
     SheetView* sheetView() const { return view_; }
@@ -98,6 +100,7 @@ private:
     const PageIndex& index_;
     const PageRange range_;
     const CompensationWidth width_;
+    const EncodingInUse inUse_;
     std::unique_ptr<SheetPlan> plan_;
 
     SheetView* view_ = nullptr;

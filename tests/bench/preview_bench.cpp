@@ -86,7 +86,7 @@ Opening open(
     timer.start();
     {
         pimlai::PrintPreview preview(
-            settings, path, index, { 1, index.PageCount() }, pimlai::kCompensationDefault);
+            settings, path, index, { 1, index.PageCount() }, pimlai::kCompensationDefault, {});
         preview.show();
         // Drawn as the screen would show it, whether or not the platform exposes the window.
         const QPixmap shown = preview.grab();

@@ -295,6 +295,64 @@ private slots:
         QVERIFY(info.pageSize.width() > info.pageSize.height());
     }
 
+    // A report and its UTF-8 twin (with a byte order mark) give the same paper, the same saved
+    // text and the same fitted preview: each command reads the report in the encoding the window
+    // opened it in.
+    void encodingReachesEveryCommand()
+    {
+        // Long enough that fit to sheet is set by this line's width.
+        const QByteArray thaiCp874 = QByteArray("\xA1\xD4\xA2 ").repeated(60);
+        const QByteArray thaiUtf8
+            = QByteArray("\xE0\xB8\x81\xE0\xB8\xB4\xE0\xB8\x82 ").repeated(60);
+        const QByteArray twins[] = {
+            QByteArray("PAGE1\r\n") + thaiCp874 + "X\r\n\fPAGE2\r\n",
+            QByteArray("\xEF\xBB\xBFPAGE1\r\n") + thaiUtf8 + "X\r\n\fPAGE2\r\n",
+        };
+        QStringList printed[2];
+        QByteArray saved[2];
+        double fittedSize[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const QString name = dir_.filePath(QStringLiteral("twin%1.out").arg(i));
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(twins[i]);
+            file.close();
+            QVERIFY(window_->loadReport(name));
+            // The preview below turns fit on for the next report's print.
+            settings_->setFitToSheet(false);
+
+            QFile::remove(pdf());
+            dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::AllPages, 0, 0 };
+            action("Print1")->trigger();
+            printed[i] = pdfLines(pdf());
+
+            const QString text = dir_.filePath(QStringLiteral("twin%1.txt").arg(i));
+            dialogs_->saveAnswer = SaveDialogResult { text, SaveFormat::Text, {} };
+            action("Save1")->trigger();
+            QFile saveFile(text);
+            QVERIFY(saveFile.open(QIODevice::ReadOnly));
+            saved[i] = saveFile.readAll();
+
+            dialogs_->execAnswer = [&](QDialog& dialog) {
+                auto* preview = qobject_cast<PrintPreview*>(&dialog);
+                if (!preview)
+                    return int(QDialog::Rejected);
+                if (!settings_->fitToSheet())
+                    previewAction(*preview, "PreviewFitToSheet")->trigger();
+                fittedSize[i] = preview->plan()->layout().pointSize();
+                return int(QDialog::Rejected);
+            };
+            action("PrintPreview1")->trigger();
+            QCOMPARE(dialogs_->errors, QStringList());
+        }
+        QVERIFY(printed[0].contains(QStringLiteral("PAGE1")));
+        QVERIFY(saved[0].startsWith("PAGE1\n\xE0\xB8\x81\xE0\xB8\xB4\xE0\xB8\x82"));
+        QVERIFY(fittedSize[0] > 0);
+        QCOMPARE(printed[1], printed[0]);
+        QCOMPARE(saved[1], saved[0]);
+        QCOMPARE(fittedSize[1], fittedSize[0]);
+    }
+
     // Close prints nothing.
     void previewClose()
     {
