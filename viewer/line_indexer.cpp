@@ -39,11 +39,10 @@ LineIndexer::LineIndexer(ReportView* view, std::uint64_t generation, std::string
                 const std::lock_guard lock(lines->mutex);
                 return lines->scanner;
             }();
-            std::vector<ByteOffset> found;
-            found.reserve(kLineScanBlock / 2 + 1);
+            std::vector<LineMark> found;
             const auto publish = [&] {
                 const std::lock_guard lock(lines->mutex);
-                lines->starts.append(found);
+                lines->marks.append(found);
                 lines->scanner = scanner;
                 found.clear();
             };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "report/line_scan.h"
-#include "report/offset_index.h"
 #include "report/report_file.h"
 
 #include <atomic>
@@ -16,11 +15,12 @@ namespace pimlai {
 
 class ReportView;
 
-// The line starts of one page and the state of the scan that finds them, shared by the view and
-// the worker that adds to them; every access holds the lock. Entries never change once added.
+// The line marks of one page and the state of the scan that finds them (with the number of
+// lines), shared by the view and the worker that adds to them; every access holds the lock.
+// Marks never change once added.
 struct PageLines {
     mutable std::mutex mutex;
-    OffsetIndex starts;
+    LineMarks marks;
     PageLineScanner scanner { 0 };
 };
 

@@ -4,7 +4,6 @@
 #include "report/cp874.h"
 #include "report/io_error.h"
 #include "report/line_read.h"
-#include "report/offset_index.h"
 #include "report_view_accessible.h"
 
 #include <QAccessible>
@@ -29,7 +28,7 @@ namespace {
 constexpr ByteOffset kLongLineBytes = 8 * 1024;
 // What the first screen of a page may read before the view shows it; the rest of the page is
 // indexed by the worker.
-constexpr std::size_t kFirstScreenLines = 512;
+constexpr std::int64_t kFirstScreenLines = 512;
 constexpr ByteOffset kFirstScreenBytes = 1024 * 1024;
 // Lines in sight of a big window at a small font, with room to scroll back and forth.
 constexpr std::size_t kShownCacheLines = 1024;
@@ -54,25 +53,73 @@ struct ReportView::Segment {
     std::shared_ptr<ReportFile> file;
     CompensationWidth width = kCompensationDefault;
     // Shared with the worker while it runs. The view uses only the lines it has taken note of
-    // (`known`), with the scan's state at that moment: while the scan is not done, the line it
-    // has begun shows as far as it has been read.
+    // (`known`, counted from `knownMarks` marks), with the scan's state at that moment: while the
+    // scan is not done, the line it has begun shows as far as it has been read.
     std::shared_ptr<PageLines> shared = std::make_shared<PageLines>();
     std::int64_t known = 0;
+    std::size_t knownMarks = 0;
     PageLineScanner scanner { 0 };
     ByteOffset pageStart = 0;
     ByteOffset total = 0; // bytes from the page start to the end of the file when it was added
+
+    // The starts of the lines from one mark to the next, found again when they were last needed:
+    // the lines in sight lie between a few marks.
+    struct Recovered {
+        std::size_t mark;
+        std::int64_t first;
+        std::vector<ByteOffset> starts;
+    };
+    mutable std::vector<Recovered> recovered;
+    static constexpr std::size_t kRecoveredBlocks = 8;
 
     // Takes note of what the scan has found by now.
     void takeNote()
     {
         const std::lock_guard lock(shared->mutex);
-        known = static_cast<std::int64_t>(shared->starts.size());
         scanner = shared->scanner;
+        known = scanner.lines();
+        knownMarks = shared->marks.size();
+    }
+    LineMark mark(std::size_t i) const
+    {
+        const std::lock_guard lock(shared->mutex);
+        return shared->marks.at(i);
+    }
+    const Recovered& recover(std::size_t m) const
+    {
+        const LineMark first = mark(m);
+        const std::int64_t next = m + 1 < knownMarks ? mark(m + 1).line : known;
+        const auto count = static_cast<std::size_t>(next - first.line);
+        const auto found = std::find_if(
+            recovered.begin(), recovered.end(), [m](const Recovered& r) { return r.mark == m; });
+        if (found != recovered.end() && found->starts.size() == count)
+            return *found;
+        if (found != recovered.end())
+            recovered.erase(found);
+        else if (recovered.size() >= kRecoveredBlocks)
+            recovered.erase(recovered.begin());
+        std::vector<ByteOffset> starts = lineStartsFrom(*file, first, count);
+        if (starts.size() < count) {
+            // The file shrank under the index: the lines it no longer holds are empty at its end.
+            const ByteOffset end = std::max(starts.back(), file->identity().size);
+            starts.resize(count, end);
+        }
+        recovered.push_back({ m, first.line, std::move(starts) });
+        return recovered.back();
     }
     ByteOffset start(std::int64_t i) const
     {
-        const std::lock_guard lock(shared->mutex);
-        return shared->starts.at(static_cast<std::size_t>(i));
+        std::size_t m = 0;
+        {
+            const std::lock_guard lock(shared->mutex);
+            m = shared->marks.markOf(i);
+            // A marked line needs nothing found again.
+            const LineMark at = shared->marks.at(m);
+            if (at.line == i)
+                return at.offset;
+        }
+        const Recovered& r = recover(m);
+        return r.starts[static_cast<std::size_t>(i - r.first)];
     }
     bool provisionalLine() const
     {
@@ -160,24 +207,23 @@ void ReportView::appendPage(const std::string& path, ByteOffset pageStart, Compe
     // Enough of the page for a screen, read here so the page is drawn at once; small pages are
     // done within the first block.
     PageLineScanner scanner(pageStart);
-    std::vector<ByteOffset> starts;
+    std::vector<LineMark> marks;
     ReportFile& file = *segment->file;
     file.seek(pageStart);
     std::string block(16 * 1024, '\0');
-    while (!scanner.done() && starts.size() < kFirstScreenLines
+    while (!scanner.done() && scanner.lines() < kFirstScreenLines
         && scanner.position() - pageStart < kFirstScreenBytes) {
         const std::size_t n = file.readRaw(block.data(), block.size());
         if (n == 0)
-            scanner.finish(starts);
+            scanner.finish(marks);
         else
-            scanner.feed(std::string_view(block.data(), n), starts);
+            scanner.feed(std::string_view(block.data(), n), marks);
         if (block.size() < kLineScanBlock)
             block.resize(block.size() * 4);
     }
     {
         const std::lock_guard lock(segment->shared->mutex);
-        for (const ByteOffset start : starts)
-            segment->shared->starts.push_back(start);
+        segment->shared->marks.append(marks);
         segment->shared->scanner = scanner;
     }
     segment->takeNote();
@@ -218,14 +264,13 @@ void ReportView::finishIndexing()
         // The worker has stopped: the rest of the scan is the view's alone.
         PageLines& shared = *segment.shared;
         const std::lock_guard lock(shared.mutex);
-        std::vector<ByteOffset> starts;
+        std::vector<LineMark> marks;
         try {
-            scanPageLines(*segment.file, shared.scanner, starts, [] { return true; });
+            scanPageLines(*segment.file, shared.scanner, marks, [] { return true; });
         } catch (const IoError&) {
-            shared.scanner.finish(starts);
+            shared.scanner.finish(marks);
         }
-        for (const ByteOffset start : starts)
-            shared.starts.push_back(start);
+        shared.marks.append(marks);
     }
     segment.takeNote();
     updateScrollBars();

@@ -117,6 +117,19 @@ void ReportViewTest::showsWhatThePageDisplayShows_data()
     reports << write(
         "edges.out", "P1 first\r\nP1 last\n\f\f\n\r\f\xA1\xD4 \xA2\xE8  A\tB\x01\r\n\n\n\fend\n");
     reports << write("trailing.out", "only\r\n\f");
+    // Hundreds of lines, some longer than the screen and some longer than what the view reads to
+    // find a line's start again, over two pages.
+    QByteArray many;
+    for (int i = 0; i < 600; ++i) {
+        if (i % 150 == 7)
+            many += QByteArray(70000 + i, 'w');
+        else if (i % 4 == 0 || (i > 300 && i < 400))
+            many += QByteArray(1500, static_cast<char>('a' + i % 26)) + "\xA1\xD4 \xA2";
+        else
+            many += "line " + QByteArray::number(i);
+        many += i == 299 ? "\r\n\f" : "\r\n";
+    }
+    reports << write("many.out", many);
     for (const QString& report : reports) {
         for (const int width : { -1, 1, 2, 3 }) {
             QTest::addRow("%s width %d", qPrintable(QFileInfo(report).fileName()), width)
@@ -325,13 +338,19 @@ void ReportViewTest::lineWithoutEndScrollsSideways()
 
 void ReportViewTest::fileThatShrankShowsWhatIsLeft()
 {
-    const QString path = write("shrinks.out", "first line\nsecond line\nthird line\n");
+    QByteArray bytes;
+    for (int i = 0; i < 200; ++i)
+        bytes += "line " + QByteArray::number(i) + "\n";
+    const QString path = write("shrinks.out", bytes);
     show(path);
-    QCOMPARE(view_->lineCount(), 3);
-    QFile::resize(path, 15);
-    QCOMPARE(view_->lineText(0), QStringLiteral("first line"));
-    QCOMPARE(view_->lineText(1), QStringLiteral("seco"));
-    QCOMPARE(view_->lineText(2), QString());
+    QCOMPARE(view_->lineCount(), 200);
+    QFile::resize(path, bytes.indexOf("line 150") + 6);
+    QCOMPARE(view_->lineText(0), QStringLiteral("line 0"));
+    QCOMPARE(view_->lineText(149), QStringLiteral("line 149"));
+    QCOMPARE(view_->lineText(150), QStringLiteral("line 1"));
+    QCOMPARE(view_->lineText(151), QString());
+    QCOMPARE(view_->lineText(199), QString());
+    view_->scrollToLine(140);
     view_->grab();
 }
 
