@@ -53,6 +53,28 @@ public:
         for (; mask != 0; mask &= mask - 1)
             lineFeed(chunk + static_cast<std::size_t>(std::countr_zero(mask)));
     }
+    // The same for the 256 bytes at block offset `group`, in four masks: lines are counted a
+    // group at a time while no marked line ends in it.
+    void lineFeedGroup(std::size_t group, const std::uint64_t (&masks)[4])
+    {
+        const auto found = static_cast<std::int64_t>(std::popcount(masks[0])
+            + std::popcount(masks[1]) + std::popcount(masks[2]) + std::popcount(masks[3]));
+        if (found == 0)
+            return;
+        const ByteOffset groupAt = at_ + static_cast<ByteOffset>(group);
+        if (count_ + found - 1 - last_.line < kMarkEvery
+            && groupAt + 256 - last_.offset <= kMarkGap) {
+            count_ += found;
+            int k = 3;
+            while (masks[k] == 0)
+                --k;
+            pending_ = groupAt + 64 * k + 64 - std::countl_zero(masks[k]);
+            found_ = true;
+            return;
+        }
+        for (std::size_t k = 0; k < 4; ++k)
+            lineFeeds(group + 64 * k, masks[k]);
+    }
     void lineFeed(std::size_t at)
     {
         if (count_ - last_.line >= kMarkEvery || pending_ - last_.offset > kMarkGap) {
@@ -139,6 +161,22 @@ __attribute__((target("avx2"))) std::size_t scanAvx2(
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i ff = _mm256_set1_epi8('\f');
     std::size_t i = 0;
+    // A group of 256 bytes at a time while there is no form feed; the chunks of 64 find it.
+    for (; size - i >= 256; i += 256) {
+        __m256i v[8];
+        __m256i anyFormFeed = _mm256_setzero_si256();
+        for (std::size_t k = 0; k < 8; ++k) {
+            v[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i + 32 * k));
+            anyFormFeed = _mm256_or_si256(anyFormFeed, _mm256_cmpeq_epi8(v[k], ff));
+        }
+        if (!_mm256_testz_si256(anyFormFeed, anyFormFeed))
+            break;
+        std::uint64_t masks[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            masks[k] = bits(_mm256_cmpeq_epi8(v[2 * k], lf))
+                | bits(_mm256_cmpeq_epi8(v[2 * k + 1], lf)) << 32;
+        lines.lineFeedGroup(i, masks);
+    }
     for (; size - i >= 64; i += 64) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i + 32));
@@ -164,6 +202,21 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t scanAvx512(
     const __m512i lf = _mm512_set1_epi8('\n');
     const __m512i ff = _mm512_set1_epi8('\f');
     std::size_t i = 0;
+    // A group of 256 bytes at a time while there is no form feed; the chunks of 64 find it.
+    for (; size - i >= 256; i += 256) {
+        __m512i v[4];
+        std::uint64_t formFeeds = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            v[k] = _mm512_loadu_si512(begin + i + 64 * k);
+            formFeeds |= _mm512_cmpeq_epi8_mask(v[k], ff);
+        }
+        if (formFeeds != 0)
+            break;
+        const std::uint64_t masks[4]
+            = { _mm512_cmpeq_epi8_mask(v[0], lf), _mm512_cmpeq_epi8_mask(v[1], lf),
+                  _mm512_cmpeq_epi8_mask(v[2], lf), _mm512_cmpeq_epi8_mask(v[3], lf) };
+        lines.lineFeedGroup(i, masks);
+    }
     for (; size - i >= 64; i += 64) {
         const __m512i v = _mm512_loadu_si512(begin + i);
         const std::uint64_t lineFeeds = _mm512_cmpeq_epi8_mask(v, lf);
