@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +48,10 @@ void advanceRepair(std::string_view raw, CompensationWidth width, RepairState& s
 // marks met before the window, so the state of the repair is kept at checkpoints along the line,
 // found by one pass up to the farthest point asked for so far; a window then costs a read from
 // the checkpoint before it.
+//
+// The pass over a line of hundreds of megabytes takes a while, so it can run on another thread
+// (build(), with a file handle of its own) while windows are asked for: the try... members
+// return nothing for a window the checkpoints do not reach yet instead of passing over the line.
 class LongLine {
 public:
     LongLine(ByteOffset begin, ByteOffset end, CompensationWidth width) noexcept;
@@ -61,6 +68,20 @@ public:
     // Repaired characters in the whole line; the first call passes over all of it.
     std::int64_t length(ReportFile& file);
 
+    // The same windows, finding at most `steps` more checkpoints (kCheckpointBytes each) on the
+    // way: nothing when they do not reach that far.
+    std::optional<Window> tryFromColumn(
+        ReportFile& file, std::int64_t column, std::size_t count, std::size_t steps);
+    std::optional<Window> tryFromCell(
+        ReportFile& file, std::int64_t cell, std::size_t count, std::size_t steps);
+    // Finds the checkpoints up to the end of the line; returns false when `keepGoing` said stop
+    // (asked between two checkpoints).
+    bool build(ReportFile& file, const std::function<bool()>& keepGoing);
+    // True once the checkpoints reach the end of the line; its length is known then.
+    bool complete() const;
+    // The repaired characters the checkpoints reach: all of them once complete.
+    std::int64_t knownColumns() const;
+
     ByteOffset begin() const noexcept { return begin_; }
     ByteOffset end() const noexcept { return end_; }
 
@@ -76,12 +97,16 @@ private:
     };
     enum class Unit { Column, Cell };
     Window window(ReportFile& file, Unit unit, std::int64_t target, std::size_t count);
-    // Adds checkpoints until one lies past target or the line ends.
-    void extendTo(ReportFile& file, Unit unit, std::int64_t target);
+    // Adds checkpoints until one lies past target or the line ends, at most `steps` of them, and
+    // stops when `keepGoing` says so. True when the target is reached.
+    bool extendTo(ReportFile& file, Unit unit, std::int64_t target, std::size_t steps,
+        const std::function<bool()>& keepGoing = {});
 
     ByteOffset begin_;
     ByteOffset end_;
     CompensationWidth width_;
+    // Held only to read or add checkpoints, never while the file is read.
+    mutable std::mutex mutex_;
     std::vector<Checkpoint> checkpoints_;
     bool complete_ = false;
 };

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -323,6 +324,52 @@ TEST(LongLine, WindowsAreSlicesOfTheRepairedLine)
             EXPECT_EQ(line.length(file), static_cast<std::int64_t>(whole.size()));
         }
     }
+}
+
+TEST(LongLine, WindowsPastTheCheckpointsWaitForThePass)
+{
+    TempDir dir;
+    const std::string raw = longThaiLines().back();
+    const std::string path = dir.write("wide.out", raw);
+    ReportFile file(path);
+    std::string text;
+    pimlai::appendTextBytes(raw, text);
+    const std::string whole = compensate(text, 2);
+    const auto far = static_cast<std::int64_t>(whole.size()) - 10;
+    const auto slice = [&](std::int64_t column, std::size_t count) {
+        return whole.substr(static_cast<std::size_t>(column), count);
+    };
+
+    LongLine line(0, static_cast<ByteOffset>(raw.size()), 2);
+    // One checkpoint found here is not enough for the far end: nothing, and no pass over it.
+    EXPECT_FALSE(line.tryFromColumn(file, far, 10, 1));
+    EXPECT_FALSE(line.complete());
+    EXPECT_LT(line.knownColumns(), far);
+    const auto near = line.tryFromColumn(file, 5, 10, 0);
+    ASSERT_TRUE(near);
+    EXPECT_EQ(near->text, slice(5, 10));
+
+    // The pass on another thread, windows asked for meanwhile on this one.
+    std::thread pass([&] {
+        ReportFile own(path);
+        EXPECT_TRUE(line.build(own, [] { return true; }));
+    });
+    for (const std::int64_t column : { far, std::int64_t { 70000 }, std::int64_t { 140000 } }) {
+        if (const auto w = line.tryFromColumn(file, column, 20, 1)) {
+            EXPECT_EQ(w->text, slice(column, 20)) << column;
+        }
+    }
+    pass.join();
+    EXPECT_TRUE(line.complete());
+    EXPECT_EQ(line.knownColumns(), static_cast<std::int64_t>(whole.size()));
+    const auto end = line.tryFromColumn(file, far, 10, 0);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->text, slice(far, 10));
+
+    LongLine stopped(0, static_cast<ByteOffset>(raw.size()), 2);
+    int asked = 0;
+    EXPECT_FALSE(stopped.build(file, [&] { return asked++ < 1; }));
+    EXPECT_FALSE(stopped.complete());
 }
 
 // The counting pass against the repair itself, on short random stretches from a few bytes that
