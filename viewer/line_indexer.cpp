@@ -82,3 +82,55 @@ LineIndexer::~LineIndexer()
 }
 
 } // namespace pimlai
+
+namespace pimlai {
+
+LongLineBuilder::LongLineBuilder(
+    ReportView* view, std::string path, FileIdentity expected, std::shared_ptr<LongLine> line)
+    : line_(std::move(line))
+{
+    QPointer<ReportView> target(view);
+    thread_ = QThread::create([this, target, path = std::move(path), expected] {
+        const LongLine* const line = line_.get();
+        const auto notify = [&] {
+            QMetaObject::invokeMethod(
+                target.data(),
+                [target, line] {
+                    if (target)
+                        target->onCheckpoints(line);
+                },
+                Qt::QueuedConnection);
+        };
+        try {
+            ReportFile file(path);
+            if (!(file.identity() == expected))
+                return;
+            auto last = std::chrono::steady_clock::now();
+            line_->build(file, [&] {
+                if (stop_.load(std::memory_order_relaxed))
+                    return false;
+                const auto now = std::chrono::steady_clock::now();
+                if (now - last >= kNoticeInterval) {
+                    notify();
+                    last = now;
+                }
+                return true;
+            });
+        } catch (const IoError&) {
+            // The view reads what it can of the line when it draws.
+        }
+        finished_ = true;
+        if (!stop_.load())
+            notify();
+    });
+    thread_->start();
+}
+
+LongLineBuilder::~LongLineBuilder()
+{
+    stop_ = true;
+    thread_->wait();
+    delete thread_;
+}
+
+} // namespace pimlai

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/line_read.h"
 #include "report/line_scan.h"
 #include "report/report_file.h"
 
@@ -41,6 +42,28 @@ public:
 
 private:
     std::atomic<bool> stop_ { false };
+    QThread* thread_ = nullptr;
+};
+
+// Finds the repair checkpoints of a long line on a thread of its own, so that a far sideways
+// jump never passes over the line on the GUI thread; tells the view now and then, and when done.
+// Destroying it stops the pass between two checkpoints and waits for the thread.
+class LongLineBuilder {
+public:
+    LongLineBuilder(
+        ReportView* view, std::string path, FileIdentity expected, std::shared_ptr<LongLine> line);
+    ~LongLineBuilder();
+    LongLineBuilder(const LongLineBuilder&) = delete;
+    LongLineBuilder& operator=(const LongLineBuilder&) = delete;
+
+    const LongLine* line() const { return line_.get(); }
+    // True once the thread has ended, whether or not the line's end was reached.
+    bool finished() const { return finished_.load(); }
+
+private:
+    std::shared_ptr<LongLine> line_;
+    std::atomic<bool> stop_ { false };
+    std::atomic<bool> finished_ { false };
     QThread* thread_ = nullptr;
 };
 

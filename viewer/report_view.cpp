@@ -34,6 +34,11 @@ constexpr ByteOffset kFirstScreenBytes = 1024 * 1024;
 constexpr std::size_t kShownCacheLines = 1024;
 // A single read serves the lines in sight when they lie this close together.
 constexpr ByteOffset kPrefetchBytes = 1024 * 1024;
+// The checkpoints of a long line the GUI thread finds itself for a window (a megabyte of the
+// line); farther windows wait for the worker.
+constexpr std::size_t kGuiCheckpoints = 16;
+// Long lines kept with their checkpoints, beyond those of the lines in sight.
+constexpr std::size_t kLongLinesKept = 8;
 
 QString decodeLine(const std::string& repaired)
 {
@@ -144,6 +149,9 @@ struct ReportView::Shown {
     std::int64_t column = 0;
     qreal x = 0;
     bool isLong = false;
+    // A long line's window lies past the checkpoints found so far: nothing is drawn until the
+    // worker reaches it.
+    bool waiting = false;
     qreal horizontal = 0; // the scroll position a long line's window was cut for
     std::shared_ptr<LongLine> longLine;
     std::unique_ptr<QTextLayout> layout;
@@ -167,6 +175,7 @@ ReportView::ReportView(QWidget* parent, const QString& objectName)
 
 ReportView::~ReportView()
 {
+    longLineBuilder_.reset();
     stopIndexer();
 }
 
@@ -179,6 +188,9 @@ void ReportView::stopIndexer()
 void ReportView::clear()
 {
     stopIndexer();
+    longLineBuilder_.reset();
+    longLines_.clear();
+    pendingEnd_.reset();
     segments_.clear();
     shownCache_.clear();
     widest_ = 0;
@@ -357,6 +369,76 @@ std::int64_t ReportView::lineLength(std::int64_t line) const
     return s.longLine->length(*at.segment->file);
 }
 
+std::int64_t ReportView::knownLength(std::int64_t line) const
+{
+    const Shown& s = shown(line);
+    return s.isLong ? s.longLine->knownColumns() : s.text.size();
+}
+
+std::shared_ptr<LongLine> ReportView::longLineOf(
+    const Segment& segment, ByteOffset begin, ByteOffset end) const
+{
+    const auto found = std::find_if(longLines_.begin(), longLines_.end(),
+        [&](const auto& line) { return line->begin() == begin && line->end() == end; });
+    if (found != longLines_.end())
+        return *found;
+    if (longLines_.size() >= kLongLinesKept)
+        longLines_.erase(longLines_.begin());
+    longLines_.push_back(std::make_shared<LongLine>(begin, end, segment.width));
+    return longLines_.back();
+}
+
+void ReportView::requestCheckpoints(
+    const Segment& segment, const std::shared_ptr<LongLine>& line) const
+{
+    if (longLineBuilder_ && longLineBuilder_->line() == line.get())
+        return;
+    auto* self = const_cast<ReportView*>(this);
+    // Started once the event that asked is done, so that it returns at once whatever the thread
+    // does; a request for another line takes the worker's place.
+    QMetaObject::invokeMethod(
+        self,
+        [self, weak = std::weak_ptr<LongLine>(line), path = segment.path,
+            identity = segment.file->identity()] {
+            const std::shared_ptr<LongLine> wanted = weak.lock();
+            if (!wanted || wanted->complete()
+                || (self->longLineBuilder_ && self->longLineBuilder_->line() == wanted.get()))
+                return;
+            self->longLineBuilder_.reset();
+            self->longLineBuilder_
+                = std::make_unique<LongLineBuilder>(self, path, identity, wanted);
+        },
+        Qt::QueuedConnection);
+}
+
+void ReportView::onCheckpoints(const LongLine* line)
+{
+    if (!longLineBuilder_ || longLineBuilder_->line() != line)
+        return;
+    for (auto& entry : shownCache_) {
+        if (entry.second->waiting)
+            entry.second->layout.reset();
+    }
+    if (longLineBuilder_->finished()) {
+        const auto kept = std::find_if(longLines_.begin(), longLines_.end(),
+            [line](const auto& l) { return l.get() == line; });
+        if (kept != longLines_.end() && !(*kept)->complete())
+            unfinishedLine_ = *kept;
+        longLineBuilder_.reset();
+    }
+    viewport()->update();
+    if (pendingEnd_ && pendingEnd_->line < lineCount()) {
+        const Shown& s = shown(pendingEnd_->line);
+        if (!s.isLong || s.longLine->complete() || unfinishedLine_.lock() == s.longLine) {
+            const PendingEnd end = *pendingEnd_;
+            pendingEnd_.reset();
+            const Position to { end.line, lineLength(end.line) };
+            wantedColumn_ = to.column;
+            moveCaret(to, end.keepAnchor);
+        }
+    }
+}
+
 QString ReportView::text() const
 {
     const_cast<ReportView*>(this)->finishIndexing();
@@ -469,7 +551,7 @@ const ReportView::Shown& ReportView::shown(std::int64_t line) const
             const ByteOffset end = at.segment->end(at.index);
             if (end - begin > kLongLineBytes) {
                 s->isLong = true;
-                s->longLine = std::make_shared<LongLine>(begin, end, at.segment->width);
+                s->longLine = longLineOf(*at.segment, begin, end);
                 noteWidth(static_cast<qreal>(end - begin) * cellWidth());
             } else {
                 s->text = decodeLine(
@@ -487,11 +569,25 @@ const ReportView::Shown& ReportView::shown(std::int64_t line) const
             const auto firstCell
                 = std::max<std::int64_t>(0, static_cast<std::int64_t>(horizontal / cell) - 1);
             const auto count = static_cast<std::size_t>(viewport()->width() / cell + 4) * 2 + 16;
-            const LongLine::Window w = s.longLine->fromCell(*at.segment->file, firstCell, count);
-            s.text = decodeLine(w.text);
-            s.column = w.column;
-            s.x = static_cast<qreal>(w.cells) * cell;
+            ReportFile& file = *at.segment->file;
+            std::optional<LongLine::Window> w
+                = s.longLine->tryFromCell(file, firstCell, count, kGuiCheckpoints);
+            if (!w && unfinishedLine_.lock() == s.longLine)
+                w = s.longLine->fromCell(file, firstCell, count);
             s.horizontal = horizontal;
+            s.waiting = !w;
+            if (w) {
+                s.text = decodeLine(w->text);
+                s.column = w->column;
+                s.x = static_cast<qreal>(w->cells) * cell;
+            } else {
+                // Far past what is known: drawn when the worker gets there. Until then a click
+                // on the line finds the last column known.
+                s.text.clear();
+                s.column = s.longLine->knownColumns();
+                s.x = static_cast<qreal>(firstCell) * cell;
+                requestCheckpoints(*at.segment, s.longLine);
+            }
         }
         s.layout = std::make_unique<QTextLayout>(s.text, font());
         QTextOption option;
@@ -626,6 +722,9 @@ void ReportView::setTextFont(const QFont& font)
 
 std::int64_t ReportView::clampColumn(std::int64_t line, std::int64_t column) const
 {
+    // Only a column past what is known of a long line needs its length.
+    if (column <= knownLength(line))
+        return std::max<std::int64_t>(0, column);
     return std::clamp<std::int64_t>(column, 0, lineLength(line));
 }
 
@@ -650,7 +749,7 @@ ReportView::Position ReportView::nextPosition(Position from, int step) const
         return {};
     if (step < 0 && from.column == 0)
         return from.line > 0 ? Position { from.line - 1, lineLength(from.line - 1) } : from;
-    if (step > 0 && from.column >= lineLength(from.line))
+    if (step > 0 && from.column >= knownLength(from.line) && from.column >= lineLength(from.line))
         return from.line + 1 < lines ? Position { from.line + 1, 0 } : from;
     const Shown& s = shown(from.line);
     const std::int64_t local = from.column - s.column;
@@ -853,6 +952,7 @@ void ReportView::keyPressEvent(QKeyEvent* event)
     }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
+    pendingEnd_.reset();
     Position to = caret_;
     const auto toLine = [&](std::int64_t line) {
         line = std::clamp<std::int64_t>(line, 0, lines - 1);
@@ -887,10 +987,20 @@ void ReportView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Home:
         to = control ? Position {} : Position { caret_.line, 0 };
         break;
-    case Qt::Key_End:
-        to = control ? Position { lines - 1, lineLength(lines - 1) }
-                     : Position { caret_.line, lineLength(caret_.line) };
+    case Qt::Key_End: {
+        const std::int64_t line = control ? lines - 1 : caret_.line;
+        const Shown& s = shown(line);
+        if (s.isLong && !s.longLine->complete() && unfinishedLine_.lock() != s.longLine) {
+            // The end of a long line is known once the worker has passed over it.
+            const Located at = locate(line);
+            pendingEnd_ = std::make_unique<PendingEnd>(PendingEnd { line, shift });
+            requestCheckpoints(*at.segment, s.longLine);
+            event->accept();
+            return;
+        }
+        to = { line, lineLength(line) };
         break;
+    }
     default:
         QAbstractScrollArea::keyPressEvent(event);
         return;
@@ -907,6 +1017,7 @@ void ReportView::mousePressEvent(QMouseEvent* event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
+    pendingEnd_.reset();
     const Position at = positionAt(event->position().toPoint());
     wantedColumn_ = at.column;
     dragging_ = true;

@@ -20,6 +20,7 @@ namespace pimlai {
 
 class LongLine;
 class LineIndexer;
+class LongLineBuilder;
 
 // The read-only page view (`RichEdit1`). It keeps no copy of the page: only where its lines start
 // (a compact index found in one pass over the page) and an open handle on the report, and it
@@ -127,6 +128,7 @@ protected:
 
 private:
     friend class LineIndexer;
+    friend class LongLineBuilder;
     friend class ReportViewAccessible;
     struct Segment;
     struct Shown;
@@ -150,6 +152,13 @@ private:
     };
     Located locate(std::int64_t line) const;
     std::int64_t lineLength(std::int64_t line) const;
+    // A length the line has at least, found without a pass over a long line.
+    std::int64_t knownLength(std::int64_t line) const;
+    // The long line of a segment between two offsets, kept while it is near the lines in sight.
+    std::shared_ptr<LongLine> longLineOf(
+        const Segment& segment, ByteOffset begin, ByteOffset end) const;
+    // Has the long line's checkpoints found off the GUI thread, once the current event is done.
+    void requestCheckpoints(const Segment& segment, const std::shared_ptr<LongLine>& line) const;
     // The line as drawn: all of a short line, the part in sight of a long one.
     const Shown& shown(std::int64_t line) const;
     void prefetch(std::int64_t first, std::int64_t last) const;
@@ -158,6 +167,8 @@ private:
     // The worker has found more lines of the last page.
     void onLines(std::uint64_t generation);
     void stopIndexer();
+    // The worker has found more checkpoints of a long line.
+    void onCheckpoints(const LongLine* line);
     void forgetProvisionalLine();
     void updateScrollBars();
     void noteWidth(qreal width) const;
@@ -182,6 +193,17 @@ private:
     std::uint64_t generation_ = 0;
     std::function<bool()> readCheck_;
     std::unique_ptr<Place> pendingPlace_;
+    mutable std::vector<std::shared_ptr<LongLine>> longLines_;
+    std::unique_ptr<LongLineBuilder> longLineBuilder_;
+    // A long line whose pass ended without reaching its end (the file changed under it): it is
+    // read on the GUI thread from then on.
+    std::weak_ptr<LongLine> unfinishedLine_;
+    // End pressed on a long line still being passed over: the caret goes there once it is known.
+    struct PendingEnd {
+        std::int64_t line;
+        bool keepAnchor;
+    };
+    std::unique_ptr<PendingEnd> pendingEnd_;
     bool dragging_ = false;
 };
 

@@ -319,21 +319,40 @@ void ReportViewTest::lineWithoutEndScrollsSideways()
     view_->finishIndexing();
     QCOMPARE(view_->lineCount(), 1);
     QScrollBar* bar = view_->horizontalScrollBar();
-    QVERIFY(bar->maximum() > 1000000);
-    bar->setValue(bar->maximum());
+    // As wide as the whole line once it has been seen.
     view_->grab();
-    bar->setValue(bar->maximum() / 2);
-    view_->grab();
-    // The end of the line as shown.
+    QTRY_VERIFY(bar->maximum() > line.size());
     const QString whole
         = QString::fromStdU16String(pimlai::decodeCp874(pimlai::compensate(line.toStdString(), 2)));
+    QAccessibleTextInterface* inSight
+        = QAccessible::queryAccessibleInterface(view_.get())->textInterface();
+    QVERIFY(inSight);
+    // A far jump returns before the line has been passed over to there: nothing of it is drawn
+    // yet. The pass runs off the GUI thread, and then the line is drawn from where it is seen.
+    bar->setValue(bar->maximum() / 2);
+    view_->grab();
+    QCOMPARE(inSight->characterCount(), 0);
+    QTRY_VERIFY(inSight->characterCount() > 100);
+    const QString shown = inSight->text(0, inSight->characterCount());
+    inSight->setCursorPosition(0);
+    const std::int64_t column = view_->caret().column;
+    QVERIFY(column > whole.size() / 3);
+    QCOMPARE(shown, whole.mid(column, shown.size()));
+    // End on a line not yet passed over moves the caret once its end is known.
+    view_->clear();
+    show(path);
+    view_->finishIndexing();
+    view_->grab();
     view_->setFocus();
     QTest::keyClick(view_.get(), Qt::Key_End);
-    QCOMPARE(view_->caret().column, whole.size());
+    QCOMPARE(view_->caret().column, 0);
+    QTRY_COMPARE(view_->caret().column, whole.size());
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(view_.get(), Qt::Key_Left, Qt::ShiftModifier);
     QCOMPARE(view_->selectedText(), whole.right(5));
     QVERIFY(bar->value() > bar->maximum() / 2);
+    bar->setValue(bar->maximum());
+    view_->grab();
 }
 
 void ReportViewTest::fileThatShrankShowsWhatIsLeft()
