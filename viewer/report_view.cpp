@@ -890,12 +890,35 @@ QString ReportView::selectedText() const
     return text;
 }
 
+ByteOffset ReportView::selectionBytes() const
+{
+    if (!hasSelection())
+        return 0;
+    const Position from = std::min(anchor_, caret_);
+    const Position to = std::max(anchor_, caret_);
+    ByteOffset bytes = 0;
+    std::int64_t first = 0;
+    for (const auto& segment : segments_) {
+        const std::int64_t n = segment->lines();
+        const std::int64_t a = std::max(from.line, first) - first;
+        const std::int64_t b = std::min(to.line, first + n - 1) - first;
+        if (a <= b)
+            bytes += std::max<ByteOffset>(0, segment->end(b) - segment->begin(a));
+        first += n;
+    }
+    return bytes;
+}
+
 void ReportView::copy()
 {
     if (!hasSelection())
         return;
     if (readCheck_ && !readCheck_())
         return;
+    if (const ByteOffset bytes = selectionBytes(); bytes > copyLimit_) {
+        emit copyRefused(bytes);
+        return;
+    }
     QApplication::clipboard()->setText(selectedText());
 }
 

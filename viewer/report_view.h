@@ -67,8 +67,15 @@ public:
     // Selects columns [startColumn, endColumn) of a line, puts the caret at the end of it and
     // scrolls so that the whole range is in sight where it fits.
     void selectBytes(std::int64_t line, std::int64_t startColumn, std::int64_t endColumn);
-    // Copies the selection as shown to the clipboard.
+    // Copies the selection as shown to the clipboard; a selection of more than copyLimit() bytes
+    // of the report is not copied (the clipboard holds it whole, several times over on its way to
+    // another program) and copyRefused says so.
     void copy();
+    static constexpr ByteOffset kCopyLimit = 256 * 1024 * 1024;
+    ByteOffset copyLimit() const { return copyLimit_; }
+    void setCopyLimit(ByteOffset bytes) { copyLimit_ = bytes; }
+    // Bytes of the report the selection spans.
+    ByteOffset selectionBytes() const;
 
     std::int64_t firstVisibleLine() const;
     // How far the page is scrolled to the left, in pixels.
@@ -111,6 +118,8 @@ signals:
     // The worker has read up to `scanned` of the `total` bytes after the page start.
     void indexProgress(std::int64_t scanned, std::int64_t total);
     void indexFinished();
+    // Copy refused a selection of `bytes` bytes of the report as too large.
+    void copyRefused(std::int64_t bytes);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -205,6 +214,7 @@ private:
     };
     std::unique_ptr<PendingEnd> pendingEnd_;
     bool dragging_ = false;
+    ByteOffset copyLimit_ = kCopyLimit;
 };
 
 } // namespace pimlai

@@ -75,6 +75,7 @@ private slots:
     void lineWithoutEndScrollsSideways();
     void fileThatShrankShowsWhatIsLeft();
     void selectBytesScrollsTheRangeIntoSight();
+    void copyRefusesASelectionTooLarge();
     void accessibleTextIsTheTextInSight();
 
 private:
@@ -371,6 +372,31 @@ void ReportViewTest::fileThatShrankShowsWhatIsLeft()
     QCOMPARE(view_->lineText(199), QString());
     view_->scrollToLine(140);
     view_->grab();
+}
+
+void ReportViewTest::copyRefusesASelectionTooLarge()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += "line " + QByteArray::number(i).rightJustified(4, '0') + "\r\n";
+    show(write("copy.out", bytes));
+    view_->setCopyLimit(200);
+    QSignalSpy refused(view_.get(), &ReportView::copyRefused);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    view_->setFocus();
+    QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view_.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.front().front().value<std::int64_t>(), bytes.size());
+    // Within the limit: copied as before.
+    QTest::keyClick(view_.get(), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(view_.get(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view_.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(
+        QApplication::clipboard()->text(), QStringLiteral("line 0000\nline 0001\nline 0002\n"));
+    QCOMPARE(refused.size(), 1);
 }
 
 void ReportViewTest::selectBytesScrollsTheRangeIntoSight()
