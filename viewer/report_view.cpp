@@ -1018,6 +1018,8 @@ void ReportView::keyPressEvent(QKeyEvent* event)
             const Located at = locate(line);
             pendingEnd_ = std::make_unique<PendingEnd>(PendingEnd { line, shift });
             requestCheckpoints(*at.segment, s.longLine);
+            if (control)
+                scrollToLine(line);
             event->accept();
             return;
         }
