@@ -287,7 +287,7 @@ LongLine::Window LongLine::window(
     bool started = false;
     std::string text;
     std::string repaired;
-    while (state.raw < end_ && result.text.size() < count) {
+    while (state.raw < end_ && (!started || result.text.size() < count)) {
         const ByteOffset stop
             = std::min(end_, state.raw + static_cast<ByteOffset>(kCheckpointBytes));
         const auto wanted = static_cast<std::size_t>(stop - state.raw);

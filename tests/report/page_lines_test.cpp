@@ -312,6 +312,8 @@ TEST(LongLine, WindowsAreSlicesOfTheRepairedLine)
                 EXPECT_EQ(w.column, static_cast<std::int64_t>(at)) << width << " " << column;
                 EXPECT_EQ(w.text, whole.substr(at, 100)) << width << " " << column;
                 EXPECT_EQ(w.cells, cellsBefore[at]);
+                // Where a column is drawn, with no text wanted.
+                EXPECT_EQ(line.fromColumn(file, column, 0).cells, cellsBefore[at]) << column;
             }
             for (const std::int64_t cell : { std::int64_t { 131072 }, std::int64_t { 7 } }) {
                 const LongLine::Window w = line.fromCell(file, cell, 50);
