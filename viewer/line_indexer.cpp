@@ -17,6 +17,9 @@ namespace {
 // How often the view hears of the lines found: often enough for the scroll bar and the progress
 // to move smoothly, rarely enough to cost nothing.
 constexpr auto kNoticeInterval = std::chrono::milliseconds(100);
+// A long line's part in sight is drawn at the first notice after the pass reaches it: soon
+// enough to seem at once; each notice costs the GUI thread one window of the line.
+constexpr auto kCheckpointNoticeInterval = std::chrono::milliseconds(25);
 
 } // namespace
 
@@ -110,7 +113,7 @@ LongLineBuilder::LongLineBuilder(
                 if (stop_.load(std::memory_order_relaxed))
                     return false;
                 const auto now = std::chrono::steady_clock::now();
-                if (now - last >= kNoticeInterval) {
+                if (now - last >= kCheckpointNoticeInterval) {
                     notify();
                     last = now;
                 }
