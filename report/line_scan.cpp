@@ -331,11 +331,12 @@ std::vector<ByteOffset> lineStartsFrom(ReportFile& file, LineMark mark, std::siz
     starts.reserve(count);
     starts.push_back(mark.offset);
     // The lines after a mark start within kMarkGap of it, so this reads little: a read the size
-    // of a few short lines first, more only when they are longer.
+    // of a few short lines first, more only when they are longer. A file rewritten under the
+    // index may hold no more line feeds there; nothing past kMarkGap can be a start.
     std::string block(4096, '\0');
     ByteOffset at = mark.offset;
     file.seek(at);
-    while (starts.size() < count) {
+    while (starts.size() < count && at - mark.offset <= kMarkGap) {
         const std::size_t n = file.readRaw(block.data(), block.size());
         if (n == 0)
             break;

@@ -93,7 +93,8 @@ private:
 };
 
 // The starts of `count` lines from a mark on (the mark's own first): a line feed starts each next
-// one. Fewer when the file ends first, as a file that shrank under the index does.
+// one. Fewer when the file ends first or holds no such line feeds within kMarkGap of the mark any
+// more, as a file that changed under the index may.
 std::vector<ByteOffset> lineStartsFrom(ReportFile& file, LineMark mark, std::size_t count);
 
 // Scans the rest of a page from the scanner's position to its end through an open report.

@@ -239,6 +239,18 @@ TEST(LineMarks, FindsTheMarkALineIsCountedFrom)
         EXPECT_EQ(marks.markOf(line), mark) << "line " << line;
 }
 
+TEST(LineMarks, StartsAreFoundOnlyWithinTheGapOfTheMark)
+{
+    TempDir dir;
+    const std::string bytes = "a\nb\n" + std::string(200000, 'x') + "\nc\nd";
+    ReportFile file(dir.write("changed.out", bytes));
+    EXPECT_EQ(pimlai::lineStartsFrom(file, { 0, 0 }, 3), (std::vector<ByteOffset> { 0, 2, 4 }));
+    // A file that changed under the index: no start past the gap, however far the file goes.
+    EXPECT_EQ(pimlai::lineStartsFrom(file, { 0, 0 }, 5).size(), 3u);
+    EXPECT_EQ(pimlai::lineStartsFrom(file, { 0, 200005 }, 3),
+        (std::vector<ByteOffset> { 200005, 200007 }));
+}
+
 TEST(LineText, ReadsOnlyTheSpanAndWhatIsLeftOfIt)
 {
     TempDir dir;
