@@ -324,17 +324,25 @@ LongLine::LongLine(
     checkpoints_.push_back({ begin_, 0, 0, 0, 0 });
 }
 
-void LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target)
+bool LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target, std::size_t steps,
+    const std::function<bool()>& keepGoing)
 {
     // Only where the repair stands is needed here, not its text: a pass over hundreds of
     // megabytes must stay well under a second.
-    std::string raw(kCheckpointBytes, '\0');
-    while (!complete_) {
-        const Checkpoint& last = checkpoints_.back();
-        if ((unit == Unit::Column ? last.column : last.cells) > target)
-            return;
+    std::string raw;
+    for (;;) {
+        Checkpoint last {};
+        {
+            const std::lock_guard lock(mutex_);
+            last = checkpoints_.back();
+            if (complete_ || (unit == Unit::Column ? last.column : last.cells) > target)
+                return true;
+        }
+        if (steps-- == 0 || (keepGoing && !keepGoing()))
+            return false;
         const auto wanted = static_cast<std::size_t>(
             std::min(end_ - last.raw, static_cast<ByteOffset>(kCheckpointBytes)));
+        raw.resize(wanted);
         file.seek(last.raw);
         std::size_t got = 0;
         while (got < wanted) {
@@ -351,8 +359,12 @@ void LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target)
         } else {
             countStretch(reinterpret_cast<const unsigned char*>(raw.data()), got, width_, state);
         }
-        Checkpoint next { last.raw + static_cast<ByteOffset>(got), state.column, state.cells,
+        const Checkpoint next { last.raw + static_cast<ByteOffset>(got), state.column, state.cells,
             state.run, state.marks };
+        const std::lock_guard lock(mutex_);
+        // Another thread may have found the same checkpoint meanwhile.
+        if (checkpoints_.back().raw != last.raw)
+            continue;
         complete_ = lineEnds;
         checkpoints_.push_back(next);
     }
@@ -363,20 +375,23 @@ LongLine::Window LongLine::window(
 {
     if (encoding_ == ReportEncoding::Utf8)
         return utf8Window(file, unit, target, count);
-    extendTo(file, unit, target);
     const auto value
         = [unit](const Checkpoint& c) { return unit == Unit::Column ? c.column : c.cells; };
     // The last checkpoint at or before the target; the repair starts again from its state.
-    auto at = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), target,
-        [&](std::int64_t t, const Checkpoint& c) { return t < value(c); });
-    if (at != checkpoints_.begin())
-        --at;
-    Checkpoint state = *at;
+    Checkpoint state {};
+    {
+        const std::lock_guard lock(mutex_);
+        auto at = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), target,
+            [&](std::int64_t t, const Checkpoint& c) { return t < value(c); });
+        if (at != checkpoints_.begin())
+            --at;
+        state = *at;
+    }
     Window result;
     bool started = false;
     std::string text;
     std::string repaired;
-    while (state.raw < end_ && result.text.size() < count) {
+    while (state.raw < end_ && (!started || result.text.size() < count)) {
         const ByteOffset stop
             = std::min(end_, state.raw + static_cast<ByteOffset>(kCheckpointBytes));
         const auto wanted = static_cast<std::size_t>(stop - state.raw);
@@ -424,14 +439,17 @@ LongLine::Window LongLine::window(
 LongLine::Window LongLine::utf8Window(
     ReportFile& file, Unit unit, std::int64_t target, std::size_t count)
 {
-    extendTo(file, unit, target);
     const auto value
         = [unit](const Checkpoint& c) { return unit == Unit::Column ? c.column : c.cells; };
-    auto at = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), target,
-        [&](std::int64_t t, const Checkpoint& c) { return t < value(c); });
-    if (at != checkpoints_.begin())
-        --at;
-    Checkpoint state = *at;
+    Checkpoint state {};
+    {
+        const std::lock_guard lock(mutex_);
+        auto at = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), target,
+            [&](std::int64_t t, const Checkpoint& c) { return t < value(c); });
+        if (at != checkpoints_.begin())
+            --at;
+        state = *at;
+    }
     Window result;
     bool started = false;
     std::int64_t columns = 0; // taken into result.text
@@ -498,17 +516,53 @@ LongLine::Window LongLine::utf8Window(
 
 LongLine::Window LongLine::fromColumn(ReportFile& file, std::int64_t column, std::size_t count)
 {
+    extendTo(file, Unit::Column, column, SIZE_MAX);
     return window(file, Unit::Column, column, count);
 }
 
 LongLine::Window LongLine::fromCell(ReportFile& file, std::int64_t cell, std::size_t count)
 {
+    extendTo(file, Unit::Cell, cell, SIZE_MAX);
+    return window(file, Unit::Cell, cell, count);
+}
+
+std::optional<LongLine::Window> LongLine::tryFromColumn(
+    ReportFile& file, std::int64_t column, std::size_t count, std::size_t steps)
+{
+    if (!extendTo(file, Unit::Column, column, steps))
+        return std::nullopt;
+    return window(file, Unit::Column, column, count);
+}
+
+std::optional<LongLine::Window> LongLine::tryFromCell(
+    ReportFile& file, std::int64_t cell, std::size_t count, std::size_t steps)
+{
+    if (!extendTo(file, Unit::Cell, cell, steps))
+        return std::nullopt;
     return window(file, Unit::Cell, cell, count);
 }
 
 std::int64_t LongLine::length(ReportFile& file)
 {
-    extendTo(file, Unit::Column, std::numeric_limits<std::int64_t>::max());
+    build(file, {});
+    return knownColumns();
+}
+
+bool LongLine::build(ReportFile& file, const std::function<bool()>& keepGoing)
+{
+    return extendTo(
+        file, Unit::Column, std::numeric_limits<std::int64_t>::max(), SIZE_MAX, keepGoing);
+}
+
+bool LongLine::complete() const
+{
+    const std::lock_guard lock(mutex_);
+    return complete_;
+}
+
+std::int64_t LongLine::knownColumns() const
+{
+    const std::lock_guard lock(mutex_);
     return checkpoints_.back().column;
 }
 

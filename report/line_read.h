@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +54,10 @@ void advanceRepair(std::string_view raw, CompensationWidth width, RepairState& s
 // one for each character (a bad sequence being one), two for a character past U+FFFF. A
 // checkpoint never falls inside a character, nor inside a bad sequence that more bytes would
 // have made longer, so a window decodes as the same stretch of the whole line does.
+//
+// The pass over a line of hundreds of megabytes takes a while, so it can run on another thread
+// (build(), with a file handle of its own) while windows are asked for: the try... members
+// return nothing for a window the checkpoints do not reach yet instead of passing over the line.
 class LongLine {
 public:
     LongLine(ByteOffset begin, ByteOffset end, CompensationWidth width,
@@ -69,6 +76,20 @@ public:
     // Repaired characters in the whole line; the first call passes over all of it.
     std::int64_t length(ReportFile& file);
 
+    // The same windows, finding at most `steps` more checkpoints (kCheckpointBytes each) on the
+    // way: nothing when they do not reach that far.
+    std::optional<Window> tryFromColumn(
+        ReportFile& file, std::int64_t column, std::size_t count, std::size_t steps);
+    std::optional<Window> tryFromCell(
+        ReportFile& file, std::int64_t cell, std::size_t count, std::size_t steps);
+    // Finds the checkpoints up to the end of the line; returns false when `keepGoing` said stop
+    // (asked between two checkpoints).
+    bool build(ReportFile& file, const std::function<bool()>& keepGoing);
+    // True once the checkpoints reach the end of the line; its length is known then.
+    bool complete() const;
+    // The repaired characters the checkpoints reach: all of them once complete.
+    std::int64_t knownColumns() const;
+
     ByteOffset begin() const noexcept { return begin_; }
     ByteOffset end() const noexcept { return end_; }
 
@@ -84,14 +105,18 @@ private:
     };
     enum class Unit { Column, Cell };
     Window window(ReportFile& file, Unit unit, std::int64_t target, std::size_t count);
-    // Adds checkpoints until one lies past target or the line ends.
-    void extendTo(ReportFile& file, Unit unit, std::int64_t target);
+    // Adds checkpoints until one lies past target or the line ends, at most `steps` of them, and
+    // stops when `keepGoing` says so. True when the target is reached.
+    bool extendTo(ReportFile& file, Unit unit, std::int64_t target, std::size_t steps,
+        const std::function<bool()>& keepGoing = {});
     Window utf8Window(ReportFile& file, Unit unit, std::int64_t target, std::size_t count);
 
     ByteOffset begin_;
     ByteOffset end_;
     CompensationWidth width_;
     ReportEncoding encoding_;
+    // Held only to read or add checkpoints, never while the file is read.
+    mutable std::mutex mutex_;
     std::vector<Checkpoint> checkpoints_;
     bool complete_ = false;
 };

@@ -5,8 +5,8 @@
 namespace pimlai {
 
 template <typename KeepGoing>
-bool scanPageLines(ReportFile& file, PageLineScanner& scanner, std::vector<ByteOffset>& starts,
-    KeepGoing&& keepGoing)
+bool scanPageLines(
+    ReportFile& file, PageLineScanner& scanner, std::vector<LineMark>& marks, KeepGoing&& keepGoing)
 {
     const auto buffer = std::make_unique_for_overwrite<char[]>(kLineScanBlock);
     file.seek(scanner.position());
@@ -15,9 +15,9 @@ bool scanPageLines(ReportFile& file, PageLineScanner& scanner, std::vector<ByteO
             return false;
         const std::size_t n = file.readRaw(buffer.get(), kLineScanBlock);
         if (n == 0)
-            scanner.finish(starts);
+            scanner.finish(marks);
         else
-            scanner.feed(std::string_view(buffer.get(), n), starts);
+            scanner.feed(std::string_view(buffer.get(), n), marks);
     }
     return true;
 }

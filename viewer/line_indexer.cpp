@@ -17,6 +17,9 @@ namespace {
 // How often the view hears of the lines found: often enough for the scroll bar and the progress
 // to move smoothly, rarely enough to cost nothing.
 constexpr auto kNoticeInterval = std::chrono::milliseconds(100);
+// A long line's part in sight is drawn at the first notice after the pass reaches it: soon
+// enough to seem at once; each notice costs the GUI thread one window of the line.
+constexpr auto kCheckpointNoticeInterval = std::chrono::milliseconds(25);
 
 } // namespace
 
@@ -39,11 +42,10 @@ LineIndexer::LineIndexer(ReportView* view, std::uint64_t generation, std::string
                 const std::lock_guard lock(lines->mutex);
                 return lines->scanner;
             }();
-            std::vector<ByteOffset> found;
-            found.reserve(kLineScanBlock / 2 + 1);
+            std::vector<LineMark> found;
             const auto publish = [&] {
                 const std::lock_guard lock(lines->mutex);
-                lines->starts.append(found);
+                lines->marks.append(found);
                 lines->scanner = scanner;
                 found.clear();
             };
@@ -76,6 +78,58 @@ LineIndexer::LineIndexer(ReportView* view, std::uint64_t generation, std::string
 }
 
 LineIndexer::~LineIndexer()
+{
+    stop_ = true;
+    thread_->wait();
+    delete thread_;
+}
+
+} // namespace pimlai
+
+namespace pimlai {
+
+LongLineBuilder::LongLineBuilder(
+    ReportView* view, std::string path, FileIdentity expected, std::shared_ptr<LongLine> line)
+    : line_(std::move(line))
+{
+    QPointer<ReportView> target(view);
+    thread_ = QThread::create([this, target, path = std::move(path), expected] {
+        const LongLine* const line = line_.get();
+        const auto notify = [&] {
+            QMetaObject::invokeMethod(
+                target.data(),
+                [target, line] {
+                    if (target)
+                        target->onCheckpoints(line);
+                },
+                Qt::QueuedConnection);
+        };
+        try {
+            ReportFile file(path);
+            if (!(file.identity() == expected))
+                return;
+            auto last = std::chrono::steady_clock::now();
+            line_->build(file, [&] {
+                if (stop_.load(std::memory_order_relaxed))
+                    return false;
+                const auto now = std::chrono::steady_clock::now();
+                if (now - last >= kCheckpointNoticeInterval) {
+                    notify();
+                    last = now;
+                }
+                return true;
+            });
+        } catch (const IoError&) {
+            // The view reads what it can of the line when it draws.
+        }
+        finished_ = true;
+        if (!stop_.load())
+            notify();
+    });
+    thread_->start();
+}
+
+LongLineBuilder::~LongLineBuilder()
 {
     stop_ = true;
     thread_->wait();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "report/line_read.h"
 #include "report/line_scan.h"
-#include "report/offset_index.h"
 #include "report/report_file.h"
 
 #include <atomic>
@@ -16,11 +16,12 @@ namespace pimlai {
 
 class ReportView;
 
-// The line starts of one page and the state of the scan that finds them, shared by the view and
-// the worker that adds to them; every access holds the lock. Entries never change once added.
+// The line marks of one page and the state of the scan that finds them (with the number of
+// lines), shared by the view and the worker that adds to them; every access holds the lock.
+// Marks never change once added.
 struct PageLines {
     mutable std::mutex mutex;
-    OffsetIndex starts;
+    LineMarks marks;
     PageLineScanner scanner { 0 };
 };
 
@@ -41,6 +42,28 @@ public:
 
 private:
     std::atomic<bool> stop_ { false };
+    QThread* thread_ = nullptr;
+};
+
+// Finds the repair checkpoints of a long line on a thread of its own, so that a far sideways
+// jump never passes over the line on the GUI thread; tells the view now and then, and when done.
+// Destroying it stops the pass between two checkpoints and waits for the thread.
+class LongLineBuilder {
+public:
+    LongLineBuilder(
+        ReportView* view, std::string path, FileIdentity expected, std::shared_ptr<LongLine> line);
+    ~LongLineBuilder();
+    LongLineBuilder(const LongLineBuilder&) = delete;
+    LongLineBuilder& operator=(const LongLineBuilder&) = delete;
+
+    const LongLine* line() const { return line_.get(); }
+    // True once the thread has ended, whether or not the line's end was reached.
+    bool finished() const { return finished_.load(); }
+
+private:
+    std::shared_ptr<LongLine> line_;
+    std::atomic<bool> stop_ { false };
+    std::atomic<bool> finished_ { false };
     QThread* thread_ = nullptr;
 };
 

@@ -5,7 +5,6 @@
 #include "report/io_error.h"
 #include "report/line_read.h"
 #include "report/line_text.h"
-#include "report/offset_index.h"
 #include "report_view_accessible.h"
 
 #include <QAccessible>
@@ -30,12 +29,17 @@ namespace {
 constexpr ByteOffset kLongLineBytes = 8 * 1024;
 // What the first screen of a page may read before the view shows it; the rest of the page is
 // indexed by the worker.
-constexpr std::size_t kFirstScreenLines = 512;
+constexpr std::int64_t kFirstScreenLines = 512;
 constexpr ByteOffset kFirstScreenBytes = 1024 * 1024;
 // Lines in sight of a big window at a small font, with room to scroll back and forth.
 constexpr std::size_t kShownCacheLines = 1024;
 // A single read serves the lines in sight when they lie this close together.
 constexpr ByteOffset kPrefetchBytes = 1024 * 1024;
+// The checkpoints of a long line the GUI thread finds itself for a window (a megabyte of the
+// line); farther windows wait for the worker.
+constexpr std::size_t kGuiCheckpoints = 16;
+// Long lines kept with their checkpoints, beyond those of the lines in sight.
+constexpr std::size_t kLongLinesKept = 8;
 
 QString toQString(const std::string& repaired, ReportEncoding encoding)
 {
@@ -58,25 +62,73 @@ struct ReportView::Segment {
     CompensationWidth width = kCompensationDefault;
     ReportEncoding encoding = ReportEncoding::Cp874;
     // Shared with the worker while it runs. The view uses only the lines it has taken note of
-    // (`known`), with the scan's state at that moment: while the scan is not done, the line it
-    // has begun shows as far as it has been read.
+    // (`known`, counted from `knownMarks` marks), with the scan's state at that moment: while the
+    // scan is not done, the line it has begun shows as far as it has been read.
     std::shared_ptr<PageLines> shared = std::make_shared<PageLines>();
     std::int64_t known = 0;
+    std::size_t knownMarks = 0;
     PageLineScanner scanner { 0 };
     ByteOffset pageStart = 0;
     ByteOffset total = 0; // bytes from the page start to the end of the file when it was added
+
+    // The starts of the lines from one mark to the next, found again when they were last needed:
+    // the lines in sight lie between a few marks.
+    struct Recovered {
+        std::size_t mark;
+        std::int64_t first;
+        std::vector<ByteOffset> starts;
+    };
+    mutable std::vector<Recovered> recovered;
+    static constexpr std::size_t kRecoveredBlocks = 8;
 
     // Takes note of what the scan has found by now.
     void takeNote()
     {
         const std::lock_guard lock(shared->mutex);
-        known = static_cast<std::int64_t>(shared->starts.size());
         scanner = shared->scanner;
+        known = scanner.lines();
+        knownMarks = shared->marks.size();
+    }
+    LineMark mark(std::size_t i) const
+    {
+        const std::lock_guard lock(shared->mutex);
+        return shared->marks.at(i);
+    }
+    const Recovered& recover(std::size_t m) const
+    {
+        const LineMark first = mark(m);
+        const std::int64_t next = m + 1 < knownMarks ? mark(m + 1).line : known;
+        const auto count = static_cast<std::size_t>(next - first.line);
+        const auto found = std::find_if(
+            recovered.begin(), recovered.end(), [m](const Recovered& r) { return r.mark == m; });
+        if (found != recovered.end() && found->starts.size() == count)
+            return *found;
+        if (found != recovered.end())
+            recovered.erase(found);
+        else if (recovered.size() >= kRecoveredBlocks)
+            recovered.erase(recovered.begin());
+        std::vector<ByteOffset> starts = lineStartsFrom(*file, first, count);
+        if (starts.size() < count) {
+            // The file shrank under the index: the lines it no longer holds are empty at its end.
+            const ByteOffset end = std::max(starts.back(), file->identity().size);
+            starts.resize(count, end);
+        }
+        recovered.push_back({ m, first.line, std::move(starts) });
+        return recovered.back();
     }
     ByteOffset start(std::int64_t i) const
     {
-        const std::lock_guard lock(shared->mutex);
-        return shared->starts.at(static_cast<std::size_t>(i));
+        std::size_t m = 0;
+        {
+            const std::lock_guard lock(shared->mutex);
+            m = shared->marks.markOf(i);
+            // A marked line needs nothing found again.
+            const LineMark at = shared->marks.at(m);
+            if (at.line == i)
+                return at.offset;
+        }
+        const Recovered& r = recover(m);
+        return r.starts[static_cast<std::size_t>(i - r.first)];
     }
     bool provisionalLine() const
     {
@@ -101,6 +153,9 @@ struct ReportView::Shown {
     std::int64_t column = 0;
     qreal x = 0;
     bool isLong = false;
+    // A long line's window lies past the checkpoints found so far: nothing is drawn until the
+    // worker reaches it.
+    bool waiting = false;
     qreal horizontal = 0; // the scroll position a long line's window was cut for
     std::shared_ptr<LongLine> longLine;
     std::unique_ptr<QTextLayout> layout;
@@ -124,6 +179,7 @@ ReportView::ReportView(QWidget* parent, const QString& objectName)
 
 ReportView::~ReportView()
 {
+    longLineBuilder_.reset();
     stopIndexer();
 }
 
@@ -136,6 +192,9 @@ void ReportView::stopIndexer()
 void ReportView::clear()
 {
     stopIndexer();
+    longLineBuilder_.reset();
+    longLines_.clear();
+    pendingEnd_.reset();
     segments_.clear();
     shownCache_.clear();
     widest_ = 0;
@@ -166,24 +225,23 @@ void ReportView::appendPage(
     // Enough of the page for a screen, read here so the page is drawn at once; small pages are
     // done within the first block.
     PageLineScanner scanner(pageStart);
-    std::vector<ByteOffset> starts;
+    std::vector<LineMark> marks;
     ReportFile& file = *segment->file;
     file.seek(pageStart);
     std::string block(16 * 1024, '\0');
-    while (!scanner.done() && starts.size() < kFirstScreenLines
+    while (!scanner.done() && scanner.lines() < kFirstScreenLines
         && scanner.position() - pageStart < kFirstScreenBytes) {
         const std::size_t n = file.readRaw(block.data(), block.size());
         if (n == 0)
-            scanner.finish(starts);
+            scanner.finish(marks);
         else
-            scanner.feed(std::string_view(block.data(), n), starts);
+            scanner.feed(std::string_view(block.data(), n), marks);
         if (block.size() < kLineScanBlock)
             block.resize(block.size() * 4);
     }
     {
         const std::lock_guard lock(segment->shared->mutex);
-        for (const ByteOffset start : starts)
-            segment->shared->starts.push_back(start);
+        segment->shared->marks.append(marks);
         segment->shared->scanner = scanner;
     }
     segment->takeNote();
@@ -224,14 +282,13 @@ void ReportView::finishIndexing()
         // The worker has stopped: the rest of the scan is the view's alone.
         PageLines& shared = *segment.shared;
         const std::lock_guard lock(shared.mutex);
-        std::vector<ByteOffset> starts;
+        std::vector<LineMark> marks;
         try {
-            scanPageLines(*segment.file, shared.scanner, starts, [] { return true; });
+            scanPageLines(*segment.file, shared.scanner, marks, [] { return true; });
         } catch (const IoError&) {
-            shared.scanner.finish(starts);
+            shared.scanner.finish(marks);
         }
-        for (const ByteOffset start : starts)
-            shared.starts.push_back(start);
+        shared.marks.append(marks);
     }
     segment.takeNote();
     updateScrollBars();
@@ -319,6 +376,76 @@ std::int64_t ReportView::lineLength(std::int64_t line) const
         return shown(line).text.size();
     const Shown& s = shown(line);
     return s.longLine->length(*at.segment->file);
+}
+
+std::int64_t ReportView::knownLength(std::int64_t line) const
+{
+    const Shown& s = shown(line);
+    return s.isLong ? s.longLine->knownColumns() : s.text.size();
+}
+
+std::shared_ptr<LongLine> ReportView::longLineOf(
+    const Segment& segment, ByteOffset begin, ByteOffset end) const
+{
+    const auto found = std::find_if(longLines_.begin(), longLines_.end(),
+        [&](const auto& line) { return line->begin() == begin && line->end() == end; });
+    if (found != longLines_.end())
+        return *found;
+    if (longLines_.size() >= kLongLinesKept)
+        longLines_.erase(longLines_.begin());
+    longLines_.push_back(std::make_shared<LongLine>(begin, end, segment.width, segment.encoding));
+    return longLines_.back();
+}
+
+void ReportView::requestCheckpoints(
+    const Segment& segment, const std::shared_ptr<LongLine>& line) const
+{
+    if (longLineBuilder_ && longLineBuilder_->line() == line.get())
+        return;
+    auto* self = const_cast<ReportView*>(this);
+    // Started once the event that asked is done, so that it returns at once whatever the thread
+    // does; a request for another line takes the worker's place.
+    QMetaObject::invokeMethod(
+        self,
+        [self, weak = std::weak_ptr<LongLine>(line), path = segment.path,
+            identity = segment.file->identity()] {
+            const std::shared_ptr<LongLine> wanted = weak.lock();
+            if (!wanted || wanted->complete()
+                || (self->longLineBuilder_ && self->longLineBuilder_->line() == wanted.get()))
+                return;
+            self->longLineBuilder_.reset();
+            self->longLineBuilder_
+                = std::make_unique<LongLineBuilder>(self, path, identity, wanted);
+        },
+        Qt::QueuedConnection);
+}
+
+void ReportView::onCheckpoints(const LongLine* line)
+{
+    if (!longLineBuilder_ || longLineBuilder_->line() != line)
+        return;
+    for (auto& entry : shownCache_) {
+        if (entry.second->waiting)
+            entry.second->layout.reset();
+    }
+    if (longLineBuilder_->finished()) {
+        const auto kept = std::find_if(longLines_.begin(), longLines_.end(),
+            [line](const auto& l) { return l.get() == line; });
+        if (kept != longLines_.end() && !(*kept)->complete())
+            unfinishedLine_ = *kept;
+        longLineBuilder_.reset();
+    }
+    viewport()->update();
+    if (pendingEnd_ && pendingEnd_->line < lineCount()) {
+        const Shown& s = shown(pendingEnd_->line);
+        if (!s.isLong || s.longLine->complete() || unfinishedLine_.lock() == s.longLine) {
+            const PendingEnd end = *pendingEnd_;
+            pendingEnd_.reset();
+            const Position to { end.line, lineLength(end.line) };
+            wantedColumn_ = to.column;
+            moveCaret(to, end.keepAnchor);
+        }
+    }
 }
 
 QString ReportView::text() const
@@ -434,8 +561,7 @@ const ReportView::Shown& ReportView::shown(std::int64_t line) const
             const ByteOffset end = at.segment->end(at.index);
             if (end - begin > kLongLineBytes) {
                 s->isLong = true;
-                s->longLine = std::make_shared<LongLine>(
-                    begin, end, at.segment->width, at.segment->encoding);
+                s->longLine = longLineOf(*at.segment, begin, end);
                 noteWidth(static_cast<qreal>(end - begin) * cellWidth());
             } else {
                 s->text = toQString(compensateLine(readLineText(*at.segment->file, begin, end),
@@ -454,11 +580,25 @@ const ReportView::Shown& ReportView::shown(std::int64_t line) const
             const auto firstCell
                 = std::max<std::int64_t>(0, static_cast<std::int64_t>(horizontal / cell) - 1);
             const auto count = static_cast<std::size_t>(viewport()->width() / cell + 4) * 2 + 16;
-            const LongLine::Window w = s.longLine->fromCell(*at.segment->file, firstCell, count);
-            s.text = toQString(w.text, at.segment->encoding);
-            s.column = w.column;
-            s.x = static_cast<qreal>(w.cells) * cell;
+            ReportFile& file = *at.segment->file;
+            std::optional<LongLine::Window> w
+                = s.longLine->tryFromCell(file, firstCell, count, kGuiCheckpoints);
+            if (!w && unfinishedLine_.lock() == s.longLine)
+                w = s.longLine->fromCell(file, firstCell, count);
             s.horizontal = horizontal;
+            s.waiting = !w;
+            if (w) {
+                s.text = toQString(w->text, at.segment->encoding);
+                s.column = w->column;
+                s.x = static_cast<qreal>(w->cells) * cell;
+            } else {
+                // Far past what is known: drawn when the worker gets there. Until then a click
+                // on the line finds the last column known.
+                s.text.clear();
+                s.column = s.longLine->knownColumns();
+                s.x = static_cast<qreal>(firstCell) * cell;
+                requestCheckpoints(*at.segment, s.longLine);
+            }
         }
         s.layout = std::make_unique<QTextLayout>(s.text, font());
         QTextOption option;
@@ -593,6 +733,9 @@ void ReportView::setTextFont(const QFont& font)
 
 std::int64_t ReportView::clampColumn(std::int64_t line, std::int64_t column) const
 {
+    // Only a column past what is known of a long line needs its length.
+    if (column <= knownLength(line))
+        return std::max<std::int64_t>(0, column);
     return std::clamp<std::int64_t>(column, 0, lineLength(line));
 }
 
@@ -617,7 +760,7 @@ ReportView::Position ReportView::nextPosition(Position from, int step) const
         return {};
     if (step < 0 && from.column == 0)
         return from.line > 0 ? Position { from.line - 1, lineLength(from.line - 1) } : from;
-    if (step > 0 && from.column >= lineLength(from.line))
+    if (step > 0 && from.column >= knownLength(from.line) && from.column >= lineLength(from.line))
         return from.line + 1 < lines ? Position { from.line + 1, 0 } : from;
     const Shown& s = shown(from.line);
     const std::int64_t local = from.column - s.column;
@@ -758,12 +901,35 @@ QString ReportView::selectedText() const
     return text;
 }
 
+ByteOffset ReportView::selectionBytes() const
+{
+    if (!hasSelection())
+        return 0;
+    const Position from = std::min(anchor_, caret_);
+    const Position to = std::max(anchor_, caret_);
+    ByteOffset bytes = 0;
+    std::int64_t first = 0;
+    for (const auto& segment : segments_) {
+        const std::int64_t n = segment->lines();
+        const std::int64_t a = std::max(from.line, first) - first;
+        const std::int64_t b = std::min(to.line, first + n - 1) - first;
+        if (a <= b)
+            bytes += std::max<ByteOffset>(0, segment->end(b) - segment->begin(a));
+        first += n;
+    }
+    return bytes;
+}
+
 void ReportView::copy()
 {
     if (!hasSelection())
         return;
     if (readCheck_ && !readCheck_())
         return;
+    if (const ByteOffset bytes = selectionBytes(); bytes > copyLimit_) {
+        emit copyRefused(bytes);
+        return;
+    }
     QApplication::clipboard()->setText(selectedText());
 }
 
@@ -820,6 +986,7 @@ void ReportView::keyPressEvent(QKeyEvent* event)
     }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
+    pendingEnd_.reset();
     Position to = caret_;
     const auto toLine = [&](std::int64_t line) {
         line = std::clamp<std::int64_t>(line, 0, lines - 1);
@@ -854,10 +1021,22 @@ void ReportView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Home:
         to = control ? Position {} : Position { caret_.line, 0 };
         break;
-    case Qt::Key_End:
-        to = control ? Position { lines - 1, lineLength(lines - 1) }
-                     : Position { caret_.line, lineLength(caret_.line) };
+    case Qt::Key_End: {
+        const std::int64_t line = control ? lines - 1 : caret_.line;
+        const Shown& s = shown(line);
+        if (s.isLong && !s.longLine->complete() && unfinishedLine_.lock() != s.longLine) {
+            // The end of a long line is known once the worker has passed over it.
+            const Located at = locate(line);
+            pendingEnd_ = std::make_unique<PendingEnd>(PendingEnd { line, shift });
+            requestCheckpoints(*at.segment, s.longLine);
+            if (control)
+                scrollToLine(line);
+            event->accept();
+            return;
+        }
+        to = { line, lineLength(line) };
         break;
+    }
     default:
         QAbstractScrollArea::keyPressEvent(event);
         return;
@@ -874,6 +1053,7 @@ void ReportView::mousePressEvent(QMouseEvent* event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
+    pendingEnd_.reset();
     const Position at = positionAt(event->position().toPoint());
     wantedColumn_ = at.column;
     dragging_ = true;

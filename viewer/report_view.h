@@ -21,6 +21,7 @@ namespace pimlai {
 
 class LongLine;
 class LineIndexer;
+class LongLineBuilder;
 
 // The read-only page view (`RichEdit1`). It keeps no copy of the page: only where its lines start
 // (a compact index found in one pass over the page) and an open handle on the report, and it
@@ -71,8 +72,15 @@ public:
     // Selects columns [startColumn, endColumn) of a line, puts the caret at the end of it and
     // scrolls so that the whole range is in sight where it fits.
     void selectBytes(std::int64_t line, std::int64_t startColumn, std::int64_t endColumn);
-    // Copies the selection as shown to the clipboard.
+    // Copies the selection as shown to the clipboard; a selection of more than copyLimit() bytes
+    // of the report is not copied (the clipboard holds it whole, several times over on its way to
+    // another program) and copyRefused says so.
     void copy();
+    static constexpr ByteOffset kCopyLimit = 256 * 1024 * 1024;
+    ByteOffset copyLimit() const { return copyLimit_; }
+    void setCopyLimit(ByteOffset bytes) { copyLimit_ = bytes; }
+    // Bytes of the report the selection spans.
+    ByteOffset selectionBytes() const;
 
     std::int64_t firstVisibleLine() const;
     // How far the page is scrolled to the left, in pixels.
@@ -115,6 +123,8 @@ signals:
     // The worker has read up to `scanned` of the `total` bytes after the page start.
     void indexProgress(std::int64_t scanned, std::int64_t total);
     void indexFinished();
+    // Copy refused a selection of `bytes` bytes of the report as too large.
+    void copyRefused(std::int64_t bytes);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -132,6 +142,7 @@ protected:
 
 private:
     friend class LineIndexer;
+    friend class LongLineBuilder;
     friend class ReportViewAccessible;
     struct Segment;
     struct Shown;
@@ -155,6 +166,13 @@ private:
     };
     Located locate(std::int64_t line) const;
     std::int64_t lineLength(std::int64_t line) const;
+    // A length the line has at least, found without a pass over a long line.
+    std::int64_t knownLength(std::int64_t line) const;
+    // The long line of a segment between two offsets, kept while it is near the lines in sight.
+    std::shared_ptr<LongLine> longLineOf(
+        const Segment& segment, ByteOffset begin, ByteOffset end) const;
+    // Has the long line's checkpoints found off the GUI thread, once the current event is done.
+    void requestCheckpoints(const Segment& segment, const std::shared_ptr<LongLine>& line) const;
     // The line as drawn: all of a short line, the part in sight of a long one.
     const Shown& shown(std::int64_t line) const;
     void prefetch(std::int64_t first, std::int64_t last) const;
@@ -163,6 +181,8 @@ private:
     // The worker has found more lines of the last page.
     void onLines(std::uint64_t generation);
     void stopIndexer();
+    // The worker has found more checkpoints of a long line.
+    void onCheckpoints(const LongLine* line);
     void forgetProvisionalLine();
     void updateScrollBars();
     void noteWidth(qreal width) const;
@@ -187,7 +207,19 @@ private:
     std::uint64_t generation_ = 0;
     std::function<bool()> readCheck_;
     std::unique_ptr<Place> pendingPlace_;
+    mutable std::vector<std::shared_ptr<LongLine>> longLines_;
+    std::unique_ptr<LongLineBuilder> longLineBuilder_;
+    // A long line whose pass ended without reaching its end (the file changed under it): it is
+    // read on the GUI thread from then on.
+    std::weak_ptr<LongLine> unfinishedLine_;
+    // End pressed on a long line still being passed over: the caret goes there once it is known.
+    struct PendingEnd {
+        std::int64_t line;
+        bool keepAnchor;
+    };
+    std::unique_ptr<PendingEnd> pendingEnd_;
     bool dragging_ = false;
+    ByteOffset copyLimit_ = kCopyLimit;
 };
 
 } // namespace pimlai

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,6 +21,7 @@ using pimlai::ByteOffset;
 using pimlai::compensate;
 using pimlai::CompensationWidth;
 using pimlai::Compensator;
+using pimlai::LineMark;
 using pimlai::LongLine;
 using pimlai::PageLineScanner;
 using pimlai::ReportFile;
@@ -45,8 +47,8 @@ std::vector<std::string> referencePage(ReportFile& file, ByteOffset start, Compe
     return lines;
 }
 
-// The same page through the line index: starts found by the scanner, each line read from its
-// span and repaired.
+// The same page through the line index: the lines between marks found again from them, each
+// line read from its span and repaired.
 std::vector<std::string> indexedPage(ReportFile& file, const std::vector<ByteOffset>& starts,
     ByteOffset lastEnd, CompensationWidth width)
 {
@@ -59,7 +61,8 @@ std::vector<std::string> indexedPage(ReportFile& file, const std::vector<ByteOff
 }
 
 struct Scanned {
-    std::vector<ByteOffset> starts;
+    std::vector<LineMark> marks;
+    std::int64_t lines = 0;
     ByteOffset lastEnd = 0;
 };
 
@@ -71,15 +74,41 @@ Scanned scanInBlocks(const std::string& bytes, ByteOffset start, std::size_t blo
     std::size_t at = static_cast<std::size_t>(start);
     while (!scanner.done()) {
         if (at >= bytes.size()) {
-            scanner.finish(result.starts);
+            scanner.finish(result.marks);
             break;
         }
         const std::size_t n = std::min(block, bytes.size() - at);
-        scanner.feed(std::string_view(bytes).substr(at, n), result.starts);
+        scanner.feed(std::string_view(bytes).substr(at, n), result.marks);
         at += n;
     }
+    result.lines = scanner.lines();
     result.lastEnd = scanner.lastLineEnd();
     return result;
+}
+
+// Every line start, found again from the marks. Checks on the way that the marks keep what
+// finding them again reads small: line 0 is marked, marks lie at most kMarkEvery lines apart and
+// the lines between two marks start within kMarkGap of the first.
+std::vector<ByteOffset> allStarts(ReportFile& file, const Scanned& scanned)
+{
+    std::vector<ByteOffset> starts;
+    EXPECT_EQ(scanned.marks.empty(), scanned.lines == 0);
+    if (scanned.marks.empty())
+        return starts;
+    EXPECT_EQ(scanned.marks.front().line, 0);
+    for (std::size_t i = 0; i < scanned.marks.size(); ++i) {
+        const LineMark mark = scanned.marks[i];
+        const std::int64_t next
+            = i + 1 < scanned.marks.size() ? scanned.marks[i + 1].line : scanned.lines;
+        EXPECT_GT(next, mark.line);
+        EXPECT_LE(next - mark.line, pimlai::kMarkEvery);
+        const std::vector<ByteOffset> found
+            = pimlai::lineStartsFrom(file, mark, static_cast<std::size_t>(next - mark.line));
+        EXPECT_EQ(found.size(), static_cast<std::size_t>(next - mark.line));
+        EXPECT_LE(found.back() - mark.offset, pimlai::kMarkGap);
+        starts.insert(starts.end(), found.begin(), found.end());
+    }
+    return starts;
 }
 
 void expectSameAsPageDisplay(const std::string& path, const std::string& bytes)
@@ -91,13 +120,35 @@ void expectSameAsPageDisplay(const std::string& path, const std::string& bytes)
         for (const std::size_t block :
             { std::size_t { 1 }, std::size_t { 3 }, std::size_t { 17 }, std::size_t { 4096 } }) {
             const Scanned scanned = scanInBlocks(bytes, start, block);
+            const std::vector<ByteOffset> starts = allStarts(file, scanned);
+            ASSERT_EQ(static_cast<std::int64_t>(starts.size()), scanned.lines);
             for (const CompensationWidth width : kWidths) {
-                ASSERT_EQ(indexedPage(file, scanned.starts, scanned.lastEnd, width),
+                ASSERT_EQ(indexedPage(file, starts, scanned.lastEnd, width),
                     referencePage(file, start, width))
                     << "page " << page << ", blocks of " << block << ", width " << width;
             }
         }
     }
+}
+
+// Hundreds of short lines, some empty, lines of 1,500 bytes (64 of them run past kMarkGap) and
+// lines longer than kMarkGap, over three pages.
+std::string manyLines()
+{
+    std::string bytes;
+    for (int page = 0; page < 3; ++page) {
+        for (int i = 0; i < 700; ++i) {
+            if (i % 97 == 5)
+                bytes += std::string(static_cast<std::size_t>(70000 + i), 'w');
+            else if (i % 3 == 0 || (i > 300 && i < 420))
+                bytes += std::string(1500, static_cast<char>('a' + i % 26));
+            else if (i % 7 != 0)
+                bytes += "line " + std::to_string(i);
+            bytes += i % 2 == 0 ? "\r\n" : "\n";
+        }
+        bytes += page < 2 ? "\f" : "\n";
+    }
+    return bytes;
 }
 
 struct PageCase {
@@ -128,7 +179,9 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageLinesTest,
         PageCase { "ControlsAndTabs", "a\tb\x01\x7f\r\n\x1b\f\x1b" },
         PageCase { "ThaiFields", "\xA1\xD4\xA2  A \xA1\xE8 \xA2   B\r\n\xD4 \xD4 \xD4  C\f" },
         PageCase { "LongLinesAcrossBlocks",
-            std::string(70000, 'x') + "\n" + std::string(40, ' ') + "\f" + std::string(3, '\n') }),
+            std::string(70000, 'x') + "\n" + std::string(40, ' ') + "\f" + std::string(3, '\n') },
+        // Marks by count and by distance, on both sides of the form feed and of the file's end.
+        PageCase { "ManyLinesAndLongOnes", manyLines() }),
     [](const testing::TestParamInfo<PageCase>& row) { return row.param.name; });
 
 TEST(PageLines, SampleReportAndSeedsShowWhatThePageDisplayShows)
@@ -153,17 +206,49 @@ TEST(PageLines, ScanThroughTheFileStopsAndResumes)
     bytes += "\fnext page";
     ReportFile file(dir.write("long.out", bytes));
     PageLineScanner scanner(0);
-    std::vector<ByteOffset> starts;
+    std::vector<LineMark> marks;
     int blocks = 0;
-    EXPECT_FALSE(pimlai::scanPageLines(file, scanner, starts, [&] { return blocks++ < 2; }));
+    EXPECT_FALSE(pimlai::scanPageLines(file, scanner, marks, [&] { return blocks++ < 2; }));
     EXPECT_FALSE(scanner.done());
     EXPECT_EQ(scanner.position(), static_cast<ByteOffset>(2 * pimlai::kLineScanBlock));
-    EXPECT_TRUE(pimlai::scanPageLines(file, scanner, starts, [] { return true; }));
-    ASSERT_EQ(starts.size(), 100000u);
-    EXPECT_EQ(starts, pimlai::scanPageLines(file, 0));
+    EXPECT_TRUE(pimlai::scanPageLines(file, scanner, marks, [] { return true; }));
+    EXPECT_EQ(scanner.lines(), 100000);
+    const pimlai::PageLineMarks whole = pimlai::scanPageLines(file, 0);
+    EXPECT_EQ(marks, whole.marks);
+    EXPECT_EQ(whole.lines, 100000);
+    ASSERT_EQ(marks.size(), 100000u / pimlai::kMarkEvery + 1);
+    EXPECT_EQ(marks[1000].line, 64000);
+    EXPECT_EQ(marks[1000].offset, static_cast<ByteOffset>(bytes.find("line 64000\r\n")));
     EXPECT_EQ(scanner.lastLineEnd(), static_cast<ByteOffset>(bytes.find('\f')));
-    EXPECT_EQ(pimlai::scanPageLines(file, static_cast<ByteOffset>(bytes.find('\f') + 1)),
-        std::vector<ByteOffset> { static_cast<ByteOffset>(bytes.find('\f') + 1) });
+    const pimlai::PageLineMarks next
+        = pimlai::scanPageLines(file, static_cast<ByteOffset>(bytes.find('\f') + 1));
+    EXPECT_EQ(next.lines, 1);
+    ASSERT_EQ(next.marks.size(), 1u);
+    EXPECT_EQ(next.marks[0], (LineMark { 0, static_cast<ByteOffset>(bytes.find('\f') + 1) }));
+}
+
+TEST(LineMarks, FindsTheMarkALineIsCountedFrom)
+{
+    pimlai::LineMarks marks;
+    marks.append({ { 0, 10 }, { 64, 900 }, { 70, 200000 }, { 134, 200500 } });
+    ASSERT_EQ(marks.size(), 4u);
+    EXPECT_EQ(marks.at(2), (LineMark { 70, 200000 }));
+    const std::pair<std::int64_t, std::size_t> cases[] = { { 0, 0 }, { 63, 0 }, { 64, 1 },
+        { 69, 1 }, { 70, 2 }, { 133, 2 }, { 134, 3 }, { 5000, 3 } };
+    for (const auto& [line, mark] : cases)
+        EXPECT_EQ(marks.markOf(line), mark) << "line " << line;
+}
+
+TEST(LineMarks, StartsAreFoundOnlyWithinTheGapOfTheMark)
+{
+    TempDir dir;
+    const std::string bytes = "a\nb\n" + std::string(200000, 'x') + "\nc\nd";
+    ReportFile file(dir.write("changed.out", bytes));
+    EXPECT_EQ(pimlai::lineStartsFrom(file, { 0, 0 }, 3), (std::vector<ByteOffset> { 0, 2, 4 }));
+    // A file that changed under the index: no start past the gap, however far the file goes.
+    EXPECT_EQ(pimlai::lineStartsFrom(file, { 0, 0 }, 5).size(), 3u);
+    EXPECT_EQ(pimlai::lineStartsFrom(file, { 0, 200005 }, 3),
+        (std::vector<ByteOffset> { 200005, 200007 }));
 }
 
 TEST(LineText, ReadsOnlyTheSpanAndWhatIsLeftOfIt)
@@ -239,6 +324,8 @@ TEST(LongLine, WindowsAreSlicesOfTheRepairedLine)
                 EXPECT_EQ(w.column, static_cast<std::int64_t>(at)) << width << " " << column;
                 EXPECT_EQ(w.text, whole.substr(at, 100)) << width << " " << column;
                 EXPECT_EQ(w.cells, cellsBefore[at]);
+                // Where a column is drawn, with no text wanted.
+                EXPECT_EQ(line.fromColumn(file, column, 0).cells, cellsBefore[at]) << column;
             }
             for (const std::int64_t cell : { std::int64_t { 131072 }, std::int64_t { 7 } }) {
                 const LongLine::Window w = line.fromCell(file, cell, 50);
@@ -251,6 +338,52 @@ TEST(LongLine, WindowsAreSlicesOfTheRepairedLine)
             EXPECT_EQ(line.length(file), static_cast<std::int64_t>(whole.size()));
         }
     }
+}
+
+TEST(LongLine, WindowsPastTheCheckpointsWaitForThePass)
+{
+    TempDir dir;
+    const std::string raw = longThaiLines().back();
+    const std::string path = dir.write("wide.out", raw);
+    ReportFile file(path);
+    std::string text;
+    pimlai::appendTextBytes(raw, text);
+    const std::string whole = compensate(text, 2);
+    const auto far = static_cast<std::int64_t>(whole.size()) - 10;
+    const auto slice = [&](std::int64_t column, std::size_t count) {
+        return whole.substr(static_cast<std::size_t>(column), count);
+    };
+
+    LongLine line(0, static_cast<ByteOffset>(raw.size()), 2);
+    // One checkpoint found here is not enough for the far end: nothing, and no pass over it.
+    EXPECT_FALSE(line.tryFromColumn(file, far, 10, 1));
+    EXPECT_FALSE(line.complete());
+    EXPECT_LT(line.knownColumns(), far);
+    const auto near = line.tryFromColumn(file, 5, 10, 0);
+    ASSERT_TRUE(near);
+    EXPECT_EQ(near->text, slice(5, 10));
+
+    // The pass on another thread, windows asked for meanwhile on this one.
+    std::thread pass([&] {
+        ReportFile own(path);
+        EXPECT_TRUE(line.build(own, [] { return true; }));
+    });
+    for (const std::int64_t column : { far, std::int64_t { 70000 }, std::int64_t { 140000 } }) {
+        if (const auto w = line.tryFromColumn(file, column, 20, 1)) {
+            EXPECT_EQ(w->text, slice(column, 20)) << column;
+        }
+    }
+    pass.join();
+    EXPECT_TRUE(line.complete());
+    EXPECT_EQ(line.knownColumns(), static_cast<std::int64_t>(whole.size()));
+    const auto end = line.tryFromColumn(file, far, 10, 0);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->text, slice(far, 10));
+
+    LongLine stopped(0, static_cast<ByteOffset>(raw.size()), 2);
+    int asked = 0;
+    EXPECT_FALSE(stopped.build(file, [&] { return asked++ < 1; }));
+    EXPECT_FALSE(stopped.complete());
 }
 
 // The counting pass against the repair itself, on short random stretches from a few bytes that

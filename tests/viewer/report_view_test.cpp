@@ -75,6 +75,7 @@ private slots:
     void lineWithoutEndScrollsSideways();
     void fileThatShrankShowsWhatIsLeft();
     void selectBytesScrollsTheRangeIntoSight();
+    void copyRefusesASelectionTooLarge();
     void accessibleTextIsTheTextInSight();
 
 private:
@@ -117,6 +118,19 @@ void ReportViewTest::showsWhatThePageDisplayShows_data()
     reports << write(
         "edges.out", "P1 first\r\nP1 last\n\f\f\n\r\f\xA1\xD4 \xA2\xE8  A\tB\x01\r\n\n\n\fend\n");
     reports << write("trailing.out", "only\r\n\f");
+    // Hundreds of lines, some longer than the screen and some longer than what the view reads to
+    // find a line's start again, over two pages.
+    QByteArray many;
+    for (int i = 0; i < 600; ++i) {
+        if (i % 150 == 7)
+            many += QByteArray(70000 + i, 'w');
+        else if (i % 4 == 0 || (i > 300 && i < 400))
+            many += QByteArray(1500, static_cast<char>('a' + i % 26)) + "\xA1\xD4 \xA2";
+        else
+            many += "line " + QByteArray::number(i);
+        many += i == 299 ? "\r\n\f" : "\r\n";
+    }
+    reports << write("many.out", many);
     for (const QString& report : reports) {
         for (const int width : { -1, 1, 2, 3 }) {
             QTest::addRow("%s width %d", qPrintable(QFileInfo(report).fileName()), width)
@@ -306,33 +320,83 @@ void ReportViewTest::lineWithoutEndScrollsSideways()
     view_->finishIndexing();
     QCOMPARE(view_->lineCount(), 1);
     QScrollBar* bar = view_->horizontalScrollBar();
-    QVERIFY(bar->maximum() > 1000000);
-    bar->setValue(bar->maximum());
+    // As wide as the whole line once it has been seen.
     view_->grab();
-    bar->setValue(bar->maximum() / 2);
-    view_->grab();
-    // The end of the line as shown.
+    QTRY_VERIFY(bar->maximum() > line.size());
     const QString whole
         = QString::fromStdU16String(pimlai::decodeCp874(pimlai::compensate(line.toStdString(), 2)));
+    QAccessibleTextInterface* inSight
+        = QAccessible::queryAccessibleInterface(view_.get())->textInterface();
+    QVERIFY(inSight);
+    // A far jump returns before the line has been passed over to there: nothing of it is drawn
+    // yet. The pass runs off the GUI thread, and then the line is drawn from where it is seen.
+    bar->setValue(bar->maximum() / 2);
+    view_->grab();
+    QCOMPARE(inSight->characterCount(), 0);
+    QTRY_VERIFY(inSight->characterCount() > 100);
+    const QString shown = inSight->text(0, inSight->characterCount());
+    inSight->setCursorPosition(0);
+    const std::int64_t column = view_->caret().column;
+    QVERIFY(column > whole.size() / 3);
+    QCOMPARE(shown, whole.mid(column, shown.size()));
+    // End on a line not yet passed over moves the caret once its end is known.
+    view_->clear();
+    show(path);
+    view_->finishIndexing();
+    view_->grab();
     view_->setFocus();
     QTest::keyClick(view_.get(), Qt::Key_End);
-    QCOMPARE(view_->caret().column, whole.size());
+    QCOMPARE(view_->caret().column, 0);
+    QTRY_COMPARE(view_->caret().column, whole.size());
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(view_.get(), Qt::Key_Left, Qt::ShiftModifier);
     QCOMPARE(view_->selectedText(), whole.right(5));
     QVERIFY(bar->value() > bar->maximum() / 2);
+    bar->setValue(bar->maximum());
+    view_->grab();
 }
 
 void ReportViewTest::fileThatShrankShowsWhatIsLeft()
 {
-    const QString path = write("shrinks.out", "first line\nsecond line\nthird line\n");
+    QByteArray bytes;
+    for (int i = 0; i < 200; ++i)
+        bytes += "line " + QByteArray::number(i) + "\n";
+    const QString path = write("shrinks.out", bytes);
     show(path);
-    QCOMPARE(view_->lineCount(), 3);
-    QFile::resize(path, 15);
-    QCOMPARE(view_->lineText(0), QStringLiteral("first line"));
-    QCOMPARE(view_->lineText(1), QStringLiteral("seco"));
-    QCOMPARE(view_->lineText(2), QString());
+    QCOMPARE(view_->lineCount(), 200);
+    QFile::resize(path, bytes.indexOf("line 150") + 6);
+    QCOMPARE(view_->lineText(0), QStringLiteral("line 0"));
+    QCOMPARE(view_->lineText(149), QStringLiteral("line 149"));
+    QCOMPARE(view_->lineText(150), QStringLiteral("line 1"));
+    QCOMPARE(view_->lineText(151), QString());
+    QCOMPARE(view_->lineText(199), QString());
+    view_->scrollToLine(140);
     view_->grab();
+}
+
+void ReportViewTest::copyRefusesASelectionTooLarge()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += "line " + QByteArray::number(i).rightJustified(4, '0') + "\r\n";
+    show(write("copy.out", bytes));
+    view_->setCopyLimit(200);
+    QSignalSpy refused(view_.get(), &ReportView::copyRefused);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    view_->setFocus();
+    QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view_.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.front().front().value<std::int64_t>(), bytes.size());
+    // Within the limit: copied as before.
+    QTest::keyClick(view_.get(), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(view_.get(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view_.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(
+        QApplication::clipboard()->text(), QStringLiteral("line 0000\nline 0001\nline 0002\n"));
+    QCOMPARE(refused.size(), 1);
 }
 
 void ReportViewTest::selectBytesScrollsTheRangeIntoSight()
