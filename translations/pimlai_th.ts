@@ -402,7 +402,7 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     <message>
         <source>Shows and prints Thai plain-text reports page by page, keeping their columns in line.
 This program comes with no warranty of any kind.</source>
-        <translation>แสดงและพิมพ์รายงานข้อความภาษาไทยทีละหน้า โดยรักษาคอลัมน์ให้ตรงกัน
+        <translation>แสดงและพิมพ์รายงานภาษาไทยทีละหน้า โดยรักษาคอลัมน์ให้ตรงกัน
 โปรแกรมนี้ไม่มีการรับประกันใด ๆ ทั้งสิ้น</translation>
     </message>
     <message>
@@ -414,7 +414,7 @@ This program comes with no warranty of any kind.</source>
     <name>TfmMain</name>
     <message>
         <source>&amp;Open...</source>
-        <translation>เปิด... (&amp;O)</translation>
+        <translation>เปิด (&amp;O)...</translation>
     </message>
     <message>
         <source>Open|Open a file</source>
@@ -430,11 +430,11 @@ This program comes with no warranty of any kind.</source>
     </message>
     <message>
         <source>Print S&amp;etup...</source>
-        <translation>ตั้งค่าหน้ากระดาษ... (&amp;E)</translation>
+        <translation>ตั้งค่าหน้ากระดาษ (&amp;E)...</translation>
     </message>
     <message>
         <source>&amp;Print...</source>
-        <translation>พิมพ์... (&amp;P)</translation>
+        <translation>พิมพ์ (&amp;P)...</translation>
     </message>
     <message>
         <source>Print</source>
@@ -446,7 +446,7 @@ This program comes with no warranty of any kind.</source>
     </message>
     <message>
         <source>Print Pre&amp;view...</source>
-        <translation>ตัวอย่างก่อนพิมพ์... (&amp;V)</translation>
+        <translation>ตัวอย่างก่อนพิมพ์ (&amp;V)...</translation>
     </message>
     <message>
         <source>Print Preview|Show the sheets a print job would produce</source>
@@ -470,7 +470,7 @@ This program comes with no warranty of any kind.</source>
     </message>
     <message>
         <source>&amp;Go to Page...</source>
-        <translation>ไปที่หน้า... (&amp;G)</translation>
+        <translation>ไปที่หน้า (&amp;G)...</translation>
     </message>
     <message>
         <source>&amp;First Page</source>
@@ -482,7 +482,7 @@ This program comes with no warranty of any kind.</source>
     </message>
     <message>
         <source>&amp;Find...</source>
-        <translation>ค้นหา... (&amp;F)</translation>
+        <translation>ค้นหา (&amp;F)...</translation>
     </message>
     <message>
         <source>Find Next</source>
@@ -494,11 +494,11 @@ This program comes with no warranty of any kind.</source>
     </message>
     <message>
         <source>&amp;Display Font Setting...</source>
-        <translation>ตั้งค่าแบบอักษรที่แสดง... (&amp;D)</translation>
+        <translation>ตั้งค่าแบบอักษรที่แสดง (&amp;D)...</translation>
     </message>
     <message>
         <source>&amp;Print Font Setting...</source>
-        <translation>ตั้งค่าแบบอักษรที่พิมพ์... (&amp;P)</translation>
+        <translation>ตั้งค่าแบบอักษรที่พิมพ์ (&amp;P)...</translation>
     </message>
     <message>
         <source>&amp;Save Options</source>
@@ -870,7 +870,7 @@ This program comes with no warranty of any kind.</source>
     </message>
     <message>
         <source>&amp;Print...</source>
-        <translation>พิมพ์... (&amp;P)</translation>
+        <translation>พิมพ์ (&amp;P)...</translation>
     </message>
     <message>
         <source>&amp;Close</source>

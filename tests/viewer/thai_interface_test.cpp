@@ -48,7 +48,7 @@ void ThaiInterfaceTest::menusTitleAndStatus()
         menus << action->text();
     QCOMPARE(menus.mid(0, 3), QStringList({ "ไฟล์ (&F)", "มุมมอง (&V)", "ตัวเลือก (&O)" }));
     QCOMPARE(menus.last(), "วิธีใช้ (&H)");
-    QCOMPARE(window.findChild<QAction*>("GoToPage1")->text(), "ไปที่หน้า... (&G)");
+    QCOMPARE(window.findChild<QAction*>("GoToPage1")->text(), "ไปที่หน้า (&G)...");
 
     QVERIFY(window.loadReport(writeReport(dir, "three.out", "P1\n\fP2\n\fP3\n")));
     QCOMPARE(window.windowTitle(), "three.out - PIMLAI - โปรแกรมจัดการพิมพ์ข้อความภาษาไทย");
