@@ -698,7 +698,7 @@ This program comes with no warranty of any kind.</source>
     </message>
     <message>
         <source>Saved options left at their defaults: </source>
-        <translation>ตัวเลือกที่บันทึกไว้ซึ่งใช้ไม่ได้และคงค่าเริ่มต้นไว้: </translation>
+        <translation>ตัวเลือกที่บันทึกไว้ใช้ไม่ได้ จึงใช้ค่าเริ่มต้นแทน: </translation>
     </message>
     <message>
         <source>Start printing from page %1 to %2</source>
@@ -753,7 +753,7 @@ This program comes with no warranty of any kind.</source>
     </message>
     <message>
         <source>Match case</source>
-        <translation>ตรงตามตัวพิมพ์เล็ก/ใหญ่</translation>
+        <translation>ตรงตามตัวพิมพ์ใหญ่-เล็ก</translation>
     </message>
     <message>
         <source>Find message</source>
