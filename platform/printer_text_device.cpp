@@ -4,7 +4,7 @@
 #include "platform/native_name.h"
 #include "platform/pdf_actual_text.h"
 #include "platform/print_spool.h"
-#include "report/cp874.h"
+#include "report/line_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -378,7 +378,7 @@ void PrinterTextDevice::write(std::string_view bytes)
         fail(QCoreApplication::translate("PrinterTextDevice", "The printer has no document open."));
     for (;;) {
         const std::size_t formFeed = bytes.find('\f');
-        s.pending += QString::fromStdU16String(decodeCp874(bytes.substr(0, formFeed)));
+        s.pending += QString::fromStdU16String(decodeLine(bytes.substr(0, formFeed), encoding()));
         if (formFeed == std::string_view::npos)
             return;
         s.drawPending();

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "report/encoding.h"
+
 #include <string_view>
 
 namespace pimlai {
 
-// A text-only view of a printer: lines of code page 874 bytes, each followed by a line end. A
-// form feed byte in the text starts a new sheet. The print job writes to this, so a recording
-// device can stand in for a printer.
+// A text-only view of a printer: lines of text bytes in the report's encoding, each followed by
+// a line end. A form feed byte in the text starts a new sheet. The print job writes to this, so
+// a recording device can stand in for a printer.
 class TextDevice {
 public:
     virtual ~TextDevice() = default;
@@ -19,6 +21,13 @@ public:
         write(bytes);
         writeLineEnd();
     }
+
+    // How the bytes written are read: the print job sets it before the first line.
+    void setEncoding(ReportEncoding encoding) noexcept { encoding_ = encoding; }
+    ReportEncoding encoding() const noexcept { return encoding_; }
+
+private:
+    ReportEncoding encoding_ = ReportEncoding::Cp874;
 };
 
 } // namespace pimlai

@@ -3,10 +3,10 @@
 namespace pimlai {
 
 bool writePages(ReportFile& report, const PageIndex& index, PageRange range,
-    CompensationWidth width, TextDevice& device, const PageProgress& progress,
-    const StopRequest& stop)
+    CompensationWidth width, const EncodingInUse& inUse, TextDevice& device,
+    const PageProgress& progress, const StopRequest& stop)
 {
-    return writePagesTo(report, index, range, width, device, progress, stop);
+    return writePagesTo(report, index, range, width, inUse, device, progress, stop);
 }
 
 } // namespace pimlai

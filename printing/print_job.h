@@ -2,6 +2,8 @@
 
 #include "platform/text_device.h"
 #include "report/compensation.h"
+#include "report/encoding.h"
+#include "report/line_text.h"
 #include "report/page_index.h"
 #include "report/page_reader.h"
 #include "report/report_file.h"
@@ -22,30 +24,33 @@ using PageProgress = std::function<bool(int page)>;
 // bytes or millions of short lines, so asking between pages alone could leave a stop unheard.
 using StopRequest = std::function<bool()>;
 
-// Writes pages range.first to range.last of the report to the device: each line compensated and
-// followed by a line end, and a form feed and a line end between two pages, none after the last.
-// Unlike the screen, an empty line that ends a page is written. A range with last < first writes
-// nothing; a last page past the end of the report ends the job at the report's last page, so
-// only range.first must have been found by the scan. Pages are read one after the other from
-// where the previous one ended. Throws ReportChanged when the report is no longer the one the
-// index was scanned from, and IoError when it cannot be read. Returns false when progress or
-// stop stopped the job.
+// Writes pages range.first to range.last of the report to the device: each line compensated in
+// the report's encoding, which the device is set to, and followed by a line end, and a form feed
+// and a line end between two pages, none after the last. Unlike the screen, an empty line that ends
+// a page is written. A range with last < first writes nothing; a last page past the end of the
+// report ends the job at the report's last page, so only range.first must have been found by the
+// scan. Pages are read one after the other from where the previous one ended; page 1 from past its
+// byte order mark, which is never written. Throws ReportChanged when the report is no longer the
+// one the index was scanned from, and IoError when it cannot be read. Returns false when progress
+// or stop stopped the job.
 bool writePages(ReportFile& report, const PageIndex& index, PageRange range,
-    CompensationWidth width, TextDevice& device, const PageProgress& progress = {},
-    const StopRequest& stop = {});
+    CompensationWidth width, const EncodingInUse& inUse, TextDevice& device,
+    const PageProgress& progress = {}, const StopRequest& stop = {});
 
 // writePages for a device of a known type, so that a final device's calls are made directly
 // and can be inlined: a report may hold millions of short pages.
 template <class Device>
 bool writePagesTo(ReportFile& report, const PageIndex& index, PageRange range,
-    CompensationWidth width, Device& device, const PageProgress& progress = {},
-    const StopRequest& stop = {})
+    CompensationWidth width, const EncodingInUse& inUse, Device& device,
+    const PageProgress& progress = {}, const StopRequest& stop = {})
 {
     if (range.last < range.first)
         return true;
     if (index.identity)
         report.expectIdentity(*index.identity);
-    report.seek(index.pageOffset(range.first));
+    device.setEncoding(inUse.encoding);
+    const ReportEncoding encoding = inUse.encoding;
+    report.seek(pageTextOffset(index, range.first, inUse));
     // The last byte read carries over from page to page: an empty page at the very end of the
     // report then reads as one empty line.
     unsigned char lastByte = 0;
@@ -65,7 +70,7 @@ bool writePagesTo(ReportFile& report, const PageIndex& index, PageRange range,
             if (line.empty()) {
                 device.writeLine(line);
             } else {
-                compensate(line, width, compensated);
+                compensateLine(line, width, encoding, compensated);
                 device.writeLine(compensated);
             }
             if (pageEnded(report, lastByte))

@@ -2,7 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/printer_text_device.h"
-#include "report/cp874.h"
+#include "report/line_text.h"
 #include "report/report_file.h"
 
 #include <QCoreApplication>
@@ -35,7 +35,7 @@ public:
         std::size_t end = line_.find_last_not_of(' ');
         line_.resize(end == std::string::npos ? 0 : end + 1);
         if (!line_.empty()) {
-            const std::u16string text = decodeCp874(line_);
+            const std::u16string text = decodeLine(line_, encoding());
             extent_.columns = std::max(
                 extent_.columns, columnCount(QStringView(text.data(), qsizetype(text.size()))));
         }
@@ -50,16 +50,16 @@ private:
 };
 } // namespace
 
-TextExtent measurePages(
-    ReportFile& report, const PageIndex& index, PageRange range, CompensationWidth width)
+TextExtent measurePages(ReportFile& report, const PageIndex& index, PageRange range,
+    CompensationWidth width, const EncodingInUse& inUse)
 {
     MeasuringDevice device;
-    writePages(report, index, range, width, device);
+    writePages(report, index, range, width, inUse, device);
     return device.extent();
 }
 
 std::optional<TextExtent> measureForFit(QWidget* parent, ReportFile& report, const PageIndex& index,
-    PageRange range, CompensationWidth width)
+    PageRange range, CompensationWidth width, const EncodingInUse& inUse)
 {
     const int pages = range.last - range.first + 1;
     std::unique_ptr<Progress> progress;
@@ -67,7 +67,7 @@ std::optional<TextExtent> measureForFit(QWidget* parent, ReportFile& report, con
         progress = dialogs().progress(
             parent, QCoreApplication::translate("PrintReport", "Fit Page to Sheet"), pages);
     MeasuringDevice device;
-    const bool whole = writePages(report, index, range, width, device, [&](int page) {
+    const bool whole = writePages(report, index, range, width, inUse, device, [&](int page) {
         return !progress
             || progress->advance(page - range.first,
                 QCoreApplication::translate("PrintReport", "Measuring page %1 of %2")
@@ -81,7 +81,7 @@ std::optional<TextExtent> measureForFit(QWidget* parent, ReportFile& report, con
 
 bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
     const std::string& reportFileName, const PageIndex& index, PageRange range,
-    CompensationWidth width, bool fitToSheet, int* widerLines)
+    CompensationWidth width, bool fitToSheet, int* widerLines, const EncodingInUse& inUse)
 {
     ReportFile report(reportFileName);
     // An empty range has nothing to print; the printer would still feed a blank sheet.
@@ -90,7 +90,7 @@ bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
     printer.setDocName(QFileInfo(QString::fromStdString(reportFileName)).fileName());
     std::optional<TextExtent> fitTo;
     if (fitToSheet) {
-        fitTo = measureForFit(parent, report, index, range, width);
+        fitTo = measureForFit(parent, report, index, range, width, inUse);
         if (!fitTo)
             return false;
     }
@@ -116,7 +116,7 @@ bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
                   .arg(pages);
         return progress->advance(done, text);
     };
-    if (!writePages(report, index, range, width, device, onPage)) {
+    if (!writePages(report, index, range, width, inUse, device, onPage)) {
         device.abort();
         return false;
     }

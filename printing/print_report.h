@@ -20,18 +20,20 @@ namespace pimlai {
 // sent then. An empty range (last before first) prints nothing at all, not even a blank sheet.
 // Returns false when the user cancelled. With fitToSheet the font size is the largest at which
 // every page of the range fits one sheet (see PageLayout::fitted); otherwise the lines wider than
-// the sheet are counted into widerLines when given.
+// the sheet are counted into widerLines when given. The report is read in inUse, the encoding it
+// was opened in.
 bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
     const std::string& reportFileName, const PageIndex& index, PageRange range,
-    CompensationWidth width, bool fitToSheet = false, int* widerLines = nullptr);
+    CompensationWidth width, bool fitToSheet = false, int* widerLines = nullptr,
+    const EncodingInUse& inUse = {});
 
 // The widest line (in columns, after compensation) and the longest page (in lines) of the
 // range, as the print job would write them. Throws IoError when the report cannot be read.
-TextExtent measurePages(
-    ReportFile& report, const PageIndex& index, PageRange range, CompensationWidth width);
+TextExtent measurePages(ReportFile& report, const PageIndex& index, PageRange range,
+    CompensationWidth width, const EncodingInUse& inUse = {});
 // The same with a progress window over parent for more than a few pages, whose Cancel gives
 // nothing: a long report takes a while to read through.
 std::optional<TextExtent> measureForFit(QWidget* parent, ReportFile& report, const PageIndex& index,
-    PageRange range, CompensationWidth width);
+    PageRange range, CompensationWidth width, const EncodingInUse& inUse = {});
 
 } // namespace pimlai

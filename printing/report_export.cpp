@@ -9,14 +9,14 @@ namespace pimlai {
 
 void exportReportText(const std::string& target, const QString& label,
     const std::string& reportFileName, const PageIndex& index, PageRange range,
-    CompensationWidth width)
+    CompensationWidth width, const EncodingInUse& inUse)
 {
     const std::unique_ptr<PrintSpool> spool = PrintSpool::toFile(target, label);
     try {
         TextOutput output(*spool, label.toStdString());
         ReportFile report(reportFileName);
         try {
-            writePagesTo(report, index, range, width, output);
+            writePagesTo(report, index, range, width, inUse, output);
             output.flush();
         } catch (const IoError& error) {
             // The spool keeps why a write failed; the report's own errors pass on.

@@ -1,7 +1,7 @@
 #include "sheet_plan.h"
 
-#include "report/cp874.h"
 #include "report/io_error.h"
+#include "report/line_text.h"
 #include "report/page_reader.h"
 #include "report/report_file.h"
 
@@ -23,18 +23,20 @@ constexpr int kCountedAtOnce = 2;
 // Returns the last row drawn on, or -1 when the page draws nothing. Stops once the rows up to
 // lastRowWanted are placed.
 int placePage(ReportFile& report, const PageIndex& index, PageRange range, int page,
-    CompensationWidth width, int columns, const std::function<void(int, const QString&)>& draw,
+    CompensationWidth width, const EncodingInUse& inUse, int columns,
+    const std::function<void(int, const QString&)>& draw,
     int lastRowWanted = std::numeric_limits<int>::max())
 {
     // The last byte read carries over from page to page within a job; only an empty page at the
     // very end of the report tells the difference.
     unsigned char lastByte = page == range.first ? 0 : kFormFeed;
-    report.seek(index.pageOffset(page));
+    report.seek(pageTextOffset(index, page, inUse));
     int row = 0;
     int lastDrawn = -1;
     for (;;) {
         const std::string line = ReadPageLine(report, lastByte);
-        const std::u16string text = decodeCp874(compensate(line, width));
+        const std::u16string text
+            = decodeLine(compensateLine(line, width, inUse.encoding), inUse.encoding);
         const QStringList pieces
             = linePieces(QString::fromRawData(
                              reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())),
@@ -55,12 +57,13 @@ int placePage(ReportFile& report, const PageIndex& index, PageRange range, int p
 } // namespace
 
 SheetPlan::SheetPlan(std::string reportFileName, const PageIndex& index, PageRange range,
-    CompensationWidth width, PageLayout layout)
+    CompensationWidth width, PageLayout layout, const EncodingInUse& inUse)
     : reportFileName_(std::move(reportFileName))
     , index_(index)
     , range_(range)
     , width_(width)
     , layout_(std::move(layout))
+    , inUse_(inUse)
 {
     firstSheet_.reserve(std::size_t(std::max(0, range_.last - range_.first + 1)) + 1);
     // The first few pages are counted at once, so the first sheets can be drawn as soon as the
@@ -96,7 +99,8 @@ bool SheetPlan::count(int first, int last)
         if (index_.identity)
             report.expectIdentity(*index_.identity);
         for (int page = first; page <= last && !stop_; ++page) {
-            const int lastRow = placePage(report, index_, range_, page, width_, columns, nullptr);
+            const int lastRow
+                = placePage(report, index_, range_, page, width_, inUse_, columns, nullptr);
             const int sheets = lastRow < 0 ? 1 : lastRow / perSheet + 1;
             const std::lock_guard lock(mutex_);
             firstSheet_.push_back(firstSheet_.back() + sheets);
@@ -161,7 +165,7 @@ bool SheetPlan::drawSheet(QPainter& painter, int sheet) const
     if (index_.identity)
         report.expectIdentity(*index_.identity);
     placePage(
-        report, index_, range_, page, width_, layout_.columnsPerLine(),
+        report, index_, range_, page, width_, inUse_, layout_.columnsPerLine(),
         [&](int row, const QString& piece) {
             if (row / perSheet == wanted)
                 layout_.drawLine(painter, row % perSheet, piece);

@@ -3,6 +3,7 @@
 #include "platform/page_layout.h"
 #include "printing/print_job.h"
 #include "report/compensation.h"
+#include "report/encoding.h"
 #include "report/page_index.h"
 
 #include <QString>
@@ -25,9 +26,9 @@ namespace pimlai {
 // reads the pages in order while the first sheets are already on screen.
 class SheetPlan {
 public:
-    // index must outlive the plan.
+    // index must outlive the plan. The report is read in inUse, the encoding it was opened in.
     SheetPlan(std::string reportFileName, const PageIndex& index, PageRange range,
-        CompensationWidth width, PageLayout layout);
+        CompensationWidth width, PageLayout layout, const EncodingInUse& inUse = {});
     ~SheetPlan();
     SheetPlan(const SheetPlan&) = delete;
     SheetPlan& operator=(const SheetPlan&) = delete;
@@ -62,6 +63,7 @@ private:
     const PageRange range_;
     const CompensationWidth width_;
     const PageLayout layout_;
+    const EncodingInUse inUse_;
 
     mutable std::mutex mutex_;
     // The first sheet of each counted page, and one past the last sheet at the end.

@@ -2,8 +2,10 @@
 
 #include "report/cp874.h"
 #include "report/io_error.h"
+#include "report/utf8.h"
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 #include <utility>
 
@@ -67,9 +69,39 @@ void TextOutput::append(std::string_view bytes)
     }
 }
 
+void TextOutput::appendAsIs(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        if (kBufferSize - used_ <= kLineEndRoom)
+            flush();
+        const std::size_t n = std::min(kBufferSize - used_ - kLineEndRoom, bytes.size());
+        std::memcpy(buffer_.get() + used_, bytes.data(), n);
+        used_ += n;
+        bytes.remove_prefix(n);
+    }
+}
+
+void TextOutput::appendRepaired(std::string_view bytes)
+{
+    // Nearly every line is valid; only a damaged one is copied to be repaired.
+    if (isValidUtf8(bytes))
+        appendAsIs(bytes);
+    else
+        appendAsIs(repairUtf8(bytes));
+}
+
+void TextOutput::writeUtf8Line(std::string_view bytes)
+{
+    appendRepaired(bytes);
+    buffer_[used_++] = '\n';
+}
+
 void TextOutput::write(std::string_view bytes)
 {
-    append(bytes);
+    if (encoding() == ReportEncoding::Utf8)
+        appendRepaired(bytes);
+    else
+        append(bytes);
     flushIfFull();
 }
 

@@ -10,9 +10,10 @@
 
 namespace pimlai {
 
-// The printer's text stream made readable: code page 874 decoded to UTF-8 with the screen's table
-// and "\n" line ends, written to a file descriptor (standard output for pipes) or to a device
-// (a file saved whole). Output is buffered; every write failure throws IoError naming the output.
+// The printer's text stream made readable: code page 874 decoded to UTF-8 with the screen's table,
+// UTF-8 passed on with each bad sequence as U+FFFD, and "\n" line ends, written to a file
+// descriptor (standard output for pipes) or to a device (a file saved whole). Output is buffered;
+// every write failure throws IoError naming the output.
 class TextOutput final : public TextDevice {
 public:
     TextOutput(int fd, std::string name);
@@ -25,7 +26,9 @@ public:
     void writeLine(std::string_view bytes) override
     {
         // Most lines are short and fit in what is left of the buffer; empty ones are common.
-        if (bytes.empty()) {
+        if (encoding() == ReportEncoding::Utf8) {
+            writeUtf8Line(bytes);
+        } else if (bytes.empty()) {
             buffer_[used_++] = '\n';
         } else if (bytes.size() <= (kBufferSize - used_ - 1) / 3) {
             char* out = buffer_.get() + used_;
@@ -59,6 +62,11 @@ private:
     static char* putThaiUtf8(char* out, unsigned char byte) noexcept;
     void append(std::string_view bytes);
     void writeLongLine(std::string_view bytes);
+    void writeUtf8Line(std::string_view bytes);
+    // Copies bytes that need no decoding.
+    void appendAsIs(std::string_view bytes);
+    // UTF-8 with each bad sequence replaced by U+FFFD.
+    void appendRepaired(std::string_view bytes);
     void flushIfFull();
 
     int fd_ = -1;

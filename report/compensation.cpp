@@ -120,6 +120,16 @@ std::string compensateUtf8(std::string_view line, CompensationWidth width)
     return result;
 }
 
+void compensateUtf8(std::string_view line, CompensationWidth width, std::string& out)
+{
+    if (width < 1 || line.empty()) {
+        out.assign(line);
+        return;
+    }
+    out.resize(line.size() + line.size() / 3);
+    out.resize(static_cast<std::size_t>(compensateUtf8Into(line, width, out.data()) - out.data()));
+}
+
 std::size_t compensatedColumn(std::string_view line, std::size_t column, CompensationWidth width)
 {
     if (column >= line.size())

@@ -31,6 +31,8 @@ bool IsThaiMarkCharacter(char32_t character) noexcept;
 // Spaces are only ever inserted before a space, never inside a character, and bad sequences are
 // neither marks nor spaces, so they come out as they went in.
 std::string compensateUtf8(std::string_view line, CompensationWidth width);
+// The same into out, whose room is used again from line to line.
+void compensateUtf8(std::string_view line, CompensationWidth width, std::string& out);
 
 // Where byte `column` of a line stands once the line is compensated: its own index plus the
 // spaces inserted before it. A column at or past the end of the line maps to the end of the

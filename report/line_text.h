@@ -21,6 +21,16 @@ inline std::string compensateLine(
     return encoding == ReportEncoding::Utf8 ? compensateUtf8(line, width) : compensate(line, width);
 }
 
+// The same into out, whose room is used again from line to line.
+inline void compensateLine(
+    std::string_view line, CompensationWidth width, ReportEncoding encoding, std::string& out)
+{
+    if (encoding == ReportEncoding::Utf8)
+        compensateUtf8(line, width, out);
+    else
+        compensate(line, width, out);
+}
+
 // The line's text as UTF-16, one character per column; a bad UTF-8 sequence shows as U+FFFD.
 inline std::u16string decodeLine(std::string_view line, ReportEncoding encoding)
 {

@@ -29,7 +29,7 @@ int writeText(const PrintOptions& options)
     TextOutput output(STDOUT_FILENO, "standard output");
     try {
         ReportFile file(pages->path);
-        writePagesTo(file, pages->index, pages->range, options.width, output);
+        writePagesTo(file, pages->index, pages->range, options.width, pages->inUse, output);
         output.flush();
     } catch (const ReportChanged&) {
         reportChanged(options.report);
@@ -117,6 +117,7 @@ std::optional<ChosenPages> chooseReportPages(const PrintOptions& options)
         // Only as far as the first page asked for: the pages are read on from there, and the
         // job ends at the last page asked for or at the report's end, whichever comes first.
         pages.index = scanPageBreaks(pages.path, kScanBlockSize, options.pages.first);
+        pages.inUse = reportEncoding(pages.path, options.encoding);
     } catch (const IoError& error) {
         reportUnreadable(options.report, error);
         return std::nullopt;

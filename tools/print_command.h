@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/print_job.h"
+#include "report/encoding.h"
 #include "report/page_index.h"
 #include "tools/print_options.h"
 
@@ -42,10 +43,11 @@ struct ChosenPages {
     std::string path; // the report's name for the file system
     PageIndex index;
     PageRange range;
+    EncodingInUse inUse;
 };
 
-// Scans the report and resolves the options' pages against it. Reports an unreadable report or
-// a range that selects no page itself and returns nothing then.
+// Scans the report, resolves the options' pages against it and settles its encoding. Reports an
+// unreadable report or a range that selects no page itself and returns nothing then.
 std::optional<ChosenPages> chooseReportPages(const PrintOptions& options);
 
 } // namespace pimlai

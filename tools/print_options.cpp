@@ -70,13 +70,18 @@ struct Options {
     QCommandLineOption text { { QStringLiteral("t"), QStringLiteral("text") },
         QCoreApplication::translate("PrintOptions",
             "Write the text stream to standard output (UTF-8) instead of printing.") };
+    QCommandLineOption encoding { { QStringLiteral("e"), QStringLiteral("encoding") },
+        QCoreApplication::translate("PrintOptions",
+            "The report's encoding: auto (default: UTF-8 when it reads as UTF-8, else "
+            "code page 874), cp874 or utf-8."),
+        QStringLiteral("NAME") };
 
     void addTo(QCommandLineParser& parser) const
     {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
         parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
         parser.addOptions({ help, version, pages, output, printer, font, size, landscape, fit,
-            margins, compensation, text });
+            margins, compensation, text, encoding });
         parser.addPositionalArgument(QStringLiteral("REPORT"),
             QCoreApplication::translate("PrintOptions", "The report file."));
     }
@@ -253,6 +258,16 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 "PrintOptions", "Bad compensation width \"%1\": give none, 1, 2 or 3.")
                                   .arg(text));
         options.width = *width;
+    }
+
+    if (parser.isSet(o.encoding)) {
+        const QString text = parser.value(o.encoding);
+        const std::optional<EncodingChoice> choice = parseEncodingChoice(text.toStdString());
+        if (!choice)
+            return usageError(QCoreApplication::translate(
+                "PrintOptions", "Bad encoding \"%1\": give auto, cp874 or utf-8.")
+                                  .arg(text));
+        options.encoding = *choice;
     }
     return result;
 }

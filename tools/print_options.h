@@ -3,6 +3,7 @@
 #include "platform/page_layout.h"
 #include "printing/print_settings.h"
 #include "report/compensation.h"
+#include "report/encoding.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,8 @@ struct PrintOptions {
     // On every side of the sheet; the printer's unprintable area is never printed on.
     double margins = kDefaultMarginMillimetres;
     CompensationWidth width = kCompensationDefault;
+    // Detected from the report unless named.
+    EncodingChoice encoding = kEncodingChoiceDefault;
 };
 
 struct CommandLine {

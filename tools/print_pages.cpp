@@ -129,10 +129,10 @@ int printCommand(const PrintOptions& options)
         ReportFile file(pages->path);
         std::optional<TextExtent> fitTo;
         if (options.fit)
-            fitTo = measurePages(file, pages->index, pages->range, options.width);
+            fitTo = measurePages(file, pages->index, pages->range, options.width, pages->inUse);
         device.open(font, fitTo);
-        const bool whole = writePages(
-            file, pages->index, pages->range, options.width, device, {}, stopRequested);
+        const bool whole = writePages(file, pages->index, pages->range, options.width, pages->inUse,
+            device, {}, stopRequested);
         if (!whole)
             throw PrintStopped();
         device.close();

@@ -199,6 +199,14 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
         <source>Bad compensation width &quot;%1&quot;: give none, 1, 2 or 3.</source>
         <translation>ค่าการชดเชย &quot;%1&quot; ไม่ถูกต้อง: ให้ระบุ none, 1, 2 หรือ 3</translation>
     </message>
+    <message>
+        <source>The report&apos;s encoding: auto (default: UTF-8 when it reads as UTF-8, else code page 874), cp874 or utf-8.</source>
+        <translation>รหัสอักขระของรายงาน: auto (ค่าเริ่มต้น: ใช้ UTF-8 ถ้าอ่านเป็น UTF-8 ได้ มิฉะนั้นใช้โค้ดเพจ 874), cp874 หรือ utf-8</translation>
+    </message>
+    <message>
+        <source>Bad encoding &quot;%1&quot;: give auto, cp874 or utf-8.</source>
+        <translation>รหัสอักขระ &quot;%1&quot; ไม่ถูกต้อง: ให้ระบุ auto, cp874 หรือ utf-8</translation>
+    </message>
 </context>
 <context>
     <name>PrintPages</name>

@@ -1,3 +1,4 @@
+#include "tests/printing/thai_words.h"
 #include "tests/support/pdf_tools.h"
 
 #include "platform/drawn_text.h"
@@ -8,7 +9,7 @@
 #include "printing/print_report.h"
 #include "printing/print_settings.h"
 #include "printing/sheet_plan.h"
-#include "report/cp874.h"
+#include "report/line_text.h"
 #include "report/page_index.h"
 #include "report/report_file.h"
 
@@ -53,56 +54,21 @@ QStringList comparable(const QStringList& lines)
     return result;
 }
 
-// Every Thai vowel and tone mark above and below its letter, alone and stacked, in words.
-const QStringList kThaiWords {
-    QStringLiteral("กัน สั้น นั่ง ปั๊ม ฝั่ง"),
-    QStringLiteral("กิน ฐิติ ศักดิ์ กิตติ์ จิ๋ว"),
-    QStringLiteral("ดี ที่ ปี่ ปี ฟีด"),
-    QStringLiteral("ถึง ฝึก ลึ้ง ปึ๋ง"),
-    QStringLiteral("มือ ชื่อ ปื้น ฝืน"),
-    QStringLiteral("คุณ บุญ ตุ๊กตา กุ้ง ฎุ"),
-    QStringLiteral("ดู ปู่ ผู้ รู้ กตัญญู ฐู"),
-    QStringLiteral("พฺรหฺม ปฺป"),
-    QStringLiteral("เก็บ เป็น เล็ก"),
-    QStringLiteral("ไม่ ป่า แม่ ฟ่อ"),
-    QStringLiteral("ได้ ฟ้า ไม้ น้ำ"),
-    QStringLiteral("โต๊ะ ก๊ก ป๊ะ"),
-    QStringLiteral("จ๋า ก๋วย ป๋อ"),
-    QStringLiteral("การ์ด ฟิล์ม ป์"),
-    QStringLiteral("สํา อํ ปํ"),
-    QStringLiteral("ย๎ ส๎"),
-    QStringLiteral("ทำ น้ำ ค่ำ ล้ำ ปำ"),
-    QStringLiteral("เงิน แก่ โก้ ใจ ไป เลิศล้ำ"),
-    QStringLiteral("การเงิน คลังสินค้า จัดซื้อ รักษ์ไทย"),
-};
-
-std::string toCp874(const QString& text)
-{
-    std::string bytes;
-    for (const QChar c : text) {
-        for (int b = 0x20; b <= 0xFF; ++b) {
-            if (cp874ToUnicode(static_cast<unsigned char>(b)) == c.unicode()) {
-                bytes += static_cast<char>(b);
-                break;
-            }
-        }
-    }
-    return bytes;
-}
-
 QString samplePath()
 {
     return QStringLiteral(PIMLAI_SAMPLE_REPORT);
 }
 
 // The report's text as the print job writes it, decoded.
-QStringList jobText(const QString& report, PageRange range)
+QStringList jobText(const QString& report, PageRange range, const EncodingInUse& inUse = {})
 {
     class Recorder final : public TextDevice {
     public:
         void write(std::string_view bytes) override
         {
-            current += QString::fromStdU16String(decodeCp874(bytes));
+            // Not QString::fromStdU16String, which would drop a byte order mark that was written.
+            const std::u16string text = decodeLine(bytes, encoding());
+            current += QStringView(text.data(), qsizetype(text.size()));
         }
         void writeLineEnd() override { lines << std::exchange(current, QString()); }
         QStringList lines;
@@ -110,7 +76,7 @@ QStringList jobText(const QString& report, PageRange range)
     } recorder;
     const std::string path = QFile::encodeName(report).toStdString();
     ReportFile file(path);
-    writePages(file, scanPageBreaks(path), range, kCompensationDefault, recorder);
+    writePages(file, scanPageBreaks(path), range, kCompensationDefault, inUse, recorder);
     return recorder.lines;
 }
 
@@ -260,39 +226,58 @@ private slots:
     }
 
     // What readers extract from our PDF files is the text the job wrote, line by line, for the
-    // sample report and for every Thai mark above and below.
+    // sample report and for every Thai mark above and below; a UTF-8 report gives the text of its
+    // code page 874 twin, without its byte order mark.
     void pdfTextIsTheReportText_data()
     {
         QTest::addColumn<QString>("report");
-        QTest::newRow("sample report") << samplePath();
-        QTest::newRow("Thai words") << QString();
+        QTest::addColumn<QString>("twin");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("sample report") << samplePath() << samplePath() << false;
+        QTest::newRow("sample report, UTF-8")
+            << QStringLiteral(PIMLAI_SAMPLE_REPORT_UTF8) << samplePath() << true;
+        QTest::newRow("Thai words") << QString() << QString() << false;
+        QTest::newRow("Thai words, UTF-8 with a byte order mark") << QString() << QString() << true;
     }
 
     void pdfTextIsTheReportText()
     {
         QFETCH(QString, report);
+        QFETCH(QString, twin);
+        QFETCH(bool, utf8);
         QTemporaryDir dir;
         if (report.isEmpty()) {
             report = dir.filePath(QStringLiteral("words.out"));
+            twin = dir.filePath(QStringLiteral("twin.out"));
             QFile file(report);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            for (const QString& line : kThaiWords)
-                file.write(QByteArray::fromStdString(toCp874(line) + "\r\n"));
+            if (utf8)
+                file.write("\xEF\xBB\xBF" + thaiWordsReport(ReportEncoding::Utf8));
+            else
+                file.write(thaiWordsReport(ReportEncoding::Cp874));
+            QFile twinFile(twin);
+            QVERIFY(twinFile.open(QIODevice::WriteOnly));
+            twinFile.write(thaiWordsReport(ReportEncoding::Cp874));
         }
         const std::string path = QFile::encodeName(report).toStdString();
+        const EncodingInUse inUse = reportEncoding(path, EncodingChoice::Automatic);
+        QCOMPARE(inUse.encoding, utf8 ? ReportEncoding::Utf8 : ReportEncoding::Cp874);
         const PageIndex index = scanPageBreaks(path);
         const PageRange range { 1, index.PageCount() };
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        QVERIFY(
-            printReport(nullptr, printer, printFont(), path, index, range, kCompensationDefault));
+        QVERIFY(printReport(nullptr, printer, printFont(), path, index, range, kCompensationDefault,
+            false, nullptr, inUse));
 
         const QStringList extracted = runTool(
             QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") })
                                           .split(QLatin1Char('\n'));
-        QCOMPARE(comparable(extracted), comparable(jobText(report, range)));
+        const QStringList written = jobText(twin, range);
+        QVERIFY(!written.isEmpty());
+        QCOMPARE(jobText(report, range, inUse), written);
+        QCOMPARE(comparable(extracted), comparable(written));
 
         const QString info = runTool(QStringLiteral("pdfinfo"), { pdf });
         // The title is the report's file name.
@@ -330,17 +315,20 @@ private slots:
     }
 
     // The preview's plan of sheets is what the printer text device feeds: long pages over
-    // several sheets, wide lines continued, each page on a sheet of its own.
+    // several sheets, wide lines continued, each page on a sheet of its own. A UTF-8 report
+    // (Thai letters of three bytes, a byte order mark) takes the sheets of its code page 874 twin.
     void planMatchesPrintedSheets_data()
     {
         QTest::addColumn<int>("pages");
         QTest::addColumn<int>("linesPerPage");
         QTest::addColumn<int>("lineWidth");
+        QTest::addColumn<bool>("utf8");
 
-        QTest::newRow("short pages") << 3 << 5 << 20;
-        QTest::newRow("pages over several sheets") << 3 << 250 << 20;
-        QTest::newRow("wide lines") << 2 << 60 << 300;
-        QTest::newRow("one empty page") << 1 << 0 << 0;
+        QTest::newRow("short pages") << 3 << 5 << 20 << false;
+        QTest::newRow("pages over several sheets") << 3 << 250 << 20 << false;
+        QTest::newRow("wide lines") << 2 << 60 << 300 << false;
+        QTest::newRow("one empty page") << 1 << 0 << 0 << false;
+        QTest::newRow("wide Thai lines in UTF-8") << 2 << 60 << 300 << true;
     }
 
     void planMatchesPrintedSheets()
@@ -348,19 +336,30 @@ private slots:
         QFETCH(int, pages);
         QFETCH(int, linesPerPage);
         QFETCH(int, lineWidth);
+        QFETCH(bool, utf8);
         QTemporaryDir dir;
-        const QString report = dir.filePath(QStringLiteral("r.out"));
-        {
-            QFile file(report);
+        const auto writeReport = [&](const QString& name, ReportEncoding encoding) {
+            QFile file(name);
             QVERIFY(file.open(QIODevice::WriteOnly));
+            if (encoding == ReportEncoding::Utf8)
+                file.write("\xEF\xBB\xBF");
             for (int page = 0; page < pages; ++page) {
-                for (int line = 0; line < linesPerPage; ++line)
-                    file.write(QByteArray(lineWidth, 'A' + char(line % 26)) + "\r\n");
+                for (int line = 0; line < linesPerPage; ++line) {
+                    const QString text = utf8
+                        ? QString(lineWidth, QChar(0x0E01 + line % 40)) + QStringLiteral("\u0E34")
+                        : QString(lineWidth, QChar('A' + line % 26));
+                    file.write(
+                        QByteArray::fromStdString(encodeText(text.toStdU16String(), encoding))
+                        + "\r\n");
+                }
                 if (page + 1 < pages)
                     file.write("\f");
             }
-        }
+        };
+        const QString report = dir.filePath(QStringLiteral("r.out"));
+        writeReport(report, utf8 ? ReportEncoding::Utf8 : ReportEncoding::Cp874);
         const std::string path = QFile::encodeName(report).toStdString();
+        const EncodingInUse inUse = reportEncoding(path, EncodingChoice::Automatic);
         const PageIndex index = scanPageBreaks(path);
         const PageRange range { 1, index.PageCount() };
 
@@ -371,12 +370,12 @@ private slots:
         PrinterTextDevice device(printer);
         device.open(printFont());
         ReportFile file(path);
-        writePages(file, index, range, kCompensationDefault, device);
+        writePages(file, index, range, kCompensationDefault, inUse, device);
         const int printed = device.sheetCount();
         device.close();
 
-        SheetPlan plan(path, index, range, kCompensationDefault,
-            PageLayout(printFont(), printer.pageLayout()));
+        const PageLayout layout(printFont(), printer.pageLayout());
+        SheetPlan plan(path, index, range, kCompensationDefault, layout, inUse);
         plan.waitUntilComplete();
         QVERIFY(plan.isComplete());
         QCOMPARE(plan.countedSheets(), printed);
@@ -384,6 +383,16 @@ private slots:
         QCOMPARE(plan.pageOfSheet(0), 1);
         QCOMPARE(plan.pageOfSheet(printed - 1), range.last);
         QCOMPARE(plan.pageOfSheet(printed), 0);
+
+        if (utf8) {
+            const QString twin = dir.filePath(QStringLiteral("twin.out"));
+            writeReport(twin, ReportEncoding::Cp874);
+            const std::string twinPath = QFile::encodeName(twin).toStdString();
+            const PageIndex twinIndex = scanPageBreaks(twinPath);
+            SheetPlan twinPlan(twinPath, twinIndex, range, kCompensationDefault, layout);
+            twinPlan.waitUntilComplete();
+            QCOMPARE(printed, twinPlan.countedSheets());
+        }
     }
 };
 

@@ -1,3 +1,4 @@
+#include "tests/printing/thai_words.h"
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/pdf_tools.h"
 
@@ -7,6 +8,7 @@
 #include "printing/print_range.h"
 #include "printing/print_report.h"
 #include "printing/print_settings.h"
+#include "printing/report_export.h"
 #include "report/io_error.h"
 
 #include <QDir>
@@ -122,7 +124,7 @@ private slots:
         const PageRange range = resolvePrintRange(answer, index.PageCount(), currentPage);
         ReportFile file(name);
         RecordingDevice device;
-        QVERIFY(writePages(file, index, range, width, device));
+        QVERIFY(writePages(file, index, range, width, {}, device));
         QCOMPARE(QByteArray::fromStdString(device.stream), expected);
     }
 
@@ -149,13 +151,14 @@ private slots:
         const PageIndex whole = scanPageBreaks(name);
         RecordingDevice cut;
         ReportFile file(name);
-        QVERIFY(writePages(file, whole, { first, whole.PageCount() }, kCompensationDefault, cut));
+        QVERIFY(
+            writePages(file, whole, { first, whole.PageCount() }, kCompensationDefault, {}, cut));
 
         const PageIndex partial = scanPageBreaks(name, kScanBlockSize, first);
         QVERIFY(!partial.complete);
         RecordingDevice uncut;
         ReportFile again(name);
-        QVERIFY(writePages(again, partial, { first, kAllPages }, kCompensationDefault, uncut));
+        QVERIFY(writePages(again, partial, { first, kAllPages }, kCompensationDefault, {}, uncut));
         QCOMPARE(QByteArray::fromStdString(uncut.stream), QByteArray::fromStdString(cut.stream));
     }
 
@@ -189,8 +192,112 @@ private slots:
         ReportFile file(name.toStdString());
         RecordingDevice device;
         QVERIFY_THROWS_EXCEPTION(
-            ReportChanged, writePages(file, index, { 1, 3 }, kCompensationDefault, device));
+            ReportChanged, writePages(file, index, { 1, 3 }, kCompensationDefault, {}, device));
         QCOMPARE(device.stream, std::string());
+    }
+
+    // A UTF-8 report and its code page 874 twin save as the same text, measure alike for Fit Page
+    // to Sheet, and a byte order mark is neither saved nor measured.
+    void utf8ReportsAsTheirTwins_data()
+    {
+        QTest::addColumn<QByteArray>("cp874");
+        QTest::addColumn<QByteArray>("utf8");
+        const auto sample = [](const char* name) {
+            QFile file(QString::fromUtf8(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTest::newRow("sample report")
+            << sample(PIMLAI_SAMPLE_REPORT) << sample(PIMLAI_SAMPLE_REPORT_UTF8);
+        QTest::newRow("Thai words")
+            << thaiWordsReport(ReportEncoding::Cp874) << thaiWordsReport(ReportEncoding::Utf8);
+        QTest::newRow("Thai words, byte order mark, two pages")
+            << thaiWordsReport(ReportEncoding::Cp874) + '\f'
+                + thaiWordsReport(ReportEncoding::Cp874)
+            << "\xEF\xBB\xBF" + thaiWordsReport(ReportEncoding::Utf8) + '\f'
+                + thaiWordsReport(ReportEncoding::Utf8);
+    }
+
+    void utf8ReportsAsTheirTwins()
+    {
+        QFETCH(QByteArray, cp874);
+        QFETCH(QByteArray, utf8);
+        QVERIFY(!cp874.isEmpty());
+        QTemporaryDir dir;
+        const auto saved = [&](const QByteArray& bytes, const QString& name, TextExtent& extent) {
+            const QString report = dir.filePath(name + QStringLiteral(".out"));
+            QFile file(report);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                qFatal("cannot write the test report");
+            file.close();
+            const std::string path = report.toStdString();
+            const PageIndex index = scanPageBreaks(path);
+            const EncodingInUse inUse = reportEncoding(path, EncodingChoice::Automatic);
+            const QString target = dir.filePath(name + QStringLiteral(".txt"));
+            exportReportText(target.toStdString(), target, path, index, { 1, index.PageCount() },
+                kCompensationDefault, inUse);
+            ReportFile again(path);
+            extent
+                = measurePages(again, index, { 1, index.PageCount() }, kCompensationDefault, inUse);
+            QFile text(target);
+            return text.open(QIODevice::ReadOnly) ? text.readAll() : QByteArray();
+        };
+        TextExtent cp874Extent;
+        TextExtent utf8Extent;
+        const QByteArray fromCp874 = saved(cp874, QStringLiteral("cp874"), cp874Extent);
+        const QByteArray fromUtf8 = saved(utf8, QStringLiteral("utf8"), utf8Extent);
+        QVERIFY(fromCp874.contains("\xE0\xB8"));
+        QCOMPARE(fromUtf8, fromCp874);
+        QCOMPARE(utf8Extent.columns, cp874Extent.columns);
+        QCOMPARE(utf8Extent.lines, cp874Extent.lines);
+    }
+
+    // A bad UTF-8 sequence (#) comes out as one U+FFFD and takes the one column any character
+    // takes: the text after it stands where it stands after a Z, marks before it counted as ever.
+    // A character cut by the end of its line or page is such a sequence too.
+    void badUtf8TakesOneColumn_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("bad");
+        const QByteArray marked = "\xE0\xB8\x81\xE0\xB8\xB4\xE0\xB9\x88"; // U+0E01 U+0E34 U+0E48
+        QTest::newRow("stray continuation byte") << marked + "#  X  Y" << QByteArray("\x80\xBF");
+        QTest::newRow("cut Thai letter before a gap")
+            << marked + "#  X  Y" << QByteArray("\xE0\xB8");
+        QTest::newRow("cut mark is no mark") << "A#" + marked + "  X" << QByteArray("\xE0\xB9");
+        QTest::newRow("overlong form") << marked + "  #" + marked + "  X" << QByteArray("\xC0\xAF");
+        QTest::newRow("surrogate") << "#" + marked + "  X" << QByteArray("\xED\xA0\x80");
+        QTest::newRow("byte that leads nothing") << marked + "#  X" << QByteArray("\xFF");
+        QTest::newRow("cut by the line end")
+            << marked + "#\r\n" + marked + "  X" << QByteArray("\xE0\xB8");
+        QTest::newRow("cut by the page end")
+            << marked + "  A#\f" + marked + "  X" << QByteArray("\xF0\x9F\x98");
+        QTest::newRow("tail of a character cut on the page before")
+            << marked + "\f#" + marked + "  X" << QByteArray("\x98\x80");
+    }
+
+    void badUtf8TakesOneColumn()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, bad);
+        QTemporaryDir dir;
+        const auto saved = [&](QByteArray bytes, const QString& name) {
+            const QString report = dir.filePath(name + QStringLiteral(".out"));
+            QFile file(report);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                qFatal("cannot write the test report");
+            file.close();
+            const std::string path = report.toStdString();
+            const PageIndex index = scanPageBreaks(path);
+            const QString target = dir.filePath(name + QStringLiteral(".txt"));
+            exportReportText(target.toStdString(), target, path, index, { 1, index.PageCount() },
+                kCompensationDefault, { ReportEncoding::Utf8, 0 });
+            QFile text(target);
+            return text.open(QIODevice::ReadOnly) ? text.readAll() : QByteArray();
+        };
+        const QByteArray damaged = saved(QByteArray(line).replace('#', bad), QStringLiteral("bad"));
+        QByteArray expected = saved(QByteArray(line).replace('#', 'Z'), QStringLiteral("good"));
+        QVERIFY(expected.contains('Z'));
+        expected.replace('Z', "\xEF\xBF\xBD");
+        QCOMPARE(damaged, expected);
     }
 
     // A stop request is heard between two lines of a page, not only between pages.
@@ -202,7 +309,7 @@ private slots:
         ReportFile file(name);
         RecordingDevice device;
         int asked = 0;
-        QVERIFY(!writePages(file, index, { 1, 1 }, kCompensationDefault, device, {},
+        QVERIFY(!writePages(file, index, { 1, 1 }, kCompensationDefault, {}, device, {},
             [&asked] { return ++asked > 2; }));
         QCOMPARE(device.stream, std::string("1\r\n2\r\n"));
     }

@@ -1,3 +1,5 @@
+#include "tests/printing/thai_words.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -22,6 +24,8 @@ private slots:
     void initTestCase();
     void text_data();
     void text();
+    void twinsInBothEncodings_data();
+    void twinsInBothEncodings();
     void failures_data();
     void failures();
     void helpAndVersion();
@@ -87,6 +91,18 @@ void PimlaiPrintTest::initTestCase()
     // Ends in a form feed, so its last page is empty.
     writeFixture("trailing_ff.out", "one\n\f");
     writeFixture("empty.out", "");
+    // UTF-8 with a byte order mark; a bad sequence, and a Thai letter cut by the line end.
+    writeFixture("marked.out",
+        "\xEF\xBB\xBF"
+        "A\xE0\xB8\xB4 \xFF  B\n\xE0\xB8");
+    writeFixture("words.out", thaiWordsReport(pimlai::ReportEncoding::Cp874));
+    writeFixture("words-utf8.out", thaiWordsReport(pimlai::ReportEncoding::Utf8));
+    writeFixture("words-bom.out",
+        "\xEF\xBB\xBF" + thaiWordsReport(pimlai::ReportEncoding::Utf8) + "\f"
+            + thaiWordsReport(pimlai::ReportEncoding::Utf8));
+    writeFixture("words-twice.out",
+        thaiWordsReport(pimlai::ReportEncoding::Cp874) + "\f"
+            + thaiWordsReport(pimlai::ReportEncoding::Cp874));
     QVERIFY(QDir(dir_.path()).mkdir("folder.out"));
     QCOMPARE(::mkfifo(QFile::encodeName(path("fifo.out")).constData(), 0600), 0);
 }
@@ -156,6 +172,87 @@ void PimlaiPrintTest::text_data()
     QTest::newRow("empty last page, with the one before")
         << QStringList { "-t", "trailing_ff.out" } << QByteArray("one\n\n\f\n\n");
     QTest::newRow("empty report") << QStringList { "-t", "empty.out" } << QByteArray("\n");
+
+    // The mark is not written; the bad byte and the cut letter are one U+FFFD each, in the
+    // column of one character.
+    const QByteArray marked = "A\xE0\xB8\xB4 " + noCharacter + "   B\n" + noCharacter + "\n";
+    QTest::newRow("UTF-8 detected by its byte order mark")
+        << QStringList { "-t", "marked.out" } << marked;
+    QTest::newRow("UTF-8 named") << QStringList { "-t", "-e", "utf-8", "marked.out" } << marked;
+    QTest::newRow("UTF-8 named, another spelling")
+        << QStringList { "-t", "--encoding=UTF8", "marked.out" } << marked;
+    // In code page 874 the same three bytes are text.
+    QTest::newRow("code page 874 named for a report with a byte order mark")
+        << QStringList { "-t", "-p", "1", "-e", "cp874", "-c", "none", "marked.out" }
+        << QByteArray("\xE0\xB9\x8F\xE0\xB8\x9B\xE0\xB8\x9F"
+                      "A\xE0\xB9\x80\xE0\xB8\x98\xE0\xB8\x94 "
+               + noCharacter + "  B\n\xE0\xB9\x80\xE0\xB8\x98\n");
+    QTest::newRow("code page 874 detected") << QStringList { "-t", "-p", "2", "-e", "auto",
+        "thai.out" } << ki + " " + khoMaiEk + "    Z\n" + ki + "    Z" + noCharacter + "\n\n";
+}
+
+// A UTF-8 report and its code page 874 twin give the same text stream, byte for byte, and the
+// same text in their PDF files, whether the encoding is detected or named.
+void PimlaiPrintTest::twinsInBothEncodings_data()
+{
+    QTest::addColumn<QString>("cp874");
+    QTest::addColumn<QString>("utf8");
+    QTest::addColumn<QStringList>("options");
+
+    const QString sample = QStringLiteral(PIMLAI_SAMPLE_REPORT);
+    const QString sampleUtf8 = QStringLiteral(PIMLAI_SAMPLE_REPORT_UTF8);
+    QTest::newRow("sample report") << sample << sampleUtf8 << QStringList();
+    QTest::newRow("sample report, no compensation")
+        << sample << sampleUtf8 << QStringList { "-c", "none" };
+    QTest::newRow("sample report, width 3, page 2")
+        << sample << sampleUtf8 << QStringList { "-c", "3", "-p", "2" };
+    QTest::newRow("Thai words") << "words.out"
+                                << "words-utf8.out" << QStringList();
+    QTest::newRow("Thai words, width 1") << "words.out"
+                                         << "words-utf8.out" << QStringList { "-c", "1" };
+    QTest::newRow("Thai words, byte order mark, two pages") << "words-twice.out"
+                                                            << "words-bom.out" << QStringList();
+}
+
+void PimlaiPrintTest::twinsInBothEncodings()
+{
+    QFETCH(QString, cp874);
+    QFETCH(QString, utf8);
+    QFETCH(QStringList, options);
+    if (QFileInfo(cp874).isRelative()) {
+        cp874 = path(cp874);
+        utf8 = path(utf8);
+    }
+    const Result expected = run(QStringList { "-t" } + options + QStringList { cp874 });
+    QCOMPARE(expected.exitCode, 0);
+    QVERIFY(expected.out.contains("\xE0\xB8"));
+    const QList<QStringList> asked {
+        { "-t", utf8 },
+        { "-t", "-e", "utf-8", utf8 },
+        { "-t", "-e", "auto", utf8 },
+        { "-t", "-e", "cp874", cp874 },
+    };
+    for (const QStringList& arguments : asked) {
+        const Result result = run(options + arguments);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, expected.out);
+    }
+
+    QTemporaryDir out;
+    QStringList texts;
+    for (const QString& report : { cp874, utf8 }) {
+        const QString pdf = out.filePath(QStringLiteral("%1.pdf").arg(texts.size()));
+        const Result result = run(QStringList { "-o", pdf } + options + QStringList { report });
+        QCOMPARE(result.exitCode, 0);
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, "-" });
+        QVERIFY(pdftotext.waitForFinished());
+        QCOMPARE(pdftotext.exitCode(), 0);
+        texts << QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+    QVERIFY(texts.first().contains(QChar(0x0E01)));
+    QCOMPARE(texts.last(), texts.first());
 }
 
 void PimlaiPrintTest::text()
@@ -186,6 +283,8 @@ void PimlaiPrintTest::failures_data()
                                 << "Bad page range \"abc\": give all, N or F-L with 1 <= F <= L.";
     QTest::newRow("bad width") << QStringList { "-t", "-c", "5", "%DIR%/pages.out" } << 2
                                << "Bad compensation width \"5\": give none, 1, 2 or 3.";
+    QTest::newRow("bad encoding") << QStringList { "-t", "-e", "tis-620", "%DIR%/pages.out" } << 2
+                                  << "Bad encoding \"tis-620\": give auto, cp874 or utf-8.";
     // Usage is checked before the report is touched.
     QTest::newRow("usage before a missing report") << QStringList { "-t", "-c", "5",
         "%DIR%/missing.out" } << 2 << "Bad compensation width \"5\": give none, 1, 2 or 3.";
@@ -231,6 +330,7 @@ void PimlaiPrintTest::helpAndVersion()
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.startsWith("Usage: pimlai-print [options] REPORT\n"));
     QVERIFY(help.out.contains("--compensation <WIDTH>"));
+    QVERIFY(help.out.contains("-e, --encoding <NAME>"));
     QCOMPARE(help.err, QByteArray());
 
     const Result version = run({ "--version" });

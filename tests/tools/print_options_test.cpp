@@ -6,6 +6,7 @@
 using namespace pimlai;
 
 Q_DECLARE_METATYPE(pimlai::Destination)
+Q_DECLARE_METATYPE(pimlai::EncodingChoice)
 
 class PrintOptionsTest : public QObject {
     Q_OBJECT
@@ -23,6 +24,8 @@ private slots:
     void usageErrors();
     void fitAndMargins_data();
     void fitAndMargins();
+    void encoding_data();
+    void encoding();
 };
 
 void PrintOptionsTest::pageSelection_data()
@@ -197,6 +200,10 @@ void PrintOptionsTest::usageErrors_data()
                                << "Bad page range \"5-2\": give all, N or F-L with 1 <= F <= L.";
     QTest::newRow("bad width") << QStringList { "-c", "4", "r.out" }
                                << "Bad compensation width \"4\": give none, 1, 2 or 3.";
+    QTest::newRow("unknown encoding") << QStringList { "-e", "tis620", "r.out" }
+                                      << "Bad encoding \"tis620\": give auto, cp874 or utf-8.";
+    QTest::newRow("empty encoding") << QStringList { "--encoding=", "r.out" }
+                                    << "Bad encoding \"\": give auto, cp874 or utf-8.";
     QTest::newRow("first page too large")
         << QStringList { "-p", "99999999999999999999", "r.out" }
         << "Bad page range \"99999999999999999999\": the page number 99999999999999999999 is too "
@@ -254,6 +261,34 @@ void PrintOptionsTest::fitAndMargins()
     QCOMPARE(line.action, CommandLine::Action::Run);
     QTEST(line.options.fit, "fit");
     QTEST(line.options.margins, "margins");
+}
+
+// Detected unless named; the names in any letter case, each short or long.
+void PrintOptionsTest::encoding_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<EncodingChoice>("choice");
+
+    QTest::newRow("default") << QStringList { "r.out" } << EncodingChoice::Automatic;
+    QTest::newRow("auto") << QStringList { "-e", "auto", "r.out" } << EncodingChoice::Automatic;
+    QTest::newRow("cp874") << QStringList { "-e", "cp874", "r.out" } << EncodingChoice::Cp874;
+    QTest::newRow("CP874, long") << QStringList { "--encoding=CP874", "r.out" }
+                                 << EncodingChoice::Cp874;
+    QTest::newRow("utf-8") << QStringList { "-e", "utf-8", "r.out" } << EncodingChoice::Utf8;
+    QTest::newRow("utf8 after the report")
+        << QStringList { "r.out", "--encoding", "utf8" } << EncodingChoice::Utf8;
+    QTest::newRow("the last one given")
+        << QStringList { "-e", "cp874", "-e", "UTF-8", "r.out" } << EncodingChoice::Utf8;
+}
+
+void PrintOptionsTest::encoding()
+{
+    QFETCH(QStringList, arguments);
+    arguments.prepend(QStringLiteral("pimlai-print"));
+    const CommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.error, QString());
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    QTEST(line.options.encoding, "choice");
 }
 
 QTEST_GUILESS_MAIN(PrintOptionsTest)
