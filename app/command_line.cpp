@@ -4,6 +4,7 @@
 #include "platform/native_name.h"
 #include "viewer/main_window.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -28,7 +29,7 @@ CommandLineRequest commandLineRequest(const QStringList& arguments)
 
 QString usageText()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate("CommandLine",
         "Usage: pimlai [REPORT]\n"
         "       pimlai --help | --version\n"
         "\n"
@@ -58,8 +59,9 @@ void openCommandLineReport(TfmMain& window, const QStringList& arguments)
     if (::stat(nativeName(fileName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
         window.loadReport(fileName);
     else
-        dialogs().information(
-            &window, QStringLiteral("File name specified in command line parameter not found!"));
+        dialogs().information(&window,
+            QCoreApplication::translate(
+                "CommandLine", "File name specified in command line parameter not found!"));
 }
 
 } // namespace pimlai

@@ -4,12 +4,14 @@
 #include "platform/application.h"
 #include "platform/native_name.h"
 #include "platform/thai_fonts.h"
+#include "platform/translations.h"
 #include "printing/print_settings.h"
 #include "startup/form_create.h"
 #include "startup/start_check.h"
 #include "viewer/about_window.h"
 #include "viewer/main_window.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -23,9 +25,14 @@ int main(int argc, char** argv)
         arguments << pimlai::nameFromNative(argv[i]);
     // Answered before anything of Qt's starts, so they work where no display is.
     switch (pimlai::commandLineRequest(arguments)) {
-    case pimlai::CommandLineRequest::Help:
+    case pimlai::CommandLineRequest::Help: {
+        // Qt Core alone, for the translations: still no display needed.
+        int coreArgc = 1;
+        QCoreApplication core(coreArgc, argv);
+        pimlai::installTranslations();
         std::fputs(pimlai::usageText().toLocal8Bit().constData(), stdout);
         return 0;
+    }
     case pimlai::CommandLineRequest::Version:
         std::fputs(pimlai::versionText().toLocal8Bit().constData(), stdout);
         return 0;
@@ -34,6 +41,7 @@ int main(int argc, char** argv)
     }
     int qtArgc = 1;
     pimlai::PimlaiApplication app(qtArgc, argv);
+    pimlai::installTranslations();
     // Lets Wayland desktops match the window to the installed pimlai.desktop and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("pimlai"));
     pimlai::installThaiFontSubstitutes();

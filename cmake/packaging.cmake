@@ -3,6 +3,11 @@
 set(PIMLAI_MAINTAINER "PIMLAI maintainers <maintainers@pimlai.example.org>" CACHE STRING
   "Name and e-mail address of the Debian package's maintainer")
 
+# The machine-readable copyright file Debian keeps in /usr/share/doc/PACKAGE. It names no
+# license because none has been chosen yet: desktop/copyright.in is where one is to be given.
+configure_file(${PROJECT_SOURCE_DIR}/desktop/copyright.in ${PROJECT_BINARY_DIR}/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pimlai)
 set(CPACK_PACKAGE_VENDOR "PIMLAI")

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace pimlai {
@@ -29,7 +30,7 @@ void reportUnhandledException(std::exception_ptr error)
     } catch (const std::exception& e) {
         text = QString::fromUtf8(e.what());
     } catch (...) {
-        text = QStringLiteral("An unknown error occurred.");
+        text = QCoreApplication::translate("PimlaiApplication", "An unknown error occurred.");
     }
     try {
         dialogs().errorReport(QApplication::activeWindow(), text);

@@ -6,6 +6,7 @@
 #include "save_report_dialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -30,7 +31,7 @@ QString bothCases(const QString& pattern)
 class QtProgress final : public Progress {
 public:
     QtProgress(QWidget* parent, const QString& title, int steps)
-        : dialog_(QString(), QStringLiteral("Cancel"), 0, steps, parent)
+        : dialog_(QString(), QCoreApplication::translate("Dialogs", "Cancel"), 0, steps, parent)
     {
         dialog_.setWindowTitle(title);
         dialog_.setWindowModality(Qt::WindowModal);
@@ -74,7 +75,8 @@ public:
 
     void information(QWidget* parent, const QString& text) override
     {
-        QMessageBox::information(parent, QStringLiteral("Information"), text, QMessageBox::Ok);
+        QMessageBox::information(
+            parent, QCoreApplication::translate("Dialogs", "Information"), text, QMessageBox::Ok);
     }
 
     void errorReport(QWidget* parent, const QString& text) override
@@ -127,9 +129,10 @@ public:
 
     bool informationWithOptOut(QWidget* parent, const QString& text) override
     {
-        QMessageBox box(
-            QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok, parent);
-        auto* optOut = new QCheckBox(QStringLiteral("Do not show this again"), &box);
+        QMessageBox box(QMessageBox::Information,
+            QCoreApplication::translate("Dialogs", "Information"), text, QMessageBox::Ok, parent);
+        auto* optOut
+            = new QCheckBox(QCoreApplication::translate("Dialogs", "Do not show this again"), &box);
         optOut->setObjectName(QStringLiteral("DoNotShowAgain"));
         box.setCheckBox(optOut);
         box.exec();
@@ -147,8 +150,8 @@ public:
 
     bool question(QWidget* parent, const QString& text) override
     {
-        return QMessageBox::question(parent, QStringLiteral("Question"), text,
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        return QMessageBox::question(parent, QCoreApplication::translate("Dialogs", "Question"),
+                   text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     }
 };

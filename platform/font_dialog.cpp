@@ -42,24 +42,24 @@ FontDialog::FontDialog(const QFont& initial, QWidget* parent)
     , initial_(initial)
     , families_(new QListWidget(this))
     , size_(new QSpinBox(this))
-    , bold_(new QCheckBox(QStringLiteral("&Bold"), this))
-    , italic_(new QCheckBox(QStringLiteral("&Italic"), this))
+    , bold_(new QCheckBox(tr("&Bold"), this))
+    , italic_(new QCheckBox(tr("&Italic"), this))
     , sample_(new QLineEdit(kThaiSampleText, this))
 {
-    setWindowTitle(QStringLiteral("Font"));
+    setWindowTitle(tr("Font"));
     families_->setObjectName(QStringLiteral("Families"));
-    families_->setAccessibleName(QStringLiteral("Font"));
-    size_->setObjectName(QStringLiteral("Size"));
-    size_->setAccessibleName(QStringLiteral("Size"));
+    families_->setAccessibleName(tr("Font"));
+    size_->setObjectName(tr("Size"));
+    size_->setAccessibleName(tr("Size"));
     bold_->setObjectName(QStringLiteral("Bold"));
     italic_->setObjectName(QStringLiteral("Italic"));
-    sample_->setObjectName(QStringLiteral("Sample"));
-    sample_->setAccessibleName(QStringLiteral("Sample"));
+    sample_->setObjectName(tr("Sample"));
+    sample_->setAccessibleName(tr("Sample"));
 
     const FontFamilies families = fontFamiliesThaiFirst();
-    addHeading(families_, QStringLiteral("Fixed-pitch fonts with Thai letters"));
+    addHeading(families_, tr("Fixed-pitch fonts with Thai letters"));
     families_->addItems(families.thaiFixedPitch);
-    addHeading(families_, QStringLiteral("Other fonts"));
+    addHeading(families_, tr("Other fonts"));
     families_->addItems(families.others);
     QList<QListWidgetItem*> current = families_->findItems(initial.family(), Qt::MatchFixedString);
     // A family that is not installed is listed on top, so that one is chosen when the dialog
@@ -75,22 +75,22 @@ FontDialog::FontDialog(const QFont& initial, QWidget* parent)
     families_->scrollToItem(current.first(), QAbstractItemView::EnsureVisible);
 
     size_->setRange(1, 999);
-    size_->setSuffix(QStringLiteral(" pt"));
+    size_->setSuffix(tr(" pt"));
     size_->setValue(wholePoints(initial));
     bold_->setChecked(initial.bold());
     italic_->setChecked(initial.italic());
 
     auto* form = new QFormLayout;
-    auto* fontLabel = new QLabel(QStringLiteral("&Font:"), this);
+    auto* fontLabel = new QLabel(tr("&Font:"), this);
     fontLabel->setBuddy(families_);
     form->addRow(fontLabel, families_);
-    form->addRow(QStringLiteral("&Size:"), size_);
+    form->addRow(tr("&Size:"), size_);
     auto* style = new QHBoxLayout;
     style->addWidget(bold_);
     style->addWidget(italic_);
     style->addStretch();
-    form->addRow(QStringLiteral("Style:"), style);
-    form->addRow(QStringLiteral("Sa&mple:"), sample_);
+    form->addRow(tr("Style:"), style);
+    form->addRow(tr("Sa&mple:"), sample_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

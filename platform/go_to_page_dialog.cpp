@@ -15,16 +15,16 @@ GoToPageDialog::GoToPageDialog(int current, int pageCount, QWidget* parent)
     , page_(new QSpinBox(this))
 {
     setObjectName(QStringLiteral("GoToPageDialog"));
-    setWindowTitle(QStringLiteral("Go to Page"));
+    setWindowTitle(tr("Go to Page"));
     const int last = std::max(1, pageCount);
     page_->setObjectName(QStringLiteral("PageNumber"));
     page_->setRange(1, last);
     page_->setValue(std::clamp(current, 1, last));
-    page_->setAccessibleName(QStringLiteral("Page"));
-    page_->setAccessibleDescription(QStringLiteral("Page number from 1 to %1").arg(last));
+    page_->setAccessibleName(tr("Page"));
+    page_->setAccessibleDescription(tr("Page number from 1 to %1").arg(last));
     page_->selectAll();
 
-    auto* label = new QLabel(QStringLiteral("&Page (1 to %1):").arg(last), this);
+    auto* label = new QLabel(tr("&Page (1 to %1):").arg(last), this);
     label->setBuddy(page_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);

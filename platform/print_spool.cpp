@@ -2,6 +2,7 @@
 
 #include "platform/printer_error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cerrno>
@@ -146,7 +147,7 @@ void PrintSpool::openTemporary(const std::string& folder)
 
 void PrintSpool::fail(int error) const
 {
-    throw PrinterError(QStringLiteral("Cannot write to %1: %2")
+    throw PrinterError(QCoreApplication::translate("PrintSpool", "Cannot write to %1: %2")
                            .arg(label_, QString::fromLocal8Bit(std::strerror(error)))
                            .toStdString());
 }

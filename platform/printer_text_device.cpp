@@ -111,7 +111,8 @@ struct PrinterTextDevice::State {
             drawnPdf->checkWritten();
         checkStop();
         if (!sheets->newPage())
-            fail(QStringLiteral("The printer \"%1\" cannot start a new sheet.")
+            fail(QCoreApplication::translate(
+                "PrinterTextDevice", "The printer \"%1\" cannot start a new sheet.")
                      .arg(printerLabel(target)));
         ++sheetCount;
     }
@@ -149,7 +150,8 @@ struct PrinterTextDevice::State {
     {
         active = false;
         if (painter.isActive() && !painter.end())
-            fail(QStringLiteral("The printer \"%1\" cannot finish the document.")
+            fail(QCoreApplication::translate(
+                "PrinterTextDevice", "The printer \"%1\" cannot finish the document.")
                      .arg(printerLabel(target)));
     }
 
@@ -167,14 +169,18 @@ struct PrinterTextDevice::State {
         drawn.reset();
         QFile source(isMarked ? marked.fileName() : drawnPath);
         if (!source.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("Cannot read the finished document: %1").arg(source.errorString()));
+            fail(QCoreApplication::translate(
+                "PrinterTextDevice", "Cannot read the finished document: %1")
+                     .arg(source.errorString()));
         QByteArray chunk;
         while (!(chunk = source.read(1024 * 1024)).isEmpty()) {
             spool->write(chunk);
             spool->checkWritten();
         }
         if (source.error() != QFileDevice::NoError)
-            fail(QStringLiteral("Cannot read the finished document: %1").arg(source.errorString()));
+            fail(QCoreApplication::translate(
+                "PrinterTextDevice", "Cannot read the finished document: %1")
+                     .arg(source.errorString()));
         drawnPdf.reset();
     }
 
@@ -220,7 +226,8 @@ struct PrinterTextDevice::State {
         const QByteArray title = target.docName().toLocal8Bit();
         const QByteArray queue = cupsQueueName(target.printerName());
         const auto refused = [this] {
-            fail(QStringLiteral("The printer \"%1\" did not accept the job: %2")
+            fail(QCoreApplication::translate(
+                "PrinterTextDevice", "The printer \"%1\" did not accept the job: %2")
                      .arg(target.printerName(), QString::fromUtf8(cupsLastErrorString())));
         };
         const int document = ::open(spool->documentPath().c_str(), O_RDONLY | O_CLOEXEC);
@@ -286,29 +293,37 @@ void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
 {
     State& s = *state_;
     if (s.active)
-        fail(QStringLiteral("The printer is already printing a document."));
+        fail(QCoreApplication::translate(
+            "PrinterTextDevice", "The printer is already printing a document."));
     QPrinter& target = s.target;
     const bool toStream = s.streamFd >= 0;
     const bool toFile = !toStream && target.outputFormat() == QPrinter::PdfFormat;
     if (toFile && target.outputFileName().isEmpty())
-        fail(QStringLiteral("No file was chosen to print to."));
+        fail(QCoreApplication::translate("PrinterTextDevice", "No file was chosen to print to."));
     if (!toStream && !toFile && target.printerName().isEmpty())
-        fail(QStringLiteral("No printer is available. Choose a printer, or print to a PDF file, "
-                            "in the print dialog."));
+        fail(QCoreApplication::translate("PrinterTextDevice",
+            "No printer is available. Choose a printer, or print to a PDF file, "
+            "in the print dialog."));
     if (!toStream && !toFile && !target.isValid())
-        fail(QStringLiteral("The printer \"%1\" is not available.").arg(target.printerName()));
+        fail(
+            QCoreApplication::translate("PrinterTextDevice", "The printer \"%1\" is not available.")
+                .arg(target.printerName()));
 
     s.targetLabel = toStream ? s.streamLabel
-        : toFile             ? QStringLiteral("the file \"%1\"").arg(printerLabel(target))
-                             : target.printerName();
+        : toFile             ? QCoreApplication::translate("PrinterTextDevice", "the file \"%1\"")
+                       .arg(printerLabel(target))
+                 : target.printerName();
     if (toStream)
         s.spool = PrintSpool::toStream(s.streamFd, s.streamLabel);
     else if (toFile)
         s.spool = PrintSpool::toFile(nativeName(target.outputFileName()),
-            QStringLiteral("the file \"%1\"").arg(printerLabel(target)), s.stop);
+            QCoreApplication::translate("PrinterTextDevice", "the file \"%1\"")
+                .arg(printerLabel(target)),
+            s.stop);
     else
         s.spool = PrintSpool::forQueue(
-            QStringLiteral("the print spool of \"%1\"").arg(target.printerName()));
+            QCoreApplication::translate("PrinterTextDevice", "the print spool of \"%1\"")
+                .arg(target.printerName()));
     s.spool->setStopRequest(s.stop);
 
     // A PDF for people to read is drawn into a file of its own first, to be marked with its text
@@ -339,7 +354,8 @@ void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
         s.drawnPdf.reset();
         s.drawn.reset();
         s.spool.reset();
-        fail(QStringLiteral("The printer \"%1\" cannot start a document.")
+        fail(QCoreApplication::translate(
+            "PrinterTextDevice", "The printer \"%1\" cannot start a document.")
                  .arg(printerLabel(target)));
     }
     s.active = true;
@@ -359,7 +375,7 @@ void PrinterTextDevice::write(std::string_view bytes)
 {
     State& s = *state_;
     if (!s.active)
-        fail(QStringLiteral("The printer has no document open."));
+        fail(QCoreApplication::translate("PrinterTextDevice", "The printer has no document open."));
     for (;;) {
         const std::size_t formFeed = bytes.find('\f');
         s.pending += QString::fromStdU16String(decodeLine(bytes.substr(0, formFeed), encoding()));
@@ -380,7 +396,7 @@ void PrinterTextDevice::writeLineEnd()
 {
     State& s = *state_;
     if (!s.active)
-        fail(QStringLiteral("The printer has no document open."));
+        fail(QCoreApplication::translate("PrinterTextDevice", "The printer has no document open."));
     if (std::exchange(s.formFeedLine, false) && s.pending.isEmpty())
         return;
     // Even an empty line is printed on the sheet a form feed started, as on a line printer; rows
@@ -398,7 +414,7 @@ void PrinterTextDevice::close()
 {
     State& s = *state_;
     if (!s.active)
-        fail(QStringLiteral("The printer has no document open."));
+        fail(QCoreApplication::translate("PrinterTextDevice", "The printer has no document open."));
     try {
         s.drawPending();
         s.finishPainting();

@@ -12,7 +12,7 @@ namespace pimlai {
 
 namespace {
 
-const QString kTextFilter = QStringLiteral("Text, UTF-8 (*.txt)");
+constexpr char kTextFilter[] = QT_TRANSLATE_NOOP("pimlai::SaveReportDialog", "Text, UTF-8 (*.txt)");
 const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
 
 QString suffixOf(const QString& filter)
@@ -37,17 +37,17 @@ QString withSuffix(const QString& name, const QString& filter)
 } // namespace
 
 SaveReportDialog::SaveReportDialog(const SaveDialogRequest& request, QWidget* parent)
-    : QFileDialog(parent, QStringLiteral("Save As"))
-    , all_(new QRadioButton(QStringLiteral("&All pages"), this))
-    , current_(new QRadioButton(QStringLiteral("Page on &display"), this))
-    , range_(new QRadioButton(QStringLiteral("Pa&ges"), this))
+    : QFileDialog(parent, tr("Save As"))
+    , all_(new QRadioButton(tr("&All pages"), this))
+    , current_(new QRadioButton(tr("Page on &display"), this))
+    , range_(new QRadioButton(tr("Pa&ges"), this))
     , from_(new QSpinBox(this))
     , to_(new QSpinBox(this))
 {
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-    setNameFilters({ kTextFilter, kPdfFilter });
+    setNameFilters({ tr(kTextFilter), kPdfFilter });
     setDefaultSuffix(QStringLiteral("txt"));
     connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
         setDefaultSuffix(suffixOf(filter));
@@ -64,8 +64,8 @@ SaveReportDialog::SaveReportDialog(const SaveDialogRequest& request, QWidget* pa
     range_->setObjectName(QStringLiteral("PageRange"));
     from_->setObjectName(QStringLiteral("FromPage"));
     to_->setObjectName(QStringLiteral("ToPage"));
-    from_->setAccessibleName(QStringLiteral("From page"));
-    to_->setAccessibleName(QStringLiteral("To page"));
+    from_->setAccessibleName(tr("From page"));
+    to_->setAccessibleName(tr("To page"));
     const int last = std::max(1, request.pageCount);
     from_->setRange(1, last);
     to_->setRange(1, last);
@@ -81,13 +81,13 @@ SaveReportDialog::SaveReportDialog(const SaveDialogRequest& request, QWidget* pa
     pages->addWidget(current_);
     pages->addWidget(range_);
     pages->addWidget(from_);
-    pages->addWidget(new QLabel(QStringLiteral("to"), this));
+    pages->addWidget(new QLabel(tr("to"), this));
     pages->addWidget(to_);
     pages->addStretch();
     // Qt's own file dialog lays itself out in a grid; the pages go in a row below it.
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
         const int row = grid->rowCount();
-        grid->addWidget(new QLabel(QStringLiteral("Pages:"), this), row, 0);
+        grid->addWidget(new QLabel(tr("Pages:"), this), row, 0);
         grid->addLayout(pages, row, 1, 1, grid->columnCount() - 1);
     }
 }

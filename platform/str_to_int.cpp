@@ -1,5 +1,7 @@
 #include "str_to_int.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 
 namespace pimlai {
@@ -38,7 +40,9 @@ int strToInt(const QString& text)
             return static_cast<int>(-value);
     }
     throw ConversionError(
-        QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+        QCoreApplication::translate("StrToInt", "'%1' is not a valid integer value")
+            .arg(text)
+            .toStdString());
 }
 
 } // namespace pimlai

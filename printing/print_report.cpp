@@ -5,6 +5,7 @@
 #include "report/line_text.h"
 #include "report/report_file.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPrinter>
 
@@ -63,12 +64,15 @@ std::optional<TextExtent> measureForFit(QWidget* parent, ReportFile& report, con
     const int pages = range.last - range.first + 1;
     std::unique_ptr<Progress> progress;
     if (pages > kFewPages)
-        progress = dialogs().progress(parent, QStringLiteral("Fit Page to Sheet"), pages);
+        progress = dialogs().progress(
+            parent, QCoreApplication::translate("PrintReport", "Fit Page to Sheet"), pages);
     MeasuringDevice device;
     const bool whole = writePages(report, index, range, width, inUse, device, [&](int page) {
         return !progress
             || progress->advance(page - range.first,
-                QStringLiteral("Measuring page %1 of %2").arg(page - range.first + 1).arg(pages));
+                QCoreApplication::translate("PrintReport", "Measuring page %1 of %2")
+                    .arg(page - range.first + 1)
+                    .arg(pages));
     });
     if (!whole)
         return std::nullopt;
@@ -96,14 +100,20 @@ bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
     const int pages = range.last - range.first + 1;
     std::unique_ptr<Progress> progress;
     if (pages > kFewPages)
-        progress = dialogs().progress(parent, QStringLiteral("Printing"), pages);
+        progress = dialogs().progress(
+            parent, QCoreApplication::translate("PrintReport", "Printing"), pages);
     const auto onPage = [&](int page) {
         if (!progress)
             return true;
         const int done = page - range.first;
         const QString text = range.first == 1
-            ? QStringLiteral("Printing page %1 of %2").arg(page).arg(pages)
-            : QStringLiteral("Printing page %1 (%2 of %3)").arg(page).arg(done + 1).arg(pages);
+            ? QCoreApplication::translate("PrintReport", "Printing page %1 of %2")
+                  .arg(page)
+                  .arg(pages)
+            : QCoreApplication::translate("PrintReport", "Printing page %1 (%2 of %3)")
+                  .arg(page)
+                  .arg(done + 1)
+                  .arg(pages);
         return progress->advance(done, text);
     };
     if (!writePages(report, index, range, width, inUse, device, onPage)) {
@@ -111,7 +121,8 @@ bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
         return false;
     }
     if (progress
-        && !progress->advance(pages, QStringLiteral("Sending the document to the printer"))) {
+        && !progress->advance(pages,
+            QCoreApplication::translate("PrintReport", "Sending the document to the printer"))) {
         device.abort();
         return false;
     }

@@ -7,6 +7,7 @@
 #include "startup/printer_table.h"
 #include "startup/startup_host.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <exception>
@@ -20,8 +21,9 @@ const QString kPrinterTableFile = QStringLiteral("\\tty.dat");
 
 // A warning the user can do nothing about on most Linux machines, so its box offers to stay away
 // from then on. The status line still says it at every start.
-void warnAtStart(StartupHost& host, const QString& key, const QString& text)
+void warnAtStart(StartupHost& host, const QString& key, const QString& message)
 {
+    const QString text = QCoreApplication::translate("FormCreate", qUtf8Printable(message));
     host.showStatus(text);
     QSettings settings = programSettings();
     settings.beginGroup(kStartMessagesGroup);

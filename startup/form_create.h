@@ -8,10 +8,11 @@ namespace pimlai {
 class Registry;
 class StartupHost;
 
-inline const QString kThaiFontMissingText
-    = QStringLiteral("To display Thai correctly need \"Couria New Thai\" font installed.");
-inline const QString kPrinterTableText = QStringLiteral(
-    "Please install \"Generic / Text Only\" printer before do text mode printing.");
+// The two start-up messages as written; they are shown translated.
+inline const QString kThaiFontMissingText = QStringLiteral(QT_TRANSLATE_NOOP(
+    "FormCreate", "To display Thai correctly need \"Couria New Thai\" font installed."));
+inline const QString kPrinterTableText = QStringLiteral(QT_TRANSLATE_NOOP(
+    "FormCreate", "Please install \"Generic / Text Only\" printer before do text mode printing."));
 
 // The start-up of the main window, run once while it is created: the print font default, the
 // options saved by an earlier run, the Thai display font check, the text-only printer table, the

@@ -1,4 +1,5 @@
 #include "platform/native_name.h"
+#include "platform/translations.h"
 #include "tools/print_command.h"
 #include "tools/print_options.h"
 
@@ -41,9 +42,10 @@ int becomePrintingProgram(char* argv[])
         error = errno;
         break;
     }
-    reportError(QStringLiteral("Cannot start the printing part \"%1\": %2.")
-                    .arg(QString::fromLocal8Bit(tried->c_str()),
-                        QString::fromLocal8Bit(std::strerror(error))));
+    reportError(
+        QCoreApplication::translate("PrintCommand", "Cannot start the printing part \"%1\": %2.")
+            .arg(QString::fromLocal8Bit(tried->c_str()),
+                QString::fromLocal8Bit(std::strerror(error))));
     return kExitFailure;
 }
 
@@ -66,5 +68,7 @@ int main(int argc, char* argv[])
     int qtArgc = 1;
     QCoreApplication app(qtArgc, qtArgv);
     setApplicationNames();
-    return answerCommandLine(commandLine);
+    installTranslations();
+    // Parsed again now that the user's language is loaded, for its usage errors.
+    return answerCommandLine(parseCommandLine(arguments));
 }

@@ -1,6 +1,7 @@
 // The printing part of pimlai-print, started by it with the same arguments.
 #include "platform/native_name.h"
 #include "platform/thai_fonts.h"
+#include "platform/translations.h"
 #include "tools/print_command.h"
 #include "tools/print_options.h"
 #include "tools/print_pages.h"
@@ -24,7 +25,8 @@ int main(int argc, char* argv[])
     if (!needsPrinting(commandLine)) {
         QCoreApplication app(qtArgc, qtArgv);
         setApplicationNames();
-        return answerCommandLine(commandLine);
+        installTranslations();
+        return answerCommandLine(parseCommandLine(arguments));
     }
 
     // A batch tool needs no window: it prints from scripts and scheduled jobs with no desktop.
@@ -32,6 +34,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(qtArgc, qtArgv);
     setApplicationNames();
+    installTranslations();
     installThaiFontSubstitutes();
     return printCommand(commandLine.options);
 }

@@ -38,8 +38,9 @@ int writeText(const PrintOptions& options)
         if (error.fileName() == pages->path)
             reportUnreadable(options.report, error);
         else
-            reportError(QStringLiteral("Cannot write to standard output: %1.")
-                            .arg(fromNative(error.reason())));
+            reportError(
+                QCoreApplication::translate("PrintCommand", "Cannot write to standard output: %1.")
+                    .arg(fromNative(error.reason())));
         return kExitFailure;
     }
     return kExitSuccess;
@@ -78,7 +79,9 @@ int answerCommandLine(const CommandLine& commandLine)
         return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
     case CommandLine::Action::UsageError:
         reportError(commandLine.error);
-        std::fputs("Try 'pimlai-print --help' for more information.\n", stderr);
+        std::fputs(qPrintable(QCoreApplication::translate(
+                       "PrintCommand", "Try 'pimlai-print --help' for more information.\n")),
+            stderr);
         return kExitUsage;
     case CommandLine::Action::Run:
         break;
@@ -95,12 +98,15 @@ void reportError(const QString& message)
 
 void reportUnreadable(const QString& report, const IoError& error)
 {
-    reportError(QStringLiteral("Cannot read \"%1\": %2.").arg(report, fromNative(error.reason())));
+    reportError(QCoreApplication::translate("PrintCommand", "Cannot read \"%1\": %2.")
+                    .arg(report, fromNative(error.reason())));
 }
 
 void reportChanged(const QString& report)
 {
-    reportError(QStringLiteral("Cannot print \"%1\": report changed while printing.").arg(report));
+    reportError(QCoreApplication::translate(
+        "PrintCommand", "Cannot print \"%1\": report changed while printing.")
+                    .arg(report));
 }
 
 std::optional<ChosenPages> chooseReportPages(const PrintOptions& options)
@@ -124,8 +130,9 @@ std::optional<ChosenPages> chooseReportPages(const PrintOptions& options)
     const std::optional<PageRange> range
         = resolvePageSelection(options.pages, pages.index.PageCount());
     if (!range) {
-        reportError(QStringLiteral("Nothing to print: \"%1\" has %2 page(s) and the range starts "
-                                   "at page %3.")
+        reportError(QCoreApplication::translate("PrintCommand",
+            "Nothing to print: \"%1\" has %2 page(s) and the range starts "
+            "at page %3.")
                         .arg(options.report)
                         .arg(pages.index.PageCount())
                         .arg(options.pages.first));

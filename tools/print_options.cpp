@@ -4,6 +4,7 @@
 #include "printing/print_job.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -23,46 +24,56 @@ constexpr double kSmallestFontSize = 2;
 
 struct Options {
     QCommandLineOption help { { QStringLiteral("h"), QStringLiteral("help") },
-        QStringLiteral("Show this help and exit.") };
+        QCoreApplication::translate("PrintOptions", "Show this help and exit.") };
     QCommandLineOption version { { QStringLiteral("v"), QStringLiteral("version") },
-        QStringLiteral("Show the version and exit.") };
+        QCoreApplication::translate("PrintOptions", "Show the version and exit.") };
     QCommandLineOption pages { { QStringLiteral("p"), QStringLiteral("pages") },
-        QStringLiteral("all (default), N, or F-L; L past the last page is cut to it."),
+        QCoreApplication::translate(
+            "PrintOptions", "all (default), N, or F-L; L past the last page is cut to it."),
         QStringLiteral("RANGE") };
     QCommandLineOption output { { QStringLiteral("o"), QStringLiteral("output") },
-        QStringLiteral("Write a PDF file instead of printing: written whole or not at all, a link "
-                       "followed to the file it names, a device or FIFO written as a stream; - "
-                       "writes to standard output."),
+        QCoreApplication::translate("PrintOptions",
+            "Write a PDF file instead of printing: written whole or not at all, a link "
+            "followed to the file it names, a device or FIFO written as a stream; - "
+            "writes to standard output."),
         QStringLiteral("FILE.pdf") };
     QCommandLineOption printer { { QStringLiteral("P"), QStringLiteral("printer") },
-        QStringLiteral("Print queue (default: the system's default printer)."),
+        QCoreApplication::translate(
+            "PrintOptions", "Print queue (default: the system's default printer)."),
         QStringLiteral("NAME") };
     QCommandLineOption font { { QStringLiteral("f"), QStringLiteral("font") },
-        QStringLiteral("Print font family (default \"%1\").").arg(kThaiFontFamily),
+        QCoreApplication::translate("PrintOptions", "Print font family (default \"%1\").")
+            .arg(kThaiFontFamily),
         QStringLiteral("FAMILY") };
     QCommandLineOption size { { QStringLiteral("s"), QStringLiteral("size") },
-        QStringLiteral("Print font size in points, %1 to %2 (default %3).")
+        QCoreApplication::translate(
+            "PrintOptions", "Print font size in points, %1 to %2 (default %3).")
             .arg(kSmallestFontSize)
             .arg(kLargestFontSize)
             .arg(kDefaultPrintPointSize),
         QStringLiteral("POINTS") };
     QCommandLineOption landscape { { QStringLiteral("l"), QStringLiteral("landscape") },
-        QStringLiteral("Landscape orientation (default portrait).") };
+        QCoreApplication::translate("PrintOptions", "Landscape orientation (default portrait).") };
     QCommandLineOption fit { QStringLiteral("fit"),
-        QStringLiteral("Print each page on one sheet as large as it fits (at most %1 pt).")
+        QCoreApplication::translate(
+            "PrintOptions", "Print each page on one sheet as large as it fits (at most %1 pt).")
             .arg(kLargestFitPointSize) };
     QCommandLineOption margins { QStringLiteral("margins"),
-        QStringLiteral("Margin on every side of the sheet, in millimetres (default %1).")
+        QCoreApplication::translate(
+            "PrintOptions", "Margin on every side of the sheet, in millimetres (default %1).")
             .arg(kDefaultMarginMillimetres),
         QStringLiteral("MM") };
     QCommandLineOption compensation { { QStringLiteral("c"), QStringLiteral("compensation") },
-        QStringLiteral("Spaces that mark a column gap: none, 1, 2 or 3 (default 2)."),
+        QCoreApplication::translate(
+            "PrintOptions", "Spaces that mark a column gap: none, 1, 2 or 3 (default 2)."),
         QStringLiteral("WIDTH") };
     QCommandLineOption text { { QStringLiteral("t"), QStringLiteral("text") },
-        QStringLiteral("Write the text stream to standard output (UTF-8) instead of printing.") };
+        QCoreApplication::translate("PrintOptions",
+            "Write the text stream to standard output (UTF-8) instead of printing.") };
     QCommandLineOption encoding { { QStringLiteral("e"), QStringLiteral("encoding") },
-        QStringLiteral("The report's encoding: auto (default: UTF-8 when it reads as UTF-8, else "
-                       "code page 874), cp874 or utf-8."),
+        QCoreApplication::translate("PrintOptions",
+            "The report's encoding: auto (default: UTF-8 when it reads as UTF-8, else "
+            "code page 874), cp874 or utf-8."),
         QStringLiteral("NAME") };
 
     void addTo(QCommandLineParser& parser) const
@@ -71,7 +82,8 @@ struct Options {
         parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
         parser.addOptions({ help, version, pages, output, printer, font, size, landscape, fit,
             margins, compensation, text, encoding });
-        parser.addPositionalArgument(QStringLiteral("REPORT"), QStringLiteral("The report file."));
+        parser.addPositionalArgument(QStringLiteral("REPORT"),
+            QCoreApplication::translate("PrintOptions", "The report file."));
     }
 };
 
@@ -160,9 +172,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     PrintOptions& options = result.options;
     const QStringList reports = parser.positionalArguments();
     if (reports.isEmpty())
-        return usageError(QStringLiteral("No report given."));
+        return usageError(QCoreApplication::translate("PrintOptions", "No report given."));
     if (reports.size() > 1)
-        return usageError(QStringLiteral("Only one report may be given, found %1: \"%2\".")
+        return usageError(QCoreApplication::translate(
+            "PrintOptions", "Only one report may be given, found %1: \"%2\".")
                               .arg(reports.size())
                               .arg(reports.join(QLatin1String("\", \""))));
     options.report = reports.first();
@@ -172,49 +185,53 @@ CommandLine parseCommandLine(const QStringList& arguments)
         const std::optional<PageSelection> pages = parsePageSelection(text);
         const QRegularExpressionMatch match = pageRangeForm().match(text);
         if (!pages && match.hasMatch() && !pageNumber(match.captured(1)))
-            return usageError(QStringLiteral("Bad page range \"%1\": the page number %2 is too "
-                                             "large (at most %3).")
+            return usageError(QCoreApplication::translate("PrintOptions",
+                "Bad page range \"%1\": the page number %2 is too "
+                "large (at most %3).")
                                   .arg(text, match.captured(1))
                                   .arg(PageSelection::kLastPage));
         if (!pages)
-            return usageError(
-                QStringLiteral("Bad page range \"%1\": give all, N or F-L with 1 <= F <= L.")
-                    .arg(text));
+            return usageError(QCoreApplication::translate(
+                "PrintOptions", "Bad page range \"%1\": give all, N or F-L with 1 <= F <= L.")
+                                  .arg(text));
         options.pages = *pages;
     }
 
     const int destinations
         = int(parser.isSet(o.output)) + int(parser.isSet(o.printer)) + int(parser.isSet(o.text));
     if (destinations > 1)
-        return usageError(QStringLiteral("Choose only one of --output, --printer and --text."));
+        return usageError(QCoreApplication::translate(
+            "PrintOptions", "Choose only one of --output, --printer and --text."));
     if (parser.isSet(o.output)) {
         options.destination = Destination::Pdf;
         options.pdfFile = parser.value(o.output);
         if (options.pdfFile.isEmpty())
-            return usageError(QStringLiteral("The PDF file name is empty."));
+            return usageError(
+                QCoreApplication::translate("PrintOptions", "The PDF file name is empty."));
     } else if (parser.isSet(o.text)) {
         options.destination = Destination::Text;
     } else {
         options.destination = Destination::Printer;
         options.printerName = parser.value(o.printer);
         if (parser.isSet(o.printer) && options.printerName.isEmpty())
-            return usageError(QStringLiteral("The printer name is empty."));
+            return usageError(
+                QCoreApplication::translate("PrintOptions", "The printer name is empty."));
     }
 
     options.fontFamily = parser.isSet(o.font) ? parser.value(o.font) : kThaiFontFamily;
     if (options.fontFamily.isEmpty())
-        return usageError(QStringLiteral("The font family is empty."));
+        return usageError(QCoreApplication::translate("PrintOptions", "The font family is empty."));
 
     if (parser.isSet(o.size)) {
         const QString text = parser.value(o.size);
         bool ok = false;
         const double size = text.toDouble(&ok);
         if (!ok || !std::isfinite(size) || size < kSmallestFontSize || size > kLargestFontSize)
-            return usageError(
-                QStringLiteral("Bad font size \"%1\": give a number of points from %2 to %3.")
-                    .arg(text)
-                    .arg(kSmallestFontSize)
-                    .arg(kLargestFontSize));
+            return usageError(QCoreApplication::translate(
+                "PrintOptions", "Bad font size \"%1\": give a number of points from %2 to %3.")
+                                  .arg(text)
+                                  .arg(kSmallestFontSize)
+                                  .arg(kLargestFontSize));
         options.fontSize = size;
     }
 
@@ -226,10 +243,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
         bool ok = false;
         const double margins = text.toDouble(&ok);
         if (!ok || !std::isfinite(margins) || margins < 0 || margins > kLargestMargins)
-            return usageError(
-                QStringLiteral("Bad margins \"%1\": give a number of millimetres from 0 to %2.")
-                    .arg(text)
-                    .arg(kLargestMargins));
+            return usageError(QCoreApplication::translate(
+                "PrintOptions", "Bad margins \"%1\": give a number of millimetres from 0 to %2.")
+                                  .arg(text)
+                                  .arg(kLargestMargins));
         options.margins = margins;
     }
 
@@ -237,8 +254,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
         const QString text = parser.value(o.compensation);
         const std::optional<CompensationWidth> width = parseCompensationWidth(text);
         if (!width)
-            return usageError(
-                QStringLiteral("Bad compensation width \"%1\": give none, 1, 2 or 3.").arg(text));
+            return usageError(QCoreApplication::translate(
+                "PrintOptions", "Bad compensation width \"%1\": give none, 1, 2 or 3.")
+                                  .arg(text));
         options.width = *width;
     }
 
@@ -246,8 +264,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
         const QString text = parser.value(o.encoding);
         const std::optional<EncodingChoice> choice = parseEncodingChoice(text.toStdString());
         if (!choice)
-            return usageError(
-                QStringLiteral("Bad encoding \"%1\": give auto, cp874 or utf-8.").arg(text));
+            return usageError(QCoreApplication::translate(
+                "PrintOptions", "Bad encoding \"%1\": give auto, cp874 or utf-8.")
+                                  .arg(text));
         options.encoding = *choice;
     }
     return result;

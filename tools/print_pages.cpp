@@ -8,6 +8,7 @@
 #include "report/report_file.h"
 #include "tools/print_command.h"
 
+#include <QCoreApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -82,22 +83,25 @@ int printCommand(const PrintOptions& options)
     if (options.destination == Destination::Pdf) {
         target = std::make_unique<QPrinter>(QPrinter::HighResolution);
         target->setOutputFormat(QPrinter::PdfFormat);
-        target->setOutputFileName(
-            toStandardOutput ? QStringLiteral("standard output") : options.pdfFile);
+        target->setOutputFileName(toStandardOutput
+                ? QCoreApplication::translate("PrintPages", "standard output")
+                : options.pdfFile);
     } else {
         const QPrinterInfo queue = findQueue(options);
         if (queue.isNull() && !printServerReachable()) {
-            reportError(QStringLiteral("The print server \"%1\" cannot be reached; no printer "
-                                       "can be used.")
+            reportError(QCoreApplication::translate("PrintPages",
+                "The print server \"%1\" cannot be reached; no printer "
+                "can be used.")
                             .arg(printServerName()));
             return kExitFailure;
         }
         if (queue.isNull()) {
-            reportError(options.printerName.isEmpty()
-                    ? QStringLiteral("No default printer is set up; name a printer with --printer "
-                                     "or write a PDF file with --output.")
-                    : QStringLiteral("The printer \"%1\" does not exist.")
-                          .arg(options.printerName));
+            reportError(options.printerName.isEmpty() ? QCoreApplication::translate("PrintPages",
+                            "No default printer is set up; name a printer with --printer "
+                            "or write a PDF file with --output.")
+                                                      : QCoreApplication::translate("PrintPages",
+                                                          "The printer \"%1\" does not exist.")
+                                                            .arg(options.printerName));
             return kExitFailure;
         }
         // Built for the queue, so the paper and resolution are the queue's own defaults.
@@ -119,7 +123,8 @@ int printCommand(const PrintOptions& options)
     PrinterTextDevice device(printer);
     device.setStopRequest(stopRequested);
     if (toStandardOutput)
-        device.setOutputStream(STDOUT_FILENO, QStringLiteral("standard output"));
+        device.setOutputStream(
+            STDOUT_FILENO, QCoreApplication::translate("PrintPages", "standard output"));
     try {
         ReportFile file(pages->path);
         std::optional<TextExtent> fitTo;
@@ -132,16 +137,19 @@ int printCommand(const PrintOptions& options)
             throw PrintStopped();
         device.close();
         if (device.widerLineCount() > 0)
-            reportError(QStringLiteral("%1 line(s) were wider than the sheet and continued on the "
-                                       "next line; --landscape or --fit prints them whole.")
+            reportError(QCoreApplication::translate("PrintPages",
+                "%1 line(s) were wider than the sheet and continued on the "
+                "next line; --landscape or --fit prints them whole.")
                             .arg(device.widerLineCount()));
     } catch (const PrintStopped&) {
         device.abort();
         reportError(options.destination != Destination::Pdf
-                ? QStringLiteral("Interrupted; nothing was printed.")
+                ? QCoreApplication::translate("PrintPages", "Interrupted; nothing was printed.")
                 : toStandardOutput
-                ? QStringLiteral("Interrupted; the PDF was not finished.")
-                : QStringLiteral("Interrupted; \"%1\" was not written.").arg(options.pdfFile));
+                ? QCoreApplication::translate(
+                    "PrintPages", "Interrupted; the PDF was not finished.")
+                : QCoreApplication::translate("PrintPages", "Interrupted; \"%1\" was not written.")
+                      .arg(options.pdfFile));
         // Dying of the signal, as if it had not been caught, tells a calling shell to stop too:
         // a script printing reports in a loop ends at Ctrl+C.
         std::signal(interruption, SIG_DFL);

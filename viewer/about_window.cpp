@@ -25,7 +25,7 @@ TfmAbout::TfmAbout(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmAbout"));
-    setWindowTitle(QStringLiteral("About PIMLAI"));
+    setWindowTitle(tr("About PIMLAI"));
     setWindowIcon(pimlai::programImage());
     setModal(false);
     // Closing the main window ends the program even while this one is open.
@@ -41,19 +41,19 @@ TfmAbout::TfmAbout(QWidget* parent)
     auto* product = new QLabel(QStringLiteral("Pimlai"), this);
     product->setObjectName(QStringLiteral("ProductName"));
     product->setFont(pixelFont(QStringLiteral("Times New Roman"), 37, true));
-    auto* subtitle = new QLabel(QStringLiteral("Thai Text Print Manager"), this);
+    auto* subtitle = new QLabel(tr("Thai Text Print Manager"), this);
     subtitle->setObjectName(QStringLiteral("Subtitle"));
     subtitle->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13));
-    auto* version = new QLabel(QStringLiteral("Version 1.1 for Windows 95/98"), this);
+    auto* version = new QLabel(tr("Version 1.1 for Windows 95/98"), this);
     version->setObjectName(QStringLiteral("Version"));
-    auto* notice = new QLabel(QStringLiteral("Shows and prints Thai plain-text reports page by "
-                                             "page, keeping their columns in line.\n"
-                                             "This program comes with no warranty of any kind."),
+    auto* notice = new QLabel(tr("Shows and prints Thai plain-text reports page by "
+                                 "page, keeping their columns in line.\n"
+                                 "This program comes with no warranty of any kind."),
         this);
     notice->setObjectName(QStringLiteral("Notice"));
     notice->setWordWrap(true);
 
-    auto* button = new QPushButton(QStringLiteral("OK"), this);
+    auto* button = new QPushButton(tr("OK"), this);
     button->setObjectName(QStringLiteral("Button1"));
     button->setDefault(true);
     connect(button, &QPushButton::clicked, this, &TfmAbout::Button1Click);

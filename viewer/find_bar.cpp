@@ -13,27 +13,27 @@ FindBar::FindBar(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FindBar"));
-    setAccessibleName(QStringLiteral("Find"));
+    setAccessibleName(tr("Find"));
 
-    auto* label = new QLabel(QStringLiteral("Find:"), this);
+    auto* label = new QLabel(tr("Find:"), this);
     label->setObjectName(QStringLiteral("FindLabel"));
     text_ = new QLineEdit(this);
     text_->setObjectName(QStringLiteral("FindText"));
-    text_->setAccessibleName(QStringLiteral("Find"));
+    text_->setAccessibleName(tr("Find"));
     text_->setMinimumWidth(200);
     label->setBuddy(text_);
-    next_ = new QPushButton(QStringLiteral("Next"), this);
+    next_ = new QPushButton(tr("Next"), this);
     next_->setObjectName(QStringLiteral("FindNext"));
-    next_->setAccessibleName(QStringLiteral("Next"));
-    previous_ = new QPushButton(QStringLiteral("Previous"), this);
+    next_->setAccessibleName(tr("Next"));
+    previous_ = new QPushButton(tr("Previous"), this);
     previous_->setObjectName(QStringLiteral("FindPrevious"));
-    previous_->setAccessibleName(QStringLiteral("Previous"));
-    matchCase_ = new QCheckBox(QStringLiteral("Match case"), this);
+    previous_->setAccessibleName(tr("Previous"));
+    matchCase_ = new QCheckBox(tr("Match case"), this);
     matchCase_->setObjectName(QStringLiteral("MatchCase"));
-    matchCase_->setAccessibleName(QStringLiteral("Match case"));
+    matchCase_->setAccessibleName(tr("Match case"));
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("FindMessage"));
-    message_->setAccessibleName(QStringLiteral("Find message"));
+    message_->setAccessibleName(tr("Find message"));
     message_->setTextFormat(Qt::PlainText);
     // A long message (a character the report cannot hold) wraps rather than widen the window.
     message_->setWordWrap(true);

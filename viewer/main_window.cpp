@@ -104,70 +104,66 @@ QAction* TfmMain::addCommand(
 
 void TfmMain::createActions()
 {
-    open1_ = addCommand(QStringLiteral("Open1"), QStringLiteral("&Open..."), &TfmMain::Open1Click);
+    open1_ = addCommand(QStringLiteral("Open1"), tr("&Open..."), &TfmMain::Open1Click);
     open1_->setIcon(toolbarImage(ToolbarImage::Open));
-    setHint(open1_, QStringLiteral("Open|Open a file"));
-    save1_ = addCommand(QStringLiteral("Save1"), QStringLiteral("&Save As"), &TfmMain::Save1Click);
-    close1_ = addCommand(QStringLiteral("Close1"), QStringLiteral("&Close"), &TfmMain::Close1Click);
+    setHint(open1_, tr("Open|Open a file"));
+    save1_ = addCommand(QStringLiteral("Save1"), tr("&Save As"), &TfmMain::Save1Click);
+    close1_ = addCommand(QStringLiteral("Close1"), tr("&Close"), &TfmMain::Close1Click);
     printSetup_ = addCommand(
-        QStringLiteral("PrintSetup"), QStringLiteral("Print S&etup..."), &TfmMain::PrintSetupClick);
-    print1_
-        = addCommand(QStringLiteral("Print1"), QStringLiteral("&Print..."), &TfmMain::Print1Click);
+        QStringLiteral("PrintSetup"), tr("Print S&etup..."), &TfmMain::PrintSetupClick);
+    print1_ = addCommand(QStringLiteral("Print1"), tr("&Print..."), &TfmMain::Print1Click);
     print1_->setIcon(toolbarImage(ToolbarImage::Print));
-    setHint(print1_, QStringLiteral("Print"));
-    exit1_ = addCommand(QStringLiteral("Exit1"), QStringLiteral("E&xit"), &TfmMain::Exit1Click);
+    setHint(print1_, tr("Print"));
+    exit1_ = addCommand(QStringLiteral("Exit1"), tr("E&xit"), &TfmMain::Exit1Click);
     open1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     print1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     close1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     exit1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    printPreview1_ = addCommand(QStringLiteral("PrintPreview1"),
-        QStringLiteral("Print Pre&view..."), &TfmMain::PrintPreview1Click);
+    printPreview1_ = addCommand(
+        QStringLiteral("PrintPreview1"), tr("Print Pre&view..."), &TfmMain::PrintPreview1Click);
     printPreview1_->setIcon(toolbarImage(ToolbarImage::PrintPreview));
-    setHint(
-        printPreview1_, QStringLiteral("Print Preview|Show the sheets a print job would produce"));
-    fitPageToSheet1_ = addCommand(QStringLiteral("FitPageToSheet1"),
-        QStringLiteral("&Fit Page to Sheet"), &TfmMain::FitPageToSheet1Click);
+    setHint(printPreview1_, tr("Print Preview|Show the sheets a print job would produce"));
+    fitPageToSheet1_ = addCommand(QStringLiteral("FitPageToSheet1"), tr("&Fit Page to Sheet"),
+        &TfmMain::FitPageToSheet1Click);
     fitPageToSheet1_->setCheckable(true);
     setHint(fitPageToSheet1_,
-        QStringLiteral("Fit Page to Sheet|Print each page on one sheet, as large as it fits"));
+        tr("Fit Page to Sheet|Print each page on one sheet, as large as it fits"));
 
-    next1_
-        = addCommand(QStringLiteral("Next1"), QStringLiteral("&Next"), &TfmMain::NextButtonClick);
+    next1_ = addCommand(QStringLiteral("Next1"), tr("&Next"), &TfmMain::NextButtonClick);
     next1_->setShortcuts({ QKeySequence(Qt::Key_F10), QKeySequence(Qt::CTRL | Qt::Key_PageDown) });
-    previous1_ = addCommand(
-        QStringLiteral("Previous1"), QStringLiteral("&Previous"), &TfmMain::PrevButtonClick);
+    previous1_
+        = addCommand(QStringLiteral("Previous1"), tr("&Previous"), &TfmMain::PrevButtonClick);
     previous1_->setShortcuts({ QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_PageUp) });
-    goToPage1_ = addCommand(
-        QStringLiteral("GoToPage1"), QStringLiteral("&Go to Page..."), &TfmMain::GoToPage1Click);
+    goToPage1_
+        = addCommand(QStringLiteral("GoToPage1"), tr("&Go to Page..."), &TfmMain::GoToPage1Click);
     goToPage1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    firstPage1_ = addCommand(
-        QStringLiteral("FirstPage1"), QStringLiteral("&First Page"), &TfmMain::FirstPage1Click);
+    firstPage1_
+        = addCommand(QStringLiteral("FirstPage1"), tr("&First Page"), &TfmMain::FirstPage1Click);
     firstPage1_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
-    lastPage1_ = addCommand(
-        QStringLiteral("LastPage1"), QStringLiteral("&Last Page"), &TfmMain::LastPage1Click);
+    lastPage1_
+        = addCommand(QStringLiteral("LastPage1"), tr("&Last Page"), &TfmMain::LastPage1Click);
     lastPage1_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_End));
-    find1_ = addCommand(QStringLiteral("Find1"), QStringLiteral("&Find..."), &TfmMain::Find1Click);
+    find1_ = addCommand(QStringLiteral("Find1"), tr("&Find..."), &TfmMain::Find1Click);
     find1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     // F3 and Shift+F3 work from the page as well as from the find bar.
-    findNext1_ = addCommand(
-        QStringLiteral("FindNext1"), QStringLiteral("Find Next"), &TfmMain::FindNext1Click);
+    findNext1_ = addCommand(QStringLiteral("FindNext1"), tr("Find Next"), &TfmMain::FindNext1Click);
     findNext1_->setShortcut(QKeySequence(Qt::Key_F3));
-    findPrevious1_ = addCommand(QStringLiteral("FindPrevious1"), QStringLiteral("Find Previous"),
-        &TfmMain::FindPrevious1Click);
+    findPrevious1_ = addCommand(
+        QStringLiteral("FindPrevious1"), tr("Find Previous"), &TfmMain::FindPrevious1Click);
     findPrevious1_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     addAction(findNext1_);
     addAction(findPrevious1_);
 
     displayFontSetting1_ = addCommand(QStringLiteral("DisplayFontSetting1"),
-        QStringLiteral("&Display Font Setting..."), &TfmMain::SelectFont);
+        tr("&Display Font Setting..."), &TfmMain::SelectFont);
     printFontSetting1_ = addCommand(QStringLiteral("PrintFontSetting1"),
-        QStringLiteral("&Print Font Setting..."), &TfmMain::PrintFontSetting1Click);
-    saveOptions1_ = addCommand(QStringLiteral("SaveOptions1"), QStringLiteral("&Save Options"),
-        &TfmMain::SaveOptions1Click);
-    resetOptions1_ = addCommand(QStringLiteral("ResetOptions1"), QStringLiteral("&Reset Options"),
-        &TfmMain::ResetOptions1Click);
-    about1_ = addCommand(QStringLiteral("About1"), QStringLiteral("&About"), &TfmMain::About1Click);
+        tr("&Print Font Setting..."), &TfmMain::PrintFontSetting1Click);
+    saveOptions1_ = addCommand(
+        QStringLiteral("SaveOptions1"), tr("&Save Options"), &TfmMain::SaveOptions1Click);
+    resetOptions1_ = addCommand(
+        QStringLiteral("ResetOptions1"), tr("&Reset Options"), &TfmMain::ResetOptions1Click);
+    about1_ = addCommand(QStringLiteral("About1"), tr("&About"), &TfmMain::About1Click);
     about1_->setShortcut(QKeySequence(Qt::Key_F1));
 
     compensation_ = new QActionGroup(this);
@@ -179,30 +175,29 @@ void TfmMain::createActions()
               compensation_->addAction(action);
               return action;
           };
-    none1_ = addWidth(QStringLiteral("None1"), QStringLiteral("&None"), &TfmMain::None1Click);
-    oneSpace1_ = addWidth(
-        QStringLiteral("OneSpace1"), QStringLiteral("&One Space"), &TfmMain::OneSpace1Click);
-    twoSpaces1_ = addWidth(
-        QStringLiteral("TwoSpaces1"), QStringLiteral("&Two Spaces"), &TfmMain::TwoSpaces1Click);
-    threeSpaces1_ = addWidth(QStringLiteral("ThreeSpaces1"), QStringLiteral("Th&ree Spaces"),
-        &TfmMain::ThreeSpaces1Click);
+    none1_ = addWidth(QStringLiteral("None1"), tr("&None"), &TfmMain::None1Click);
+    oneSpace1_ = addWidth(QStringLiteral("OneSpace1"), tr("&One Space"), &TfmMain::OneSpace1Click);
+    twoSpaces1_
+        = addWidth(QStringLiteral("TwoSpaces1"), tr("&Two Spaces"), &TfmMain::TwoSpaces1Click);
+    threeSpaces1_ = addWidth(
+        QStringLiteral("ThreeSpaces1"), tr("Th&ree Spaces"), &TfmMain::ThreeSpaces1Click);
     twoSpaces1_->setChecked(true);
 
     orientation_ = addCommand(QStringLiteral("Orientation"), QString(), &TfmMain::OrientationClick);
     orientation_->setIcon(toolbarImage(ToolbarImage::Portrait));
-    setHint(orientation_, QStringLiteral("Print Orientation: Portrait/Lanscape"));
+    setHint(orientation_, tr("Print Orientation: Portrait/Lanscape"));
     prevButton_ = addCommand(QStringLiteral("PrevButton"), QString(), &TfmMain::PrevButtonClick);
     prevButton_->setIcon(toolbarImage(ToolbarImage::Previous));
-    setHint(prevButton_, QStringLiteral("Previous Page"));
+    setHint(prevButton_, tr("Previous Page"));
     nextButton_ = addCommand(QStringLiteral("NextButton"), QString(), &TfmMain::NextButtonClick);
     nextButton_->setIcon(toolbarImage(ToolbarImage::Next));
-    setHint(nextButton_, QStringLiteral("Next Page"));
+    setHint(nextButton_, tr("Next Page"));
 }
 
 void TfmMain::createMenus()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(open1_);
     createRecentFilesMenu(file);
     file->addAction(save1_);
@@ -214,7 +209,7 @@ void TfmMain::createMenus()
     file->addSeparator();
     file->addAction(exit1_);
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(next1_);
     view->addAction(previous1_);
     view->addSeparator();
@@ -226,19 +221,19 @@ void TfmMain::createMenus()
     view->addSeparator();
     createEncodingMenu(view);
 
-    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    QMenu* options = menuBar()->addMenu(tr("&Options"));
     options->addAction(displayFontSetting1_);
     options->addAction(printFontSetting1_);
     options->addAction(fitPageToSheet1_);
     options->addSeparator();
-    QMenu* compensation = options->addMenu(QStringLiteral("&Compensation..."));
+    QMenu* compensation = options->addMenu(tr("&Compensation..."));
     compensation->setObjectName(QStringLiteral("Compensation1"));
     compensation->addActions(compensation_->actions());
     options->addSeparator();
     options->addAction(saveOptions1_);
     options->addAction(resetOptions1_);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(about1_);
 }
 
@@ -267,13 +262,13 @@ void TfmMain::createToolBar()
     fontName_->setInsertPolicy(QComboBox::NoInsert);
     fontName_->setFixedWidth(180);
     fontName_->setEditText(QStringLiteral("FontName"));
-    setHint(fontName_, QStringLiteral("Font Name|Select font name"));
+    setHint(fontName_, tr("Font Name|Select font name"));
     toolBar_->addWidget(fontName_);
 
     fontSize_ = new QLineEdit(QStringLiteral("8"), toolBar_);
     fontSize_->setObjectName(QStringLiteral("FontSize"));
     fontSize_->setFixedWidth(97);
-    setHint(fontSize_, QStringLiteral("Font Size|Select font size"));
+    setHint(fontSize_, tr("Font Size|Select font size"));
     toolBar_->addWidget(fontSize_);
     upDown_ = new UpDown(fontSize_, 8, 100, toolBar_);
     upDown_->setObjectName(QStringLiteral("UpDown1"));
@@ -285,7 +280,7 @@ void TfmMain::createToolBar()
     currentPage_->setObjectName(QStringLiteral("CurrentPage"));
     currentPage_->setReadOnly(true);
     currentPage_->setFixedWidth(41);
-    setHint(currentPage_, QStringLiteral("Current Page"));
+    setHint(currentPage_, tr("Current Page"));
     toolBar_->addWidget(currentPage_);
     maxPage_ = new QLineEdit(toolBar_);
     maxPage_->setObjectName(QStringLiteral("MaxPage"));
@@ -295,7 +290,7 @@ void TfmMain::createToolBar()
     QPalette face = maxPage_->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
     maxPage_->setPalette(face);
-    setHint(maxPage_, QStringLiteral("Maximum Page"));
+    setHint(maxPage_, tr("Maximum Page"));
     toolBar_->addWidget(maxPage_);
     addButton(nextButton_, QStringLiteral("NextButton"));
     widenToFit(currentPage_);

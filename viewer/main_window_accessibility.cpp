@@ -28,24 +28,24 @@ void TfmMain::setAccessibleNames()
         button->setStatusTip(action->statusTip());
         name(button, text);
     };
-    nameButton(open1_, QStringLiteral("Open"));
-    nameButton(print1_, QStringLiteral("Print"));
-    nameButton(orientation_, QStringLiteral("Print Orientation"));
-    nameButton(prevButton_, QStringLiteral("Previous Page"));
-    nameButton(nextButton_, QStringLiteral("Next Page"));
-    name(fontName_, QStringLiteral("Font Name"));
+    nameButton(open1_, tr("Open"));
+    nameButton(print1_, tr("Print"));
+    nameButton(orientation_, tr("Print Orientation"));
+    nameButton(prevButton_, tr("Previous Page"));
+    nameButton(nextButton_, tr("Next Page"));
+    name(fontName_, tr("Font Name"));
     // On Linux Qt names an editable combo box by its text, as a desktop's label would say what it
     // is for; so the box gets such a label, out of sight like the boxes' other hints.
-    auto* fontNameLabel = new QLabel(QStringLiteral("Font Name"), toolBar_);
+    auto* fontNameLabel = new QLabel(tr("Font Name"), toolBar_);
     fontNameLabel->setObjectName(QStringLiteral("FontNameLabel"));
     fontNameLabel->setBuddy(fontName_);
     fontNameLabel->hide();
-    fontName_->lineEdit()->setAccessibleName(QStringLiteral("Font Name"));
-    name(fontSize_, QStringLiteral("Font Size"));
-    name(currentPage_, QStringLiteral("Current Page"));
-    name(maxPage_, QStringLiteral("Maximum Page"));
-    upDown_->upButton()->setAccessibleName(QStringLiteral("Font size up"));
-    upDown_->downButton()->setAccessibleName(QStringLiteral("Font size down"));
-    view_->widget()->setAccessibleName(QStringLiteral("Report page"));
-    toolBar_->setAccessibleName(QStringLiteral("Toolbar"));
+    fontName_->lineEdit()->setAccessibleName(tr("Font Name"));
+    name(fontSize_, tr("Font Size"));
+    name(currentPage_, tr("Current Page"));
+    name(maxPage_, tr("Maximum Page"));
+    upDown_->upButton()->setAccessibleName(tr("Font size up"));
+    upDown_->downButton()->setAccessibleName(tr("Font size down"));
+    view_->widget()->setAccessibleName(tr("Report page"));
+    toolBar_->setAccessibleName(tr("Toolbar"));
 }

@@ -17,7 +17,7 @@ using namespace pimlai;
 
 namespace {
 
-const QString kProgramTitle = QStringLiteral("PIMLAI - Thai Text Print Manager");
+constexpr char kProgramTitle[] = QT_TRANSLATE_NOOP("TfmMain", "PIMLAI - Thai Text Print Manager");
 
 QStringList droppedFiles(const QMimeData* data)
 {
@@ -37,14 +37,14 @@ void TfmMain::setReportTitle(bool reportShown)
 {
     if (reportShown && !reportFileName_.isEmpty())
         setWindowTitle(displayName(QFileInfo(reportFileName_).fileName()) + QStringLiteral(" - ")
-            + kProgramTitle);
+            + tr(kProgramTitle));
     else
-        setWindowTitle(kProgramTitle);
+        setWindowTitle(tr(kProgramTitle));
 }
 
 void TfmMain::createRecentFilesMenu(QMenu* file)
 {
-    recentFiles1_ = file->addMenu(QStringLiteral("&Recent Files"));
+    recentFiles1_ = file->addMenu(tr("&Recent Files"));
     recentFiles1_->setObjectName(QStringLiteral("RecentFiles1"));
     fillRecentFilesMenu();
 }
@@ -77,8 +77,8 @@ void TfmMain::openRecentFile(const QString& fileName)
         RecentFiles::remove(fileName);
         fillRecentFilesMenu();
         dialogs().information(this,
-            QStringLiteral("The report \"%1\" is no longer there; it has been removed from the "
-                           "recent files.")
+            tr("The report \"%1\" is no longer there; it has been removed from the "
+               "recent files.")
                 .arg(fileName));
         return;
     }
@@ -102,9 +102,8 @@ void TfmMain::dropEvent(QDropEvent* event)
         if (files.size() > 1) {
             const qsizetype others = files.size() - 1;
             setStatusText(statusText()
-                + (others == 1
-                        ? QStringLiteral("; 1 other dropped file was ignored")
-                        : QStringLiteral("; %1 other dropped files were ignored").arg(others)));
+                + (others == 1 ? tr("; 1 other dropped file was ignored")
+                               : tr("; %1 other dropped files were ignored").arg(others)));
         }
     });
 }

@@ -47,7 +47,7 @@ void TfmMain::createFindBar()
     findWorker_->setObjectName(QStringLiteral("FindWorker"));
     findWorker_->setProgressHandler([this](int page, int pageCount) {
         findBar_->setMessage(
-            QStringLiteral("Searching page %1 of %2").arg(pageNumber(page), pageNumber(pageCount)));
+            tr("Searching page %1 of %2").arg(pageNumber(page), pageNumber(pageCount)));
     });
     findWorker_->setFinishedHandler([this](const FindWorker::Outcome& outcome) {
         runGuarded([this, &outcome] { showFindOutcome(outcome); });
@@ -106,7 +106,7 @@ void TfmMain::cancelFind()
 {
     if (findWorker_->running()) {
         findWorker_->stop();
-        findBar_->setMessage(QStringLiteral("Search stopped"));
+        findBar_->setMessage(tr("Search stopped"));
     }
     currentMatch_.reset();
 }
@@ -151,8 +151,8 @@ void TfmMain::startFind(SearchDirection direction)
     if (currentMatch_)
         from = direction == SearchDirection::Forward ? currentMatch_->offset + 1
                                                      : currentMatch_->offset;
-    findBar_->setMessage(QStringLiteral("Searching page %1 of %2")
-                             .arg(pageNumber(page), pageNumber(index_.PageCount())));
+    findBar_->setMessage(
+        tr("Searching page %1 of %2").arg(pageNumber(page), pageNumber(index_.PageCount())));
     findWorker_->start({ localPath(reportFileName_), index_, std::move(*pattern), from, direction,
         compensationWidth(), encodingInUse_ });
 }
@@ -160,15 +160,15 @@ void TfmMain::startFind(SearchDirection direction)
 void TfmMain::showFindOutcome(const FindWorker::Outcome& outcome)
 {
     if (!outcome.error.isEmpty()) {
-        findBar_->setMessage(QStringLiteral("Read error"));
+        findBar_->setMessage(tr("Read error"));
         return;
     }
     switch (outcome.outcome) {
     case SearchOutcome::NotFound:
-        findBar_->setMessage(QStringLiteral("Not found"));
+        findBar_->setMessage(tr("Not found"));
         return;
     case SearchOutcome::Stopped:
-        findBar_->setMessage(QStringLiteral("Search stopped"));
+        findBar_->setMessage(tr("Search stopped"));
         return;
     case SearchOutcome::Found:
         break;
@@ -186,9 +186,7 @@ void TfmMain::showFindOutcome(const FindWorker::Outcome& outcome)
     if (!outcome.wrapped)
         findBar_->setMessage(QString());
     else if (findDirection_ == SearchDirection::Forward)
-        findBar_->setMessage(
-            QStringLiteral("Reached the end of the report, continued from the top"));
+        findBar_->setMessage(tr("Reached the end of the report, continued from the top"));
     else
-        findBar_->setMessage(
-            QStringLiteral("Reached the top of the report, continued from the end"));
+        findBar_->setMessage(tr("Reached the top of the report, continued from the end"));
 }

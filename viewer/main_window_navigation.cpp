@@ -18,7 +18,8 @@ using namespace pimlai;
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("Text File (*.OUT; *.TXT)|*.out;*.txt|All (*.*)|*.*");
+constexpr char kOpenFilter[]
+    = QT_TRANSLATE_NOOP("TfmMain", "Text File (*.OUT; *.TXT)|*.out;*.txt|All (*.*)|*.*");
 
 std::string localPath(const QString& fileName)
 {
@@ -27,7 +28,7 @@ std::string localPath(const QString& fileName)
 
 QString displayPageText(long long page)
 {
-    return QStringLiteral("Display page ") + QString::number(page);
+    return TfmMain::tr("Display page ") + QString::number(page);
 }
 
 } // namespace
@@ -37,7 +38,8 @@ void TfmMain::Open1Click()
     cancelFind();
     const QString folder
         = reportFileName_.isEmpty() ? QString() : QFileInfo(reportFileName_).absolutePath();
-    if (const std::optional<QString> chosen = dialogs().getOpenFileName(this, kOpenFilter, folder))
+    if (const std::optional<QString> chosen
+        = dialogs().getOpenFileName(this, tr(kOpenFilter), folder))
         loadReport(*chosen);
     // Even a cancelled dialog enables the report commands; Next and Previous then report that
     // there is nothing to read.
@@ -73,7 +75,7 @@ bool TfmMain::ScanPageBreak(const QString& fileName)
         watchScannedReport(fileName, identity);
     } catch (const IoError&) {
         watchScannedReport(QString(), {});
-        dialogs().information(this, QStringLiteral("InOutError!"));
+        dialogs().information(this, tr("InOutError!"));
         return false;
     }
     maxPage_->setText(QString::number(index_.PageCount()));
@@ -110,17 +112,17 @@ void TfmMain::turnPage(int step)
         ReportFile file(localPath(reportFileName_));
         const long long page = static_cast<long long>(strToInt(currentPage_->text())) + step;
         if (step > 0 && page > index_.PageCount()) {
-            setStatusText(QStringLiteral("End of file encounter"));
+            setStatusText(tr("End of file encounter"));
             return;
         }
         if (step < 0 && page < 1) {
-            setStatusText(QStringLiteral("Begin of file encounter"));
+            setStatusText(tr("Begin of file encounter"));
             return;
         }
         showPage(file, static_cast<int>(page));
     } catch (const IoError&) {
-        setStatusText(QStringLiteral("Read error"));
-        dialogs().information(this, QStringLiteral("Error: InOutError!"));
+        setStatusText(tr("Read error"));
+        dialogs().information(this, tr("Error: InOutError!"));
     }
 }
 
@@ -140,8 +142,8 @@ void TfmMain::goToPage(int page)
         ReportFile file(localPath(reportFileName_));
         showPage(file, page);
     } catch (const IoError&) {
-        setStatusText(QStringLiteral("Read error"));
-        dialogs().information(this, QStringLiteral("Error: InOutError!"));
+        setStatusText(tr("Read error"));
+        dialogs().information(this, tr("Error: InOutError!"));
     }
 }
 

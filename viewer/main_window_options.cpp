@@ -16,8 +16,8 @@ using namespace pimlai;
 
 namespace {
 
-const QString kResetQuestion
-    = QStringLiteral("Forget the saved options and go back to the defaults?");
+constexpr char kResetQuestion[]
+    = QT_TRANSLATE_NOOP("TfmMain", "Forget the saved options and go back to the defaults?");
 
 // The printer a run starts with: the system's default one, or a PDF file when there is none.
 void resetPrinter(QPrinter& printer)
@@ -53,20 +53,19 @@ void TfmMain::SaveOptions1Click()
 
     QSettings settings = programSettings();
     if (writeOptions(settings, options))
-        setStatusText(QStringLiteral("Options saved to ") + settings.fileName());
+        setStatusText(tr("Options saved to ") + settings.fileName());
     else
-        dialogs().information(
-            this, QStringLiteral("Options could not be saved to ") + settings.fileName());
+        dialogs().information(this, tr("Options could not be saved to ") + settings.fileName());
 }
 
 void TfmMain::ResetOptions1Click()
 {
-    if (!dialogs().question(this, kResetQuestion))
+    if (!dialogs().question(this, tr(kResetQuestion)))
         return;
     QSettings settings = programSettings();
     if (!removeOptions(settings)) {
         dialogs().information(
-            this, QStringLiteral("Saved options could not be removed from ") + settings.fileName());
+            this, tr("Saved options could not be removed from ") + settings.fileName());
         return;
     }
     setCompensationWidth(kCompensationDefault);
@@ -82,7 +81,7 @@ void TfmMain::ResetOptions1Click()
     fitPageToSheet1_->setChecked(false);
     setGeometry(kDefaultWindowGeometry);
     SelectionChange();
-    setStatusText(QStringLiteral("Options set back to the defaults"));
+    setStatusText(tr("Options set back to the defaults"));
 }
 
 void TfmMain::applySavedOptions()
@@ -130,8 +129,8 @@ void TfmMain::applySavedOptions()
     if (options.windowGeometry && !restoreGeometry(*options.windowGeometry))
         rejected << option_keys::kWindowGeometry;
     if (!rejected.isEmpty())
-        setStatusText(QStringLiteral("Saved options left at their defaults: ")
-            + rejected.join(QStringLiteral(", ")));
+        setStatusText(
+            tr("Saved options left at their defaults: ") + rejected.join(QStringLiteral(", ")));
 }
 
 void TfmMain::setCompensationWidth(CompensationWidth width)

@@ -35,15 +35,14 @@ void TfmMain::Print1Click()
     const int currentPage
         = answer->choice == PrintRangeChoice::Selection ? strToInt(currentPage_->text()) : 0;
     const PageRange range = resolvePrintRange(*answer, pageCount, currentPage);
-    setStatusText(
-        QStringLiteral("Start printing from page %1 to %2").arg(range.first).arg(range.last));
+    setStatusText(tr("Start printing from page %1 to %2").arg(range.first).arg(range.last));
     int widerLines = 0;
     if (printReport(this, printer, settings_.printFont(), nativeName(reportFileName_), index_,
             range, compensationWidth(), settings_.fitToSheet(), &widerLines, encodingInUse())
         && widerLines > 0)
-        setStatusText(QStringLiteral("Printed pages %1 to %2; %3 line(s) were wider than the sheet "
-                                     "and continued on the next line: print in landscape or "
-                                     "choose Options, Fit Page to Sheet.")
+        setStatusText(tr("Printed pages %1 to %2; %3 line(s) were wider than the sheet "
+                         "and continued on the next line: print in landscape or "
+                         "choose Options, Fit Page to Sheet.")
                           .arg(range.first)
                           .arg(range.last)
                           .arg(widerLines));

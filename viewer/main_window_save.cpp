@@ -20,7 +20,7 @@ using namespace pimlai;
 void TfmMain::Save1Click()
 {
     if (reportFileName_.isEmpty() || index_.PageCount() < 1) {
-        dialogs().information(this, QStringLiteral("There is no report to save."));
+        dialogs().information(this, tr("There is no report to save."));
         return;
     }
     const QFileInfo report(reportFileName_);
@@ -53,15 +53,14 @@ void TfmMain::Save1Click()
         }
     } catch (const IoError& error) {
         // The report could not be read, or changed since it was opened.
-        setStatusText(QStringLiteral("Read error"));
+        setStatusText(tr("Read error"));
         dialogs().information(this,
-            QStringLiteral("Cannot read \"%1\": %2")
+            tr("Cannot read \"%1\": %2")
                 .arg(reportFileName_, QString::fromLocal8Bit(error.reason().c_str())));
         return;
     } catch (const PrinterError& error) {
         dialogs().information(this, QString::fromStdString(error.what()));
         return;
     }
-    setStatusText(
-        QStringLiteral("Saved pages %1 to %2 in %3").arg(range.first).arg(range.last).arg(label));
+    setStatusText(tr("Saved pages %1 to %2 in %3").arg(range.first).arg(range.last).arg(label));
 }

@@ -45,7 +45,7 @@ void TfmMain::createReportWatch()
         [this](std::int64_t scanned, std::int64_t total) {
             const auto percent
                 = total > 0 ? std::clamp<std::int64_t>(scanned * 100 / total, 0, 99) : 0;
-            indexStatus_->setText(QStringLiteral("Reading lines: %1 %").arg(percent));
+            indexStatus_->setText(tr("Reading lines: %1 %").arg(percent));
             indexStatus_->show();
         });
     connect(view_.get(), &ReportView::indexFinished, indexStatus_, &QLabel::hide);
@@ -84,7 +84,7 @@ void TfmMain::noteReportGone()
         return;
     reportGone_ = true;
     // The page stays on screen: the view still holds the file it was read from.
-    setStatusText(QStringLiteral("Report file is gone: ") + reportFileName_);
+    setStatusText(tr("Report file is gone: ") + reportFileName_);
 }
 
 void TfmMain::refreshChangedReport()
@@ -118,7 +118,7 @@ void TfmMain::refreshChangedReport()
         if (page == current)
             view_->restorePlace(place);
     }
-    setStatusText(QStringLiteral("Report changed on disk: %1 pages").arg(index_.PageCount()));
+    setStatusText(tr("Report changed on disk: %1 pages").arg(index_.PageCount()));
 }
 
 void TfmMain::showPage(int page)

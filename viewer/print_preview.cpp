@@ -39,7 +39,7 @@ SheetView::SheetView(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("SheetView"));
-    setAccessibleName(QStringLiteral("Sheets"));
+    setAccessibleName(tr("Sheets"));
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -245,7 +245,7 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
     , inUse_(inUse)
 {
     setObjectName(QStringLiteral("PrintPreview"));
-    setWindowTitle(QStringLiteral("Print Preview"));
+    setWindowTitle(tr("Print Preview"));
     resize(760, 820);
 
     auto* tools = new QToolBar(this);
@@ -256,33 +256,30 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
         connect(action, &QAction::triggered, this, [handler] { runGuarded(handler); });
         return action;
     };
-    addTool(QStringLiteral("OneSheet"), QStringLiteral("One Sheet"),
-        [this] { view_->setSheetsPerRow(1); });
-    addTool(QStringLiteral("TwoSheets"), QStringLiteral("Two Sheets"),
-        [this] { view_->setSheetsPerRow(2); });
+    addTool(QStringLiteral("OneSheet"), tr("One Sheet"), [this] { view_->setSheetsPerRow(1); });
+    addTool(QStringLiteral("TwoSheets"), tr("Two Sheets"), [this] { view_->setSheetsPerRow(2); });
     tools->addSeparator();
-    addTool(QStringLiteral("FitWidth"), QStringLiteral("Fit Width"),
+    addTool(QStringLiteral("FitWidth"), tr("Fit Width"),
         [this] { view_->setZoomMode(SheetView::Zoom::FitWidth); });
-    addTool(QStringLiteral("FitSheet"), QStringLiteral("Fit Sheet"),
+    addTool(QStringLiteral("FitSheet"), tr("Fit Sheet"),
         [this] { view_->setZoomMode(SheetView::Zoom::FitSheet); });
-    QAction* zoomIn = addTool(
-        QStringLiteral("ZoomIn"), QStringLiteral("Zoom In"), [this] { view_->zoomBy(kZoomStep); });
+    QAction* zoomIn
+        = addTool(QStringLiteral("ZoomIn"), tr("Zoom In"), [this] { view_->zoomBy(kZoomStep); });
     zoomIn->setShortcut(QKeySequence::ZoomIn);
-    QAction* zoomOut = addTool(QStringLiteral("ZoomOut"), QStringLiteral("Zoom Out"),
-        [this] { view_->zoomBy(1 / kZoomStep); });
+    QAction* zoomOut = addTool(
+        QStringLiteral("ZoomOut"), tr("Zoom Out"), [this] { view_->zoomBy(1 / kZoomStep); });
     zoomOut->setShortcut(QKeySequence::ZoomOut);
     tools->addSeparator();
-    landscape_ = addTool(QStringLiteral("PreviewLandscape"), QStringLiteral("Landscape"), [this] {
+    landscape_ = addTool(QStringLiteral("PreviewLandscape"), tr("Landscape"), [this] {
         settings_.setLandscape(landscape_->isChecked());
         rebuild();
     });
     landscape_->setCheckable(true);
     landscape_->setChecked(settings_.isLandscape());
-    fit_
-        = addTool(QStringLiteral("PreviewFitToSheet"), QStringLiteral("Fit Page to Sheet"), [this] {
-              settings_.setFitToSheet(fit_->isChecked());
-              rebuild();
-          });
+    fit_ = addTool(QStringLiteral("PreviewFitToSheet"), tr("Fit Page to Sheet"), [this] {
+        settings_.setFitToSheet(fit_->isChecked());
+        rebuild();
+    });
     fit_->setCheckable(true);
     fit_->setChecked(settings_.fitToSheet());
 
@@ -291,10 +288,9 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
     sheetLabel_->setObjectName(QStringLiteral("SheetNumber"));
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* print
-        = buttons->addButton(QStringLiteral("&Print..."), QDialogButtonBox::AcceptRole);
+    QPushButton* print = buttons->addButton(tr("&Print..."), QDialogButtonBox::AcceptRole);
     print->setObjectName(QStringLiteral("PreviewPrint"));
-    QPushButton* close = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
+    QPushButton* close = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("PreviewClose"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -373,15 +369,14 @@ void PrintPreview::updateSheetText()
     const int count = plan_->countedSheets();
     const int current = count == 0 ? 0 : view_->currentSheet() + 1;
     if (!plan_->error().isEmpty())
-        sheetLabel_->setText(QStringLiteral("Sheet %1 of %2; the rest cannot be read: %3")
+        sheetLabel_->setText(tr("Sheet %1 of %2; the rest cannot be read: %3")
                                  .arg(current)
                                  .arg(count)
                                  .arg(plan_->error()));
     else if (plan_->isComplete())
-        sheetLabel_->setText(QStringLiteral("Sheet %1 of %2").arg(current).arg(count));
+        sheetLabel_->setText(tr("Sheet %1 of %2").arg(current).arg(count));
     else
-        sheetLabel_->setText(
-            QStringLiteral("Sheet %1 of %2 or more (counting)").arg(current).arg(count));
+        sheetLabel_->setText(tr("Sheet %1 of %2 or more (counting)").arg(current).arg(count));
 }
 
 } // namespace pimlai

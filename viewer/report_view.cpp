@@ -167,7 +167,7 @@ ReportView::ReportView(QWidget* parent, const QString& objectName)
     : QAbstractScrollArea((installReportViewAccessibility(), parent))
 {
     setObjectName(objectName);
-    setAccessibleName(QStringLiteral("Report page"));
+    setAccessibleName(tr("Report page"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);

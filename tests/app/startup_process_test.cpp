@@ -18,6 +18,7 @@ private slots:
     void helpAndVersion_data();
     void helpAndVersion();
     void reportNamedInTis620();
+    void thaiLocale();
 };
 
 void StartupProcessTest::start_data()
@@ -162,6 +163,37 @@ void StartupProcessTest::reportNamedInTis620()
     QCOMPARE(printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
         (QStringList { QStringLiteral("window: รายงาน.out - PIMLAI - Thai Text Print Manager"),
             QStringLiteral("CurrentPage: 1"), QStringLiteral("MaxPage: 2") }));
+}
+
+// With LANG=th_TH.UTF-8 the program loads its Thai texts: the start-up message and the window
+// title are Thai, and so is --help, answered with no display.
+void StartupProcessTest::thaiLocale()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANGUAGE", "SystemRoot", "DISPLAY" })
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("th_TH.UTF-8"));
+    TempConfig config;
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.dir.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("PIMLAI_QUIT_AFTER_START"), QStringLiteral("1"));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(PIMLAI_EXECUTABLE), QStringList());
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+        QStringList({ "information: โปรดติดตั้งเครื่องพิมพ์ \"Generic / Text Only\" ก่อนพิมพ์ในโหมดข้อความ",
+            "window: PIMLAI - โปรแกรมจัดการพิมพ์ข้อความภาษาไทย", "CurrentPage: ", "MaxPage: " }));
+
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(PIMLAI_EXECUTABLE), { QStringLiteral("--help") });
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).section('\n', 0, 0),
+        "วิธีใช้: pimlai [REPORT]");
 }
 
 QTEST_MAIN(StartupProcessTest)

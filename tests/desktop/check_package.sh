@@ -54,6 +54,7 @@ files=(
     ./usr/share/bash-completion/completions/pimlai-print
     ./usr/share/pimlai/payroll.out
     ./usr/share/pimlai/payroll-utf8.out
+    ./usr/share/doc/pimlai/copyright
 )
 for file in "${files[@]}"; do
     grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
@@ -68,6 +69,27 @@ dpkg-deb -x "$package" "$unpacked"
 for program in usr/bin/pimlai usr/bin/pimlai-print usr/libexec/pimlai/pimlai-print-pages; do
     file "$unpacked/$program" | grep -q ', stripped' || fail "$program is not stripped"
 done
+
+# The copyright file in the machine-readable format: its header, then a Files paragraph for
+# everything with a Copyright and a License, each license with its text.
+copyright=$unpacked/usr/share/doc/pimlai/copyright
+if [ -f "$copyright" ]; then
+    head -n 1 "$copyright" \
+        | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+        || fail "the copyright file does not name its format"
+    grep -qx 'Upstream-Name: PIMLAI' "$copyright" || fail "the copyright file lacks Upstream-Name"
+    grep -qE '^Upstream-Contact: .*<[^>]+@[^>]+>$' "$copyright" \
+        || fail "the copyright file lacks an Upstream-Contact address"
+    grep -A2 -x 'Files: \*' "$copyright" | grep -q '^Copyright: [0-9]' \
+        || fail "the copyright file has no Files: * paragraph with a Copyright line"
+    # Every License field is followed by its text: indented lines, in this file.
+    licenses=$(awk '/^License: / { n++; getline; if ($0 ~ /^ [^ ]/) texts++ }
+        END { print n + 0, texts + 0 }' "$copyright")
+    read -r count texts <<<"$licenses"
+    ((count > 0 && count == texts)) || fail "a License field without its text ($licenses)"
+    ! grep -q '@[A-Z_]*@' "$copyright" || fail "the copyright file has a placeholder left"
+    [ "$(stat -c %a "$copyright")" = 644 ] || fail "the copyright file is not mode 644"
+fi
 
 # What apt would do with it on this machine: every dependency must be known to it.
 if command -v apt-get >/dev/null; then

@@ -29,6 +29,7 @@ private slots:
     void failures_data();
     void failures();
     void helpAndVersion();
+    void thaiLocale();
     void fullStandardOutput();
     void pdf_data();
     void pdf();
@@ -335,6 +336,47 @@ void PimlaiPrintTest::helpAndVersion()
     const Result version = run({ "--version" });
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.out, QByteArray("pimlai-print " PIMLAI_VERSION "\n"));
+}
+
+// With a Thai locale (read from LANG; none needs to be generated) the help, Qt's parts of it
+// included, and the messages are Thai; the options and their values stay as they are typed.
+void PimlaiPrintTest::thaiLocale()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANGUAGE" })
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("th_TH.UTF-8"));
+    const auto runThai = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(PIMLAI_PRINT), arguments);
+        Result result;
+        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
+            result.exitCode = process.exitCode();
+            result.out = process.readAllStandardOutput();
+            result.err = process.readAllStandardError();
+        }
+        return result;
+    };
+
+    const Result help = runThai({ "--help" });
+    QCOMPARE(help.exitCode, 0);
+    const QString text = QString::fromUtf8(help.out);
+    QVERIFY2(text.startsWith("วิธีใช้: pimlai-print [ตัวเลือก] REPORT\n\nตัวเลือก:\n"), qPrintable(text));
+    QVERIFY(text.contains("-h, --help"));
+    QVERIFY(text.contains("แสดงวิธีใช้นี้แล้วออก"));
+    QVERIFY(text.contains("--compensation <WIDTH>"));
+    QVERIFY(text.contains("อาร์กิวเมนต์:"));
+
+    const Result usage = runThai({ "-c", "4", path("pages.out") });
+    QCOMPARE(usage.exitCode, 2);
+    QCOMPARE(QString::fromUtf8(usage.err),
+        "pimlai-print: ค่าการชดเชย \"4\" ไม่ถูกต้อง: ให้ระบุ none, 1, 2 หรือ 3\n"
+        "ดูรายละเอียดเพิ่มเติมได้ด้วย 'pimlai-print --help'\n");
+
+    const Result missing = runThai({ "-t", path("missing.out") });
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(missing.err).startsWith("pimlai-print: อ่าน \""), missing.err);
 }
 
 void PimlaiPrintTest::fullStandardOutput()

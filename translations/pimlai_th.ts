@@ -1,0 +1,953 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="th" sourcelanguage="en">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: pimlai [REPORT]
+       pimlai --help | --version
+
+Shows a Thai text report (TIS-620 / code page 874, a form feed between pages) page by
+page with its columns repaired, and prints chosen pages. Without REPORT the window
+opens empty.
+
+All arguments are joined into one report name with nothing between them, so quote a
+name that has spaces: pimlai &quot;My Report.txt&quot;. --help and --version are options only
+when given alone and no file of that name exists.
+
+pimlai-print prints or exports a report without a window: pimlai-print --help.
+</source>
+        <translation>วิธีใช้: pimlai [REPORT]
+      pimlai --help | --version
+
+แสดงรายงานข้อความภาษาไทย (TIS-620 / โค้ดเพจ 874 คั่นหน้าด้วยอักขระ form feed) ทีละหน้า
+โดยจัดคอลัมน์ให้ตรง และพิมพ์หน้าที่เลือก ถ้าไม่ระบุ REPORT จะเปิดหน้าต่างว่าง
+
+อาร์กิวเมนต์ทั้งหมดจะนำมาต่อกันเป็นชื่อรายงานชื่อเดียวโดยไม่มีอะไรคั่น ชื่อที่มีช่องว่าง
+จึงต้องครอบด้วยเครื่องหมายคำพูด: pimlai &quot;My Report.txt&quot; ส่วน --help และ --version
+จะเป็นตัวเลือกก็ต่อเมื่อให้มาตัวเดียวและไม่มีไฟล์ชื่อนั้นอยู่
+
+หากต้องการพิมพ์หรือส่งออกรายงานโดยไม่เปิดหน้าต่าง ใช้ pimlai-print: pimlai-print --help
+</translation>
+    </message>
+    <message>
+        <source>File name specified in command line parameter not found!</source>
+        <translation>ไม่พบไฟล์ที่ระบุในพารามิเตอร์บรรทัดคำสั่ง!</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogs</name>
+    <message>
+        <source>Cancel</source>
+        <translation>ยกเลิก</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>ข้อมูล</translation>
+    </message>
+    <message>
+        <source>Do not show this again</source>
+        <translation>ไม่ต้องแสดงข้อความนี้อีก</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>คำถาม</translation>
+    </message>
+</context>
+<context>
+    <name>FormCreate</name>
+    <message>
+        <source>To display Thai correctly need &quot;Couria New Thai&quot; font installed.</source>
+        <translation>ต้องติดตั้งแบบอักษร &quot;Couria New Thai&quot; จึงจะแสดงภาษาไทยได้ถูกต้อง</translation>
+    </message>
+    <message>
+        <source>Please install &quot;Generic / Text Only&quot; printer before do text mode printing.</source>
+        <translation>โปรดติดตั้งเครื่องพิมพ์ &quot;Generic / Text Only&quot; ก่อนพิมพ์ในโหมดข้อความ</translation>
+    </message>
+</context>
+<context>
+    <name>PimlaiApplication</name>
+    <message>
+        <source>An unknown error occurred.</source>
+        <translation>เกิดข้อผิดพลาดที่ไม่ทราบสาเหตุ</translation>
+    </message>
+</context>
+<context>
+    <name>PrintCommand</name>
+    <message>
+        <source>Cannot start the printing part &quot;%1&quot;: %2.</source>
+        <translation>เริ่มส่วนการพิมพ์ &quot;%1&quot; ไม่ได้: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write to standard output: %1.</source>
+        <translation>เขียนออกทางเอาต์พุตมาตรฐานไม่ได้: %1</translation>
+    </message>
+    <message>
+        <source>Try &apos;pimlai-print --help&apos; for more information.
+</source>
+        <translation>ดูรายละเอียดเพิ่มเติมได้ด้วย &apos;pimlai-print --help&apos;
+</translation>
+    </message>
+    <message>
+        <source>Cannot read &quot;%1&quot;: %2.</source>
+        <translation>อ่าน &quot;%1&quot; ไม่ได้: %2</translation>
+    </message>
+    <message>
+        <source>Cannot print &quot;%1&quot;: report changed while printing.</source>
+        <translation>พิมพ์ &quot;%1&quot; ไม่ได้: รายงานถูกเปลี่ยนระหว่างพิมพ์</translation>
+    </message>
+    <message>
+        <source>Nothing to print: &quot;%1&quot; has %2 page(s) and the range starts at page %3.</source>
+        <translation>ไม่มีหน้าให้พิมพ์: &quot;%1&quot; มี %2 หน้า แต่ช่วงหน้าเริ่มที่หน้า %3</translation>
+    </message>
+</context>
+<context>
+    <name>PrintOptions</name>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>แสดงวิธีใช้นี้แล้วออก</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>แสดงรุ่นของโปรแกรมแล้วออก</translation>
+    </message>
+    <message>
+        <source>all (default), N, or F-L; L past the last page is cut to it.</source>
+        <translation>all (ค่าเริ่มต้น), N หรือ F-L; ถ้า L เกินหน้าสุดท้ายจะพิมพ์ถึงหน้าสุดท้าย</translation>
+    </message>
+    <message>
+        <source>Write a PDF file instead of printing: written whole or not at all, a link followed to the file it names, a device or FIFO written as a stream; - writes to standard output.</source>
+        <translation>เขียนเป็นไฟล์ PDF แทนการพิมพ์: เขียนครบทั้งไฟล์หรือไม่เขียนเลย ลิงก์จะเขียนลงไฟล์ที่ลิงก์ชี้ไป อุปกรณ์หรือ FIFO จะเขียนเป็นสตรีม; - คือเขียนออกทางเอาต์พุตมาตรฐาน</translation>
+    </message>
+    <message>
+        <source>Print queue (default: the system&apos;s default printer).</source>
+        <translation>คิวการพิมพ์ (ค่าเริ่มต้น: เครื่องพิมพ์หลักของระบบ)</translation>
+    </message>
+    <message>
+        <source>Print font family (default &quot;%1&quot;).</source>
+        <translation>แบบอักษรที่ใช้พิมพ์ (ค่าเริ่มต้น &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <source>Print font size in points, %1 to %2 (default %3).</source>
+        <translation>ขนาดแบบอักษรที่ใช้พิมพ์เป็นพอยต์ %1 ถึง %2 (ค่าเริ่มต้น %3)</translation>
+    </message>
+    <message>
+        <source>Landscape orientation (default portrait).</source>
+        <translation>พิมพ์แนวนอน (ค่าเริ่มต้นคือแนวตั้ง)</translation>
+    </message>
+    <message>
+        <source>Print each page on one sheet as large as it fits (at most %1 pt).</source>
+        <translation>พิมพ์แต่ละหน้าลงกระดาษแผ่นเดียว ให้ใหญ่ที่สุดเท่าที่พอดีแผ่น (ไม่เกิน %1 pt)</translation>
+    </message>
+    <message>
+        <source>Margin on every side of the sheet, in millimetres (default %1).</source>
+        <translation>ระยะขอบทุกด้านของกระดาษ เป็นมิลลิเมตร (ค่าเริ่มต้น %1)</translation>
+    </message>
+    <message>
+        <source>Spaces that mark a column gap: none, 1, 2 or 3 (default 2).</source>
+        <translation>จำนวนช่องว่างที่ถือเป็นช่องคั่นคอลัมน์: none, 1, 2 หรือ 3 (ค่าเริ่มต้น 2)</translation>
+    </message>
+    <message>
+        <source>Write the text stream to standard output (UTF-8) instead of printing.</source>
+        <translation>เขียนข้อความออกทางเอาต์พุตมาตรฐาน (UTF-8) แทนการพิมพ์</translation>
+    </message>
+    <message>
+        <source>The report file.</source>
+        <translation>ไฟล์รายงาน</translation>
+    </message>
+    <message>
+        <source>No report given.</source>
+        <translation>ไม่ได้ระบุรายงาน</translation>
+    </message>
+    <message>
+        <source>Only one report may be given, found %1: &quot;%2&quot;.</source>
+        <translation>ระบุรายงานได้เพียงไฟล์เดียว แต่พบ %1 ไฟล์: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>Bad page range &quot;%1&quot;: the page number %2 is too large (at most %3).</source>
+        <translation>ช่วงหน้า &quot;%1&quot; ไม่ถูกต้อง: หมายเลขหน้า %2 มากเกินไป (ไม่เกิน %3)</translation>
+    </message>
+    <message>
+        <source>Bad page range &quot;%1&quot;: give all, N or F-L with 1 &lt;= F &lt;= L.</source>
+        <translation>ช่วงหน้า &quot;%1&quot; ไม่ถูกต้อง: ให้ระบุ all, N หรือ F-L โดย 1 &lt;= F &lt;= L</translation>
+    </message>
+    <message>
+        <source>Choose only one of --output, --printer and --text.</source>
+        <translation>เลือกได้เพียงอย่างเดียวจาก --output, --printer และ --text</translation>
+    </message>
+    <message>
+        <source>The PDF file name is empty.</source>
+        <translation>ชื่อไฟล์ PDF ว่างอยู่</translation>
+    </message>
+    <message>
+        <source>The printer name is empty.</source>
+        <translation>ชื่อเครื่องพิมพ์ว่างอยู่</translation>
+    </message>
+    <message>
+        <source>The font family is empty.</source>
+        <translation>ชื่อแบบอักษรว่างอยู่</translation>
+    </message>
+    <message>
+        <source>Bad font size &quot;%1&quot;: give a number of points from %2 to %3.</source>
+        <translation>ขนาดแบบอักษร &quot;%1&quot; ไม่ถูกต้อง: ให้ระบุจำนวนพอยต์ตั้งแต่ %2 ถึง %3</translation>
+    </message>
+    <message>
+        <source>Bad margins &quot;%1&quot;: give a number of millimetres from 0 to %2.</source>
+        <translation>ระยะขอบ &quot;%1&quot; ไม่ถูกต้อง: ให้ระบุจำนวนมิลลิเมตรตั้งแต่ 0 ถึง %2</translation>
+    </message>
+    <message>
+        <source>Bad compensation width &quot;%1&quot;: give none, 1, 2 or 3.</source>
+        <translation>ค่าการชดเชย &quot;%1&quot; ไม่ถูกต้อง: ให้ระบุ none, 1, 2 หรือ 3</translation>
+    </message>
+    <message>
+        <source>The report&apos;s encoding: auto (default: UTF-8 when it reads as UTF-8, else code page 874), cp874 or utf-8.</source>
+        <translation>รหัสอักขระของรายงาน: auto (ค่าเริ่มต้น: ใช้ UTF-8 ถ้าอ่านเป็น UTF-8 ได้ มิฉะนั้นใช้โค้ดเพจ 874), cp874 หรือ utf-8</translation>
+    </message>
+    <message>
+        <source>Bad encoding &quot;%1&quot;: give auto, cp874 or utf-8.</source>
+        <translation>รหัสอักขระ &quot;%1&quot; ไม่ถูกต้อง: ให้ระบุ auto, cp874 หรือ utf-8</translation>
+    </message>
+</context>
+<context>
+    <name>PrintPages</name>
+    <message>
+        <source>standard output</source>
+        <translation>เอาต์พุตมาตรฐาน</translation>
+    </message>
+    <message>
+        <source>The print server &quot;%1&quot; cannot be reached; no printer can be used.</source>
+        <translation>ติดต่อเซิร์ฟเวอร์การพิมพ์ &quot;%1&quot; ไม่ได้ จึงใช้เครื่องพิมพ์ใดไม่ได้</translation>
+    </message>
+    <message>
+        <source>No default printer is set up; name a printer with --printer or write a PDF file with --output.</source>
+        <translation>ยังไม่ได้ตั้งเครื่องพิมพ์หลัก ให้ระบุเครื่องพิมพ์ด้วย --printer หรือเขียนเป็นไฟล์ PDF ด้วย --output</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; does not exist.</source>
+        <translation>ไม่มีเครื่องพิมพ์ &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1 line(s) were wider than the sheet and continued on the next line; --landscape or --fit prints them whole.</source>
+        <translation>มี %1 บรรทัดที่กว้างเกินกระดาษและถูกพิมพ์ต่อในบรรทัดถัดไป ใช้ --landscape หรือ --fit เพื่อพิมพ์ให้ครบในบรรทัดเดียว</translation>
+    </message>
+    <message>
+        <source>Interrupted; nothing was printed.</source>
+        <translation>ถูกขัดจังหวะ ไม่ได้พิมพ์อะไรออกไป</translation>
+    </message>
+    <message>
+        <source>Interrupted; the PDF was not finished.</source>
+        <translation>ถูกขัดจังหวะ ไฟล์ PDF ยังเขียนไม่เสร็จ</translation>
+    </message>
+    <message>
+        <source>Interrupted; &quot;%1&quot; was not written.</source>
+        <translation>ถูกขัดจังหวะ ไม่ได้เขียน &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>PrintReport</name>
+    <message>
+        <source>Fit Page to Sheet</source>
+        <translation>พิมพ์พอดีแผ่น</translation>
+    </message>
+    <message>
+        <source>Measuring page %1 of %2</source>
+        <translation>กำลังวัดขนาดหน้า %1 จาก %2</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>กำลังพิมพ์</translation>
+    </message>
+    <message>
+        <source>Printing page %1 of %2</source>
+        <translation>กำลังพิมพ์หน้า %1 จาก %2</translation>
+    </message>
+    <message>
+        <source>Printing page %1 (%2 of %3)</source>
+        <translation>กำลังพิมพ์หน้า %1 (%2 จาก %3)</translation>
+    </message>
+    <message>
+        <source>Sending the document to the printer</source>
+        <translation>กำลังส่งเอกสารไปยังเครื่องพิมพ์</translation>
+    </message>
+</context>
+<context>
+    <name>PrintSpool</name>
+    <message>
+        <source>Cannot write to %1: %2</source>
+        <translation>เขียนลง %1 ไม่ได้: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterTextDevice</name>
+    <message>
+        <source>The printer &quot;%1&quot; cannot start a new sheet.</source>
+        <translation>เครื่องพิมพ์ &quot;%1&quot; ขึ้นแผ่นใหม่ไม่ได้</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; cannot finish the document.</source>
+        <translation>เครื่องพิมพ์ &quot;%1&quot; จบเอกสารไม่ได้</translation>
+    </message>
+    <message>
+        <source>Cannot read the finished document: %1</source>
+        <translation>อ่านเอกสารที่เสร็จแล้วไม่ได้: %1</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; did not accept the job: %2</source>
+        <translation>เครื่องพิมพ์ &quot;%1&quot; ไม่รับงานพิมพ์: %2</translation>
+    </message>
+    <message>
+        <source>The printer is already printing a document.</source>
+        <translation>เครื่องพิมพ์กำลังพิมพ์เอกสารอื่นอยู่</translation>
+    </message>
+    <message>
+        <source>No file was chosen to print to.</source>
+        <translation>ยังไม่ได้เลือกไฟล์ที่จะพิมพ์ลง</translation>
+    </message>
+    <message>
+        <source>No printer is available. Choose a printer, or print to a PDF file, in the print dialog.</source>
+        <translation>ไม่มีเครื่องพิมพ์ให้ใช้ เลือกเครื่องพิมพ์หรือพิมพ์ลงไฟล์ PDF ในหน้าต่างพิมพ์</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; is not available.</source>
+        <translation>ใช้เครื่องพิมพ์ &quot;%1&quot; ไม่ได้ในขณะนี้</translation>
+    </message>
+    <message>
+        <source>the file &quot;%1&quot;</source>
+        <translation>ไฟล์ &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the print spool of &quot;%1&quot;</source>
+        <translation>คิวการพิมพ์ของ &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; cannot start a document.</source>
+        <translation>เครื่องพิมพ์ &quot;%1&quot; เริ่มเอกสารไม่ได้</translation>
+    </message>
+    <message>
+        <source>The printer has no document open.</source>
+        <translation>เครื่องพิมพ์ไม่มีเอกสารที่เปิดอยู่</translation>
+    </message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Usage: %1</source>
+        <translation>วิธีใช้: %1</translation>
+    </message>
+    <message>
+        <source>[options]</source>
+        <translation>[ตัวเลือก]</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>ตัวเลือก:</translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation>อาร์กิวเมนต์:</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>ไม่รู้จักตัวเลือก &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Unknown options: %1.</source>
+        <translation>ไม่รู้จักตัวเลือก: %1</translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>ไม่มีค่าต่อท้าย &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation>ไม่ต้องมีค่าต่อท้าย &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>OK</source>
+        <translation>ตกลง</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>ยกเลิก</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>ปิด</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>ใช่ (&amp;Y)</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>ไม่ใช่ (&amp;N)</translation>
+    </message>
+</context>
+<context>
+    <name>StrToInt</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; ไม่ใช่จำนวนเต็มที่ถูกต้อง</translation>
+    </message>
+</context>
+<context>
+    <name>TfmAbout</name>
+    <message>
+        <source>About PIMLAI</source>
+        <translation>เกี่ยวกับ PIMLAI</translation>
+    </message>
+    <message>
+        <source>Thai Text Print Manager</source>
+        <translation>โปรแกรมจัดการพิมพ์ข้อความภาษาไทย</translation>
+    </message>
+    <message>
+        <source>Version 1.1 for Windows 95/98</source>
+        <translation>รุ่น 1.1 สำหรับ Windows 95/98</translation>
+    </message>
+    <message>
+        <source>Shows and prints Thai plain-text reports page by page, keeping their columns in line.
+This program comes with no warranty of any kind.</source>
+        <translation>แสดงและพิมพ์รายงานภาษาไทยทีละหน้า โดยรักษาคอลัมน์ให้ตรงกัน
+โปรแกรมนี้ไม่มีการรับประกันใด ๆ ทั้งสิ้น</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ตกลง</translation>
+    </message>
+</context>
+<context>
+    <name>TfmMain</name>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>เปิด (&amp;O)...</translation>
+    </message>
+    <message>
+        <source>Open|Open a file</source>
+        <translation>เปิด|เปิดไฟล์รายงาน</translation>
+    </message>
+    <message>
+        <source>&amp;Save As</source>
+        <translation>บันทึกเป็น (&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>ปิด (&amp;C)</translation>
+    </message>
+    <message>
+        <source>Print S&amp;etup...</source>
+        <translation>ตั้งค่าหน้ากระดาษ (&amp;E)...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>พิมพ์ (&amp;P)...</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>พิมพ์</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>ออก (&amp;X)</translation>
+    </message>
+    <message>
+        <source>Print Pre&amp;view...</source>
+        <translation>ตัวอย่างก่อนพิมพ์ (&amp;V)...</translation>
+    </message>
+    <message>
+        <source>Print Preview|Show the sheets a print job would produce</source>
+        <translation>ตัวอย่างก่อนพิมพ์|แสดงกระดาษแต่ละแผ่นที่จะพิมพ์ออกมา</translation>
+    </message>
+    <message>
+        <source>&amp;Fit Page to Sheet</source>
+        <translation>พิมพ์พอดีแผ่น (&amp;F)</translation>
+    </message>
+    <message>
+        <source>Fit Page to Sheet|Print each page on one sheet, as large as it fits</source>
+        <translation>พิมพ์พอดีแผ่น|พิมพ์แต่ละหน้าลงกระดาษแผ่นเดียว ให้ใหญ่ที่สุดเท่าที่พอดี</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>หน้าถัดไป (&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>หน้าก่อนหน้า (&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Go to Page...</source>
+        <translation>ไปที่หน้า (&amp;G)...</translation>
+    </message>
+    <message>
+        <source>&amp;First Page</source>
+        <translation>หน้าแรก (&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Last Page</source>
+        <translation>หน้าสุดท้าย (&amp;L)</translation>
+    </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>ค้นหา (&amp;F)...</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>ค้นหาถัดไป</translation>
+    </message>
+    <message>
+        <source>Find Previous</source>
+        <translation>ค้นหาย้อนกลับ</translation>
+    </message>
+    <message>
+        <source>&amp;Display Font Setting...</source>
+        <translation>ตั้งค่าแบบอักษรที่แสดง (&amp;D)...</translation>
+    </message>
+    <message>
+        <source>&amp;Print Font Setting...</source>
+        <translation>ตั้งค่าแบบอักษรที่พิมพ์ (&amp;P)...</translation>
+    </message>
+    <message>
+        <source>&amp;Save Options</source>
+        <translation>บันทึกตัวเลือก (&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Reset Options</source>
+        <translation>คืนค่าตัวเลือกเริ่มต้น (&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>เกี่ยวกับโปรแกรม (&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;None</source>
+        <translation>ไม่ชดเชย (&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;One Space</source>
+        <translation>หนึ่งช่องว่าง (&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Two Spaces</source>
+        <translation>สองช่องว่าง (&amp;T)</translation>
+    </message>
+    <message>
+        <source>Th&amp;ree Spaces</source>
+        <translation>สามช่องว่าง (&amp;R)</translation>
+    </message>
+    <message>
+        <source>Print Orientation: Portrait/Lanscape</source>
+        <translation>แนวกระดาษที่พิมพ์: แนวตั้ง/แนวนอน</translation>
+    </message>
+    <message>
+        <source>Previous Page</source>
+        <translation>หน้าก่อนหน้า</translation>
+    </message>
+    <message>
+        <source>Next Page</source>
+        <translation>หน้าถัดไป</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>ไฟล์ (&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>มุมมอง (&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>ตัวเลือก (&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Compensation...</source>
+        <translation>ชดเชยคอลัมน์ (&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>วิธีใช้ (&amp;H)</translation>
+    </message>
+    <message>
+        <source>Font Name|Select font name</source>
+        <translation>แบบอักษร|เลือกแบบอักษร</translation>
+    </message>
+    <message>
+        <source>Font Size|Select font size</source>
+        <translation>ขนาดแบบอักษร|เลือกขนาดแบบอักษร</translation>
+    </message>
+    <message>
+        <source>Current Page</source>
+        <translation>หน้าปัจจุบัน</translation>
+    </message>
+    <message>
+        <source>Maximum Page</source>
+        <translation>จำนวนหน้าทั้งหมด</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>เปิด</translation>
+    </message>
+    <message>
+        <source>Print Orientation</source>
+        <translation>แนวกระดาษที่พิมพ์</translation>
+    </message>
+    <message>
+        <source>Font Name</source>
+        <translation>แบบอักษร</translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation>ขนาดแบบอักษร</translation>
+    </message>
+    <message>
+        <source>Font size up</source>
+        <translation>เพิ่มขนาดแบบอักษร</translation>
+    </message>
+    <message>
+        <source>Font size down</source>
+        <translation>ลดขนาดแบบอักษร</translation>
+    </message>
+    <message>
+        <source>Report page</source>
+        <translation>หน้ารายงาน</translation>
+    </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>แถบเครื่องมือ</translation>
+    </message>
+    <message>
+        <source>PIMLAI - Thai Text Print Manager</source>
+        <translation>PIMLAI - โปรแกรมจัดการพิมพ์ข้อความภาษาไทย</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Files</source>
+        <translation>ไฟล์ที่เปิดล่าสุด (&amp;R)</translation>
+    </message>
+    <message>
+        <source>The report &quot;%1&quot; is no longer there; it has been removed from the recent files.</source>
+        <translation>ไม่พบรายงาน &quot;%1&quot; แล้ว จึงนำออกจากรายการไฟล์ที่เปิดล่าสุด</translation>
+    </message>
+    <message>
+        <source>; 1 other dropped file was ignored</source>
+        <translation>; ไม่ได้เปิดไฟล์อื่นที่ลากมาวางอีก 1 ไฟล์</translation>
+    </message>
+    <message>
+        <source>; %1 other dropped files were ignored</source>
+        <translation>; ไม่ได้เปิดไฟล์อื่นที่ลากมาวางอีก %1 ไฟล์</translation>
+    </message>
+    <message>
+        <source>Searching page %1 of %2</source>
+        <translation>กำลังค้นหาหน้า %1 จาก %2</translation>
+    </message>
+    <message>
+        <source>Search stopped</source>
+        <translation>หยุดค้นหาแล้ว</translation>
+    </message>
+    <message>
+        <source>Read error</source>
+        <translation>อ่านไฟล์ไม่ได้</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>ไม่พบข้อความที่ค้นหา</translation>
+    </message>
+    <message>
+        <source>Reached the end of the report, continued from the top</source>
+        <translation>ถึงท้ายรายงานแล้ว ค้นหาต่อจากต้นรายงาน</translation>
+    </message>
+    <message>
+        <source>Reached the top of the report, continued from the end</source>
+        <translation>ถึงต้นรายงานแล้ว ค้นหาต่อจากท้ายรายงาน</translation>
+    </message>
+    <message>
+        <source>Text File (*.OUT; *.TXT)|*.out;*.txt|All (*.*)|*.*</source>
+        <translation>ไฟล์ข้อความ (*.OUT; *.TXT)|*.out;*.txt|ทุกไฟล์ (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>Display page </source>
+        <translation>แสดงหน้า </translation>
+    </message>
+    <message>
+        <source>InOutError!</source>
+        <translation>เกิดข้อผิดพลาดในการอ่านหรือเขียนไฟล์!</translation>
+    </message>
+    <message>
+        <source>End of file encounter</source>
+        <translation>ถึงท้ายไฟล์แล้ว</translation>
+    </message>
+    <message>
+        <source>Begin of file encounter</source>
+        <translation>ถึงต้นไฟล์แล้ว</translation>
+    </message>
+    <message>
+        <source>Error: InOutError!</source>
+        <translation>ข้อผิดพลาด: เกิดข้อผิดพลาดในการอ่านหรือเขียนไฟล์!</translation>
+    </message>
+    <message>
+        <source>Forget the saved options and go back to the defaults?</source>
+        <translation>ลบตัวเลือกที่บันทึกไว้และกลับไปใช้ค่าเริ่มต้นหรือไม่?</translation>
+    </message>
+    <message>
+        <source>Options saved to </source>
+        <translation>บันทึกตัวเลือกไว้ที่ </translation>
+    </message>
+    <message>
+        <source>Options could not be saved to </source>
+        <translation>บันทึกตัวเลือกไม่ได้: </translation>
+    </message>
+    <message>
+        <source>Saved options could not be removed from </source>
+        <translation>ลบตัวเลือกที่บันทึกไว้ไม่ได้: </translation>
+    </message>
+    <message>
+        <source>Options set back to the defaults</source>
+        <translation>กลับไปใช้ตัวเลือกค่าเริ่มต้นแล้ว</translation>
+    </message>
+    <message>
+        <source>Saved options left at their defaults: </source>
+        <translation>ตัวเลือกที่บันทึกไว้ใช้ไม่ได้ จึงใช้ค่าเริ่มต้นแทน: </translation>
+    </message>
+    <message>
+        <source>Start printing from page %1 to %2</source>
+        <translation>เริ่มพิมพ์ตั้งแต่หน้า %1 ถึง %2</translation>
+    </message>
+    <message>
+        <source>Printed pages %1 to %2; %3 line(s) were wider than the sheet and continued on the next line: print in landscape or choose Options, Fit Page to Sheet.</source>
+        <translation>พิมพ์หน้า %1 ถึง %2 แล้ว มี %3 บรรทัดที่กว้างเกินกระดาษและถูกพิมพ์ต่อในบรรทัดถัดไป: พิมพ์แนวนอน หรือเลือก ตัวเลือก &gt; พิมพ์พอดีแผ่น</translation>
+    </message>
+    <message>
+        <source>There is no report to save.</source>
+        <translation>ไม่มีรายงานให้บันทึก</translation>
+    </message>
+    <message>
+        <source>Cannot read &quot;%1&quot;: %2</source>
+        <translation>อ่าน &quot;%1&quot; ไม่ได้: %2</translation>
+    </message>
+    <message>
+        <source>Saved pages %1 to %2 in %3</source>
+        <translation>บันทึกหน้า %1 ถึง %2 ลงใน %3 แล้ว</translation>
+    </message>
+    <message>
+        <source>Reading lines: %1 %</source>
+        <translation>กำลังอ่านบรรทัด: %1 %</translation>
+    </message>
+    <message>
+        <source>Report file is gone: </source>
+        <translation>ไม่พบไฟล์รายงานแล้ว: </translation>
+    </message>
+    <message>
+        <source>Report changed on disk: %1 pages</source>
+        <translation>รายงานบนดิสก์เปลี่ยนไป: %1 หน้า</translation>
+    </message>
+</context>
+<context>
+    <name>pimlai::FindBar</name>
+    <message>
+        <source>Find</source>
+        <translation>ค้นหา</translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation>ค้นหา:</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>ถัดไป</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>ก่อนหน้า</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>ตรงตามตัวพิมพ์ใหญ่-เล็ก</translation>
+    </message>
+    <message>
+        <source>Find message</source>
+        <translation>ข้อความของการค้นหา</translation>
+    </message>
+</context>
+<context>
+    <name>pimlai::FontDialog</name>
+    <message>
+        <source>&amp;Bold</source>
+        <translation>ตัวหนา (&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Italic</source>
+        <translation>ตัวเอียง (&amp;I)</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>แบบอักษร</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>ขนาด</translation>
+    </message>
+    <message>
+        <source>Sample</source>
+        <translation>ตัวอย่าง</translation>
+    </message>
+    <message>
+        <source>Fixed-pitch fonts with Thai letters</source>
+        <translation>แบบอักษรความกว้างคงที่ที่มีอักษรไทย</translation>
+    </message>
+    <message>
+        <source>Other fonts</source>
+        <translation>แบบอักษรอื่น</translation>
+    </message>
+    <message>
+        <source> pt</source>
+        <translation> pt</translation>
+    </message>
+    <message>
+        <source>&amp;Font:</source>
+        <translation>แบบอักษร (&amp;F):</translation>
+    </message>
+    <message>
+        <source>&amp;Size:</source>
+        <translation>ขนาด (&amp;S):</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>ลักษณะ:</translation>
+    </message>
+    <message>
+        <source>Sa&amp;mple:</source>
+        <translation>ตัวอย่าง (&amp;M):</translation>
+    </message>
+</context>
+<context>
+    <name>pimlai::GoToPageDialog</name>
+    <message>
+        <source>Go to Page</source>
+        <translation>ไปที่หน้า</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>หน้า</translation>
+    </message>
+    <message>
+        <source>Page number from 1 to %1</source>
+        <translation>หมายเลขหน้าตั้งแต่ 1 ถึง %1</translation>
+    </message>
+    <message>
+        <source>&amp;Page (1 to %1):</source>
+        <translation>หน้า (1 ถึง %1) (&amp;P):</translation>
+    </message>
+</context>
+<context>
+    <name>pimlai::PrintPreview</name>
+    <message>
+        <source>Print Preview</source>
+        <translation>ตัวอย่างก่อนพิมพ์</translation>
+    </message>
+    <message>
+        <source>One Sheet</source>
+        <translation>ทีละแผ่น</translation>
+    </message>
+    <message>
+        <source>Two Sheets</source>
+        <translation>สองแผ่นคู่กัน</translation>
+    </message>
+    <message>
+        <source>Fit Width</source>
+        <translation>พอดีความกว้าง</translation>
+    </message>
+    <message>
+        <source>Fit Sheet</source>
+        <translation>พอดีทั้งแผ่น</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>ขยาย</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>ย่อ</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>แนวนอน</translation>
+    </message>
+    <message>
+        <source>Fit Page to Sheet</source>
+        <translation>พิมพ์พอดีแผ่น</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>พิมพ์ (&amp;P)...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>ปิด (&amp;C)</translation>
+    </message>
+    <message>
+        <source>Sheet %1 of %2; the rest cannot be read: %3</source>
+        <translation>แผ่นที่ %1 จาก %2 ส่วนที่เหลืออ่านไม่ได้: %3</translation>
+    </message>
+    <message>
+        <source>Sheet %1 of %2</source>
+        <translation>แผ่นที่ %1 จาก %2</translation>
+    </message>
+    <message>
+        <source>Sheet %1 of %2 or more (counting)</source>
+        <translation>แผ่นที่ %1 จาก %2 หรือมากกว่า (กำลังนับ)</translation>
+    </message>
+</context>
+<context>
+    <name>pimlai::ReportView</name>
+    <message>
+        <source>Report page</source>
+        <translation>หน้ารายงาน</translation>
+    </message>
+</context>
+<context>
+    <name>pimlai::SaveReportDialog</name>
+    <message>
+        <source>Text, UTF-8 (*.txt)</source>
+        <translation>ข้อความ UTF-8 (*.txt)</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>บันทึกเป็น</translation>
+    </message>
+    <message>
+        <source>&amp;All pages</source>
+        <translation>ทุกหน้า (&amp;A)</translation>
+    </message>
+    <message>
+        <source>Page on &amp;display</source>
+        <translation>หน้าที่แสดงอยู่ (&amp;D)</translation>
+    </message>
+    <message>
+        <source>Pa&amp;ges</source>
+        <translation>หน้า (&amp;G)</translation>
+    </message>
+    <message>
+        <source>From page</source>
+        <translation>จากหน้า</translation>
+    </message>
+    <message>
+        <source>To page</source>
+        <translation>ถึงหน้า</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>ถึง</translation>
+    </message>
+    <message>
+        <source>Pages:</source>
+        <translation>หน้า:</translation>
+    </message>
+</context>
+<context>
+    <name>pimlai::SheetView</name>
+    <message>
+        <source>Sheets</source>
+        <translation>แผ่นกระดาษ</translation>
+    </message>
+</context>
+</TS>
