@@ -740,6 +740,30 @@ This program comes with no warranty of any kind.</source>
         <source>Report changed on disk: %1 pages</source>
         <translation>รายงานบนดิสก์เปลี่ยนไป: %1 หน้า</translation>
     </message>
+    <message>
+        <source>Thai (TIS-620 / Windows-874)</source>
+        <translation>ภาษาไทย (TIS-620 / Windows-874)</translation>
+    </message>
+    <message>
+        <source>Unicode (UTF-8)</source>
+        <translation>ยูนิโค้ด (UTF-8)</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>อัตโนมัติ</translation>
+    </message>
+    <message>
+        <source>&amp;Encoding</source>
+        <translation>การเข้ารหัส (&amp;E)</translation>
+    </message>
+    <message>
+        <source>The encoding the report is read in (View &gt; Encoding)</source>
+        <translation>การเข้ารหัสที่ใช้อ่านรายงาน (มุมมอง &gt; การเข้ารหัส)</translation>
+    </message>
+    <message>
+        <source>Encoding</source>
+        <translation>การเข้ารหัส</translation>
+    </message>
 </context>
 <context>
     <name>pimlai::FindBar</name>
