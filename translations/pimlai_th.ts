@@ -764,6 +764,10 @@ This program comes with no warranty of any kind.</source>
         <source>Encoding</source>
         <translation>การเข้ารหัส</translation>
     </message>
+    <message>
+        <source>Selection too large to copy: %1 MB</source>
+        <translation>ส่วนที่เลือกใหญ่เกินกว่าจะคัดลอกได้: %1 MB</translation>
+    </message>
 </context>
 <context>
     <name>pimlai::FindBar</name>

@@ -49,6 +49,13 @@ void TfmMain::createReportWatch()
             indexStatus_->show();
         });
     connect(view_.get(), &ReportView::indexFinished, indexStatus_, &QLabel::hide);
+    // The clipboard would hold a huge selection whole, several times over: say why nothing was
+    // copied rather than leave the old clipboard looking like the copy.
+    connect(view_.get(), &ReportView::copyRefused, this, [this](std::int64_t bytes) {
+        const std::int64_t mebibyte = 1024 * 1024;
+        setStatusText(
+            tr("Selection too large to copy: %1 MB").arg((bytes + mebibyte - 1) / mebibyte));
+    });
 
     view_->setReadCheck([this] { return !refreshIfChanged(); });
 }

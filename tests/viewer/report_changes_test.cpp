@@ -58,6 +58,7 @@ private slots:
     void reportReplacedByRenameIsFollowed();
     void reportThatDisappearsKeepsThePage();
     void copyChecksTheReportFirst();
+    void copyTooLargeIsRefusedAndSaid();
     void onlyRegularFilesOpen_data();
     void onlyRegularFilesOpen();
 
@@ -186,6 +187,24 @@ void ReportChangesTest::copyChecksTheReportFirst()
     // The selection keeps its place: the same columns of the new line.
     QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("changed page 1 li"));
+}
+
+void ReportChangesTest::copyTooLargeIsRefusedAndSaid()
+{
+    const QString path = writeReport(dir_, "report.out", pages(1, 3, "big"));
+    open(path);
+    view().setCopyLimit(20);
+    view().setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&view(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(window_->statusText(), QStringLiteral("Selection too large to copy: 1 MB"));
+    // Within the limit it copies as ever.
+    QTest::keyClick(&view(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&view(), Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("big page 1 line 1"));
 }
 
 void ReportChangesTest::onlyRegularFilesOpen_data()
