@@ -19,7 +19,8 @@ ByteOffset PageIndex::pageOffset(int page) const
     return PageStart.at(static_cast<std::size_t>(page - 1));
 }
 
-PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize, int lastPage)
+PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize, int lastPage,
+    const std::function<bool()>& keepGoing)
 {
     ReportFile file(path);
     PageIndex index;
@@ -35,6 +36,10 @@ PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize, int las
     }
     ByteOffset blockStart = 0;
     for (;;) {
+        if (keepGoing && !keepGoing()) {
+            index.complete = false;
+            return index;
+        }
         const std::size_t n = file.readRaw(block.get(), capacity);
         if (n == 0)
             break;

@@ -4,6 +4,7 @@
 #include "report_file.h"
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -39,9 +40,11 @@ inline constexpr int kAllPages = std::numeric_limits<int>::max();
 
 // Reads the named report once from start to end and records where its pages begin. With a
 // lastPage below kAllPages the scan stops as soon as that page's start is known, so a job that
-// reads on from there need not wait for the rest of a large report. Throws IoError when the
-// report cannot be opened or read.
-PageIndex scanPageBreaks(
-    const std::string& path, std::size_t blockSize = kScanBlockSize, int lastPage = kAllPages);
+// reads on from there need not wait for the rest of a large report. `keepGoing`, when given, is
+// asked before each block is read; when it says no, the scan ends there, incomplete, so that a
+// scan on a thread of its own can be stopped. Throws IoError when the report cannot be opened or
+// read.
+PageIndex scanPageBreaks(const std::string& path, std::size_t blockSize = kScanBlockSize,
+    int lastPage = kAllPages, const std::function<bool()>& keepGoing = {});
 
 } // namespace pimlai

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "find_worker.h"
+#include "page_rescan.h"
 #include "report/compensation.h"
 #include "report/encoding.h"
 #include "report/page_index.h"
@@ -194,6 +195,14 @@ private:
     void cancelFind();
     void watchScannedReport(const QString& fileName, const pimlai::FileIdentity& scanned);
     void refreshChangedReport();
+    // Scans the report's pages again off the event thread, unless a scan of the file as it is now
+    // is under way.
+    void startRescan();
+    void applyRescan(const pimlai::PageRescan::Result& result);
+    // Shows the report again with its new page table, keeping the page number and place.
+    void showChangedReport(pimlai::PageIndex index, const pimlai::FileIdentity& identity);
+    // Ends a scan of the report on display still running; nothing of it is applied.
+    void stopReportRescan();
     void noteReportGone();
     void setCompensationWidth(pimlai::CompensationWidth width);
     void createEncodingMenu(QMenu* view);
@@ -218,6 +227,9 @@ private:
     QLabel* status_ = nullptr;
     QLabel* indexStatus_ = nullptr;
     pimlai::ReportWatch* watch_ = nullptr;
+    pimlai::PageRescan* rescan_ = nullptr;
+    // The file as it was when the scan under way began.
+    pimlai::FileIdentity rescanning_;
     bool reportGone_ = false;
 
     QAction* open1_ = nullptr;

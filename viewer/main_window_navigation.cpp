@@ -150,6 +150,7 @@ void TfmMain::goToPage(int page)
 void TfmMain::Close1Click()
 {
     cancelFind();
+    stopReportRescan();
     view_->clear();
     setReportCommandsEnabled(false);
     currentPage_->setText(QStringLiteral("0"));

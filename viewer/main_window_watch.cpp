@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "page_rescan.h"
 #include "platform/application.h"
 #include "platform/native_name.h"
 #include "report/io_error.h"
@@ -27,12 +28,22 @@ std::string localPath(const QString& fileName)
 void TfmMain::createReportWatch()
 {
     watch_ = new ReportWatch(this);
+    // A report of a gigabyte still being written changes several times a second: its pages are
+    // found again off the event thread while the page on display stays, and a newer change
+    // stops the scan of the one before.
+    rescan_ = new PageRescan(this);
+    rescan_->setObjectName(QStringLiteral("PageRescan"));
+    rescan_->setFinishedHandler([this](const PageRescan::Result& result) {
+        runGuarded([this, &result] { applyRescan(result); });
+    });
     connect(watch_, &ReportWatch::changed, this, [this](ReportWatch::State state) {
         runGuarded([this, state] {
-            if (state == ReportWatch::State::Gone)
+            if (state == ReportWatch::State::Gone) {
+                rescan_->stop();
                 noteReportGone();
-            else
-                refreshChangedReport();
+            } else {
+                startRescan();
+            }
         });
     });
 
@@ -62,6 +73,8 @@ void TfmMain::createReportWatch()
 
 void TfmMain::watchScannedReport(const QString& fileName, const FileIdentity& scanned)
 {
+    // A scan still running is of the report scanned before this one.
+    rescan_->stop();
     reportGone_ = false;
     if (fileName.isEmpty())
         watch_->stop();
@@ -94,15 +107,77 @@ void TfmMain::noteReportGone()
     setStatusText(tr("Report file is gone: ") + reportFileName_);
 }
 
+void TfmMain::stopReportRescan()
+{
+    rescan_->stop();
+}
+
+void TfmMain::startRescan()
+{
+    const std::string path = localPath(reportFileName_);
+    FileIdentity now;
+    try {
+        now = fileIdentity(path);
+    } catch (const IoError&) {
+        rescan_->stop();
+        noteReportGone();
+        return;
+    }
+    // The folder's other files, or a second event for the same write, must not start a long
+    // scan over for a file that has not changed since it began.
+    if (rescan_->running() && now == rescanning_)
+        return;
+    rescanning_ = now;
+    rescan_->start(path);
+}
+
 void TfmMain::refreshChangedReport()
 {
-    cancelFind();
+    // The command reads the report now: a scan under way would come too late.
+    rescan_->stop();
     const std::string path = localPath(reportFileName_);
     FileIdentity identity;
     PageIndex index;
     try {
         identity = fileIdentity(path);
         index = scanPageBreaks(path);
+    } catch (const IoError&) {
+        cancelFind();
+        noteReportGone();
+        return;
+    }
+    showChangedReport(std::move(index), identity);
+}
+
+void TfmMain::applyRescan(const PageRescan::Result& result)
+{
+    if (result.path != localPath(reportFileName_))
+        return;
+    if (result.failed || !result.index.identity) {
+        cancelFind();
+        noteReportGone();
+        return;
+    }
+    try {
+        // Changed again since the scan opened it: that page table is no longer the file's, and
+        // the newer change is scanned instead.
+        if (!(fileIdentity(result.path) == *result.index.identity)) {
+            startRescan();
+            return;
+        }
+    } catch (const IoError&) {
+        cancelFind();
+        noteReportGone();
+        return;
+    }
+    showChangedReport(result.index, *result.index.identity);
+}
+
+void TfmMain::showChangedReport(PageIndex index, const FileIdentity& identity)
+{
+    cancelFind();
+    const std::string path = localPath(reportFileName_);
+    try {
         // A report rewritten in the other encoding is read in it from now on.
         resolveEncoding(reportFileName_);
     } catch (const IoError&) {

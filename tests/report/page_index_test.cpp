@@ -136,3 +136,30 @@ TEST(PageIndex, UnreadableReportThrowsIoErrorWithNameAndReason)
 }
 
 } // namespace
+
+// A scan on a thread of its own is stopped between two blocks: what it found before stays, and
+// the index says it is incomplete. One that is never stopped is the whole scan.
+TEST(PageIndex, ScanStopsWhenToldBetweenBlocks)
+{
+    TempDir dir;
+    const std::string path = dir.write("report.out", "ab\fcd\fef\fgh");
+    const struct {
+        const char* name;
+        int blocksAllowed;
+        std::vector<ByteOffset> pageStart;
+        bool complete;
+    } cases[] = {
+        { "before the first block", 0, { 0 }, false },
+        { "after two blocks", 2, { 0, 3, 6 }, false },
+        { "never", 1000, { 0, 3, 6, 9 }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        const auto index
+            = scanPageBreaks(path, 3, pimlai::kAllPages, [&] { return asked++ < c.blocksAllowed; });
+        EXPECT_EQ(index.PageStart.toVector(), c.pageStart);
+        EXPECT_EQ(index.complete, c.complete);
+        EXPECT_TRUE(index.identity.has_value());
+    }
+}
