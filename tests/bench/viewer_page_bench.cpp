@@ -320,6 +320,11 @@ int main(int argc, char** argv)
     const bool utf8Only = argc > 1 && std::string(argv[1]) == "--utf8-page-turn";
     const int sizeArgument = utf8Only ? 2 : 1;
     const qint64 sizeMib = argc > sizeArgument ? std::atoll(argv[sizeArgument]) : 1024;
+    // Too small a size leaves the figures without the pages they turn.
+    if (argc > sizeArgument + 1 || sizeMib < 1) {
+        std::fprintf(stderr, "usage: viewer_page_bench [--utf8-page-turn] [SIZE_MIB >= 1]\n");
+        return 2;
+    }
     const QString self = QCoreApplication::applicationFilePath();
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/pimlai-view-bench-XXXXXX"));
     if (!dir.isValid())
