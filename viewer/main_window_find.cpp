@@ -3,10 +3,10 @@
 #include "find_bar.h"
 #include "find_worker.h"
 #include "platform/application.h"
+#include "platform/native_name.h"
 #include "report_view.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QShortcut>
@@ -15,11 +15,6 @@
 using namespace pimlai;
 
 namespace {
-
-std::string localPath(const QString& fileName)
-{
-    return QFile::encodeName(fileName).toStdString();
-}
 
 QString pageNumber(int page)
 {
@@ -153,7 +148,7 @@ void TfmMain::startFind(SearchDirection direction)
                                                      : currentMatch_->offset;
     findBar_->setMessage(
         tr("Searching page %1 of %2").arg(pageNumber(page), pageNumber(index_.PageCount())));
-    findWorker_->start({ localPath(reportFileName_), index_, std::move(*pattern), from, direction,
+    findWorker_->start({ nativeName(reportFileName_), index_, std::move(*pattern), from, direction,
         compensationWidth(), encodingInUse_ });
 }
 

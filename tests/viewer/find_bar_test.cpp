@@ -1,3 +1,4 @@
+#include "platform/native_name.h"
 #include "report_fixture.h"
 #include "tests/support/fake_dialogs.h"
 #include "viewer/find_worker.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -70,6 +72,7 @@ private slots:
     void openAndClose();
     void nextPreviousAndWrap();
     void notFoundKeepsThePage();
+    void reportNamedInCodePage874();
     void matchCase_data();
     void matchCase();
     void thaiOnScreenColumns_data();
@@ -214,6 +217,24 @@ void FindBarTest::notFoundKeepsThePage()
     press(Qt::Key_Return);
     QCOMPARE(message(), QString());
     QCOMPARE(currentPage(), QStringLiteral("2"));
+}
+
+// A report whose name is not UTF-8 (a Thai name from an old system) opens from the command line
+// as bytes; the search reads the same file.
+void FindBarTest::reportNamedInCodePage874()
+{
+    const QByteArray name = QFile::encodeName(dir_.path()) + "/\xA1\xD2\xC3.out";
+    {
+        std::ofstream file(name.toStdString(), std::ios::binary);
+        const QByteArray bytes = cp874(kReport);
+        file.write(bytes.data(), bytes.size());
+        QVERIFY(file.good());
+    }
+    QVERIFY(window_->loadReport(pimlai::nameFromNative(name.toStdString())));
+    typeSearch(QStringLiteral("banana"));
+    press(Qt::Key_Return);
+    QCOMPARE(message(), QString());
+    QCOMPARE(view()->selectedText(), QStringLiteral("banana"));
 }
 
 void FindBarTest::matchCase_data()
