@@ -21,11 +21,6 @@ namespace {
 constexpr char kOpenFilter[]
     = QT_TRANSLATE_NOOP("TfmMain", "Text File (*.OUT; *.TXT)|*.out;*.txt|All (*.*)|*.*");
 
-std::string localPath(const QString& fileName)
-{
-    return nativeName(fileName);
-}
-
 QString displayPageText(long long page)
 {
     return TfmMain::tr("Display page ") + QString::number(page);
@@ -53,7 +48,7 @@ bool TfmMain::loadReport(const QString& fileName)
     const bool scanned = ScanPageBreak(fileName);
     if (!scanned)
         resolveEncoding(QString());
-    ReportFile file(localPath(fileName));
+    ReportFile file(nativeName(fileName));
     view_->clear();
     dspPage(file, 1);
     setStatusText(displayPageText(1));
@@ -69,8 +64,8 @@ bool TfmMain::ScanPageBreak(const QString& fileName)
 {
     try {
         // Taken before the scan, so that a change during it is seen as one afterwards.
-        const FileIdentity identity = fileIdentity(localPath(fileName));
-        index_ = scanPageBreaks(localPath(fileName));
+        const FileIdentity identity = fileIdentity(nativeName(fileName));
+        index_ = scanPageBreaks(nativeName(fileName));
         resolveEncoding(fileName);
         watchScannedReport(fileName, identity);
     } catch (const IoError&) {
@@ -109,7 +104,7 @@ void TfmMain::turnPage(int step)
     if (refreshIfChanged())
         return;
     try {
-        ReportFile file(localPath(reportFileName_));
+        ReportFile file(nativeName(reportFileName_));
         const long long page = static_cast<long long>(strToInt(currentPage_->text())) + step;
         if (step > 0 && page > index_.PageCount()) {
             setStatusText(tr("End of file encounter"));
@@ -139,7 +134,7 @@ void TfmMain::showPage(ReportFile& file, int page)
 void TfmMain::goToPage(int page)
 {
     try {
-        ReportFile file(localPath(reportFileName_));
+        ReportFile file(nativeName(reportFileName_));
         showPage(file, page);
     } catch (const IoError&) {
         setStatusText(tr("Read error"));

@@ -16,15 +16,6 @@
 
 using namespace pimlai;
 
-namespace {
-
-std::string localPath(const QString& fileName)
-{
-    return nativeName(fileName);
-}
-
-} // namespace
-
 void TfmMain::createReportWatch()
 {
     watch_ = new ReportWatch(this);
@@ -114,7 +105,7 @@ void TfmMain::stopReportRescan()
 
 void TfmMain::startRescan()
 {
-    const std::string path = localPath(reportFileName_);
+    const std::string path = nativeName(reportFileName_);
     FileIdentity now;
     try {
         now = fileIdentity(path);
@@ -135,7 +126,7 @@ void TfmMain::refreshChangedReport()
 {
     // The command reads the report now: a scan under way would come too late.
     rescan_->stop();
-    const std::string path = localPath(reportFileName_);
+    const std::string path = nativeName(reportFileName_);
     FileIdentity identity;
     PageIndex index;
     try {
@@ -151,7 +142,7 @@ void TfmMain::refreshChangedReport()
 
 void TfmMain::applyRescan(const PageRescan::Result& result)
 {
-    if (result.path != localPath(reportFileName_))
+    if (result.path != nativeName(reportFileName_))
         return;
     if (result.failed || !result.index.identity) {
         cancelFind();
@@ -176,7 +167,7 @@ void TfmMain::applyRescan(const PageRescan::Result& result)
 void TfmMain::showChangedReport(PageIndex index, const FileIdentity& identity)
 {
     cancelFind();
-    const std::string path = localPath(reportFileName_);
+    const std::string path = nativeName(reportFileName_);
     try {
         // A report rewritten in the other encoding is read in it from now on.
         resolveEncoding(reportFileName_);
@@ -207,6 +198,6 @@ void TfmMain::showPage(int page)
 {
     if (page < 1 || page > index_.PageCount())
         throw std::out_of_range("no page " + std::to_string(page));
-    ReportFile file(localPath(reportFileName_));
+    ReportFile file(nativeName(reportFileName_));
     showPage(file, page);
 }
