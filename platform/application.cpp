@@ -1,6 +1,8 @@
 #include "application.h"
 
 #include "dialogs.h"
+#include "native_name.h"
+#include "report/io_error.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -27,6 +29,8 @@ void reportUnhandledException(std::exception_ptr error)
     QString text;
     try {
         std::rethrow_exception(error);
+    } catch (const IoError& e) {
+        text = ioErrorText(e);
     } catch (const std::exception& e) {
         text = QString::fromUtf8(e.what());
     } catch (...) {

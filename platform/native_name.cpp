@@ -1,6 +1,7 @@
 #include "native_name.h"
 
 #include "report/cp874.h"
+#include "report/io_error.h"
 
 #include <algorithm>
 
@@ -67,6 +68,22 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
+bool isEscapedByte(char16_t u)
+{
+    return u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF;
+}
+
+bool isControl(char16_t u)
+{
+    return u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F) || u == 0x2028 || u == 0x2029
+        || (isEscapedByte(u) && u - kEscapeBase <= 0x9F);
+}
+
+QString hex(unsigned value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0'));
+}
+
 } // namespace
 
 QString nameFromNative(std::string_view bytes)
@@ -113,16 +130,61 @@ std::string nativeName(QStringView name)
     return bytes;
 }
 
+QString escapedName(QStringView name)
+{
+    if (std::none_of(name.begin(), name.end(), [](QChar c) { return isControl(c.unicode()); }))
+        return name.toString();
+    QString shown;
+    shown.reserve(name.size() + 8);
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\\':
+            shown += QStringLiteral("\\\\");
+            break;
+        case u'\'':
+            shown += QStringLiteral("\\'");
+            break;
+        case 0x1B:
+            shown += QStringLiteral("\\e");
+            break;
+        case u'\n':
+            shown += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            shown += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            shown += QStringLiteral("\\t");
+            break;
+        default:
+            if (!isControl(u))
+                shown += c;
+            else if (isEscapedByte(u))
+                shown += QStringLiteral("\\x") + hex(u - kEscapeBase, 2);
+            else if (u < 0x80)
+                shown += QStringLiteral("\\x") + hex(u, 2);
+            else
+                shown += QStringLiteral("\\u") + hex(u, 4);
+        }
+    }
+    return shown;
+}
+
 QString displayName(QStringView name)
 {
-    const bool escaped = std::any_of(name.begin(), name.end(), [](QChar c) {
-        return c.unicode() >= kEscapeBase + 0x80 && c.unicode() <= kEscapeBase + 0xFF;
-    });
-    if (!escaped)
-        return name.toString();
+    if (std::none_of(name.begin(), name.end(), [](QChar c) { return isEscapedByte(c.unicode()); }))
+        return escapedName(name);
     // Bytes that are not UTF-8 mean the whole name was written in code page 874, even where a
     // pair of its bytes happens to form a UTF-8 character.
-    return QString::fromStdU16String(decodeCp874(nativeName(name)));
+    return escapedName(QString::fromStdU16String(decodeCp874(nativeName(name))));
+}
+
+QString ioErrorText(const IoError& error)
+{
+    return QStringLiteral("\"%1\": %2")
+        .arg(displayName(nameFromNative(error.fileName())),
+            QString::fromLocal8Bit(error.reason().c_str()));
 }
 
 } // namespace pimlai

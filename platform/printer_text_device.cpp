@@ -41,8 +41,8 @@ constexpr auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 QString printerLabel(const QPrinter& printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return QDir::toNativeSeparators(printer.outputFileName());
-    return printer.printerName();
+        return escapedName(QDir::toNativeSeparators(printer.outputFileName()));
+    return escapedName(printer.printerName());
 }
 
 [[noreturn]] void fail(const QString& text)
@@ -223,12 +223,14 @@ struct PrinterTextDevice::State {
         for (auto& [name, value] : options)
             cupsOptions.push_back({ name.data(), value.data() });
 
-        const QByteArray title = target.docName().toLocal8Bit();
+        // CUPS takes every text of a request in UTF-8, whatever the locale.
+        const QByteArray title = target.docName().toUtf8();
         const QByteArray queue = cupsQueueName(target.printerName());
         const auto refused = [this] {
             fail(QCoreApplication::translate(
                 "PrinterTextDevice", "The printer \"%1\" did not accept the job: %2")
-                     .arg(target.printerName(), QString::fromUtf8(cupsLastErrorString())));
+                     .arg(escapedName(target.printerName()),
+                         QString::fromUtf8(cupsLastErrorString())));
         };
         const int document = ::open(spool->documentPath().c_str(), O_RDONLY | O_CLOEXEC);
         if (document < 0)
@@ -307,7 +309,7 @@ void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
     if (!toStream && !toFile && !target.isValid())
         fail(
             QCoreApplication::translate("PrinterTextDevice", "The printer \"%1\" is not available.")
-                .arg(target.printerName()));
+                .arg(escapedName(target.printerName())));
 
     s.targetLabel = toStream ? s.streamLabel
         : toFile             ? QCoreApplication::translate("PrinterTextDevice", "the file \"%1\"")
@@ -323,7 +325,7 @@ void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
     else
         s.spool = PrintSpool::forQueue(
             QCoreApplication::translate("PrinterTextDevice", "the print spool of \"%1\"")
-                .arg(target.printerName()));
+                .arg(escapedName(target.printerName())));
     s.spool->setStopRequest(s.stop);
 
     // A PDF for people to read is drawn into a file of its own first, to be marked with its text

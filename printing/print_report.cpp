@@ -1,6 +1,7 @@
 #include "print_report.h"
 
 #include "platform/dialogs.h"
+#include "platform/native_name.h"
 #include "platform/printer_text_device.h"
 #include "report/line_text.h"
 #include "report/report_file.h"
@@ -87,7 +88,7 @@ bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
     // An empty range has nothing to print; the printer would still feed a blank sheet.
     if (range.last < range.first)
         return true;
-    printer.setDocName(QFileInfo(QString::fromStdString(reportFileName)).fileName());
+    printer.setDocName(displayName(QFileInfo(nameFromNative(reportFileName)).fileName()));
     std::optional<TextExtent> fitTo;
     if (fitToSheet) {
         fitTo = measureForFit(parent, report, index, range, width, inUse);

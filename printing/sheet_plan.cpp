@@ -1,5 +1,6 @@
 #include "sheet_plan.h"
 
+#include "platform/native_name.h"
 #include "report/io_error.h"
 #include "report/line_text.h"
 #include "report/page_reader.h"
@@ -107,7 +108,7 @@ bool SheetPlan::count(int first, int last)
         }
     } catch (const IoError& error) {
         const std::lock_guard lock(mutex_);
-        error_ = QString::fromLocal8Bit(error.what());
+        error_ = ioErrorText(error);
         return false;
     }
     const std::lock_guard lock(mutex_);

@@ -44,8 +44,8 @@ int becomePrintingProgram(char* argv[])
     }
     reportError(
         QCoreApplication::translate("PrintCommand", "Cannot start the printing part \"%1\": %2.")
-            .arg(QString::fromLocal8Bit(tried->c_str()),
-                QString::fromLocal8Bit(std::strerror(error))));
+            .arg(
+                escapedName(nameFromNative(*tried)), QString::fromLocal8Bit(std::strerror(error))));
     return kExitFailure;
 }
 

@@ -99,14 +99,14 @@ void reportError(const QString& message)
 void reportUnreadable(const QString& report, const IoError& error)
 {
     reportError(QCoreApplication::translate("PrintCommand", "Cannot read \"%1\": %2.")
-                    .arg(report, fromNative(error.reason())));
+                    .arg(escapedName(report), fromNative(error.reason())));
 }
 
 void reportChanged(const QString& report)
 {
     reportError(QCoreApplication::translate(
         "PrintCommand", "Cannot print \"%1\": report changed while printing.")
-                    .arg(report));
+                    .arg(escapedName(report)));
 }
 
 std::optional<ChosenPages> chooseReportPages(const PrintOptions& options)
@@ -133,7 +133,7 @@ std::optional<ChosenPages> chooseReportPages(const PrintOptions& options)
         reportError(QCoreApplication::translate("PrintCommand",
             "Nothing to print: \"%1\" has %2 page(s) and the range starts "
             "at page %3.")
-                        .arg(options.report)
+                        .arg(escapedName(options.report))
                         .arg(pages.index.PageCount())
                         .arg(options.pages.first));
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "print_options.h"
 
+#include "platform/native_name.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_job.h"
 
@@ -157,7 +158,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     o.addTo(parser);
     if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+        return usageError(escapedName(parser.errorText()));
 
     CommandLine result;
     if (parser.isSet(o.help)) {
@@ -173,11 +174,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QStringList reports = parser.positionalArguments();
     if (reports.isEmpty())
         return usageError(QCoreApplication::translate("PrintOptions", "No report given."));
-    if (reports.size() > 1)
+    if (reports.size() > 1) {
+        QStringList shown;
+        for (const QString& report : reports)
+            shown << escapedName(report);
         return usageError(QCoreApplication::translate(
             "PrintOptions", "Only one report may be given, found %1: \"%2\".")
                               .arg(reports.size())
-                              .arg(reports.join(QLatin1String("\", \""))));
+                              .arg(shown.join(QLatin1String("\", \""))));
+    }
     options.report = reports.first();
 
     if (parser.isSet(o.pages)) {
@@ -188,12 +193,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return usageError(QCoreApplication::translate("PrintOptions",
                 "Bad page range \"%1\": the page number %2 is too "
                 "large (at most %3).")
-                                  .arg(text, match.captured(1))
+                                  .arg(escapedName(text), match.captured(1))
                                   .arg(PageSelection::kLastPage));
         if (!pages)
             return usageError(QCoreApplication::translate(
                 "PrintOptions", "Bad page range \"%1\": give all, N or F-L with 1 <= F <= L.")
-                                  .arg(text));
+                                  .arg(escapedName(text)));
         options.pages = *pages;
     }
 
@@ -229,7 +234,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         if (!ok || !std::isfinite(size) || size < kSmallestFontSize || size > kLargestFontSize)
             return usageError(QCoreApplication::translate(
                 "PrintOptions", "Bad font size \"%1\": give a number of points from %2 to %3.")
-                                  .arg(text)
+                                  .arg(escapedName(text))
                                   .arg(kSmallestFontSize)
                                   .arg(kLargestFontSize));
         options.fontSize = size;
@@ -245,7 +250,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         if (!ok || !std::isfinite(margins) || margins < 0 || margins > kLargestMargins)
             return usageError(QCoreApplication::translate(
                 "PrintOptions", "Bad margins \"%1\": give a number of millimetres from 0 to %2.")
-                                  .arg(text)
+                                  .arg(escapedName(text))
                                   .arg(kLargestMargins));
         options.margins = margins;
     }
@@ -256,7 +261,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         if (!width)
             return usageError(QCoreApplication::translate(
                 "PrintOptions", "Bad compensation width \"%1\": give none, 1, 2 or 3.")
-                                  .arg(text));
+                                  .arg(escapedName(text)));
         options.width = *width;
     }
 
@@ -266,7 +271,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         if (!choice)
             return usageError(QCoreApplication::translate(
                 "PrintOptions", "Bad encoding \"%1\": give auto, cp874 or utf-8.")
-                                  .arg(text));
+                                  .arg(escapedName(text)));
         options.encoding = *choice;
     }
     return result;

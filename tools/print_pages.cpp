@@ -1,5 +1,6 @@
 #include "print_pages.h"
 
+#include "platform/native_name.h"
 #include "platform/print_server.h"
 #include "platform/printer_text_device.h"
 #include "printing/print_report.h"
@@ -101,7 +102,7 @@ int printCommand(const PrintOptions& options)
                             "or write a PDF file with --output.")
                                                       : QCoreApplication::translate("PrintPages",
                                                           "The printer \"%1\" does not exist.")
-                                                            .arg(options.printerName));
+                                                            .arg(escapedName(options.printerName)));
             return kExitFailure;
         }
         // Built for the queue, so the paper and resolution are the queue's own defaults.
@@ -110,7 +111,7 @@ int printCommand(const PrintOptions& options)
     QPrinter& printer = *target;
     printer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     setSheetMargins(printer, options.margins);
-    printer.setDocName(options.report.section(QLatin1Char('/'), -1));
+    printer.setDocName(displayName(options.report.section(QLatin1Char('/'), -1)));
 
     QFont font(options.fontFamily);
     font.setPointSizeF(options.fontSize);
@@ -149,7 +150,7 @@ int printCommand(const PrintOptions& options)
                 ? QCoreApplication::translate(
                     "PrintPages", "Interrupted; the PDF was not finished.")
                 : QCoreApplication::translate("PrintPages", "Interrupted; \"%1\" was not written.")
-                      .arg(options.pdfFile));
+                      .arg(escapedName(options.pdfFile)));
         // Dying of the signal, as if it had not been caught, tells a calling shell to stop too:
         // a script printing reports in a loop ends at Ctrl+C.
         std::signal(interruption, SIG_DFL);

@@ -79,7 +79,7 @@ void TfmMain::openRecentFile(const QString& fileName)
         dialogs().information(this,
             tr("The report \"%1\" is no longer there; it has been removed from the "
                "recent files.")
-                .arg(fileName));
+                .arg(displayName(fileName)));
         return;
     }
     loadReport(fileName);

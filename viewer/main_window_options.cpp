@@ -2,6 +2,7 @@
 
 #include "options_store.h"
 #include "platform/dialogs.h"
+#include "platform/native_name.h"
 #include "platform/page_layout.h"
 #include "platform/settings_file.h"
 #include "printing/print_settings.h"
@@ -53,9 +54,10 @@ void TfmMain::SaveOptions1Click()
 
     QSettings settings = programSettings();
     if (writeOptions(settings, options))
-        setStatusText(tr("Options saved to ") + settings.fileName());
+        setStatusText(tr("Options saved to ") + displayName(settings.fileName()));
     else
-        dialogs().information(this, tr("Options could not be saved to ") + settings.fileName());
+        dialogs().information(
+            this, tr("Options could not be saved to ") + displayName(settings.fileName()));
 }
 
 void TfmMain::ResetOptions1Click()
@@ -64,8 +66,8 @@ void TfmMain::ResetOptions1Click()
         return;
     QSettings settings = programSettings();
     if (!removeOptions(settings)) {
-        dialogs().information(
-            this, tr("Saved options could not be removed from ") + settings.fileName());
+        dialogs().information(this,
+            tr("Saved options could not be removed from ") + displayName(settings.fileName()));
         return;
     }
     setCompensationWidth(kCompensationDefault);

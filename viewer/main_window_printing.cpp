@@ -25,7 +25,7 @@ void TfmMain::Print1Click()
     QPrinter& printer = settings_.printer();
     const int pageCount = index_.PageCount();
     // The print dialog proposes a PDF file named after the document.
-    printer.setDocName(QFileInfo(reportFileName_).fileName());
+    printer.setDocName(displayName(QFileInfo(reportFileName_).fileName()));
     const std::optional<PrintDialogResult> answer
         = dialogs().print(this, printer, { 1, pageCount, 1, pageCount });
     if (!answer)

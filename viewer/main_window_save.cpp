@@ -33,7 +33,7 @@ void TfmMain::Save1Click()
     const int currentPage
         = answer->pages.choice == PrintRangeChoice::Selection ? strToInt(currentPage_->text()) : 0;
     const PageRange range = resolvePrintRange(answer->pages, pageCount, currentPage);
-    const QString label = QDir::toNativeSeparators(answer->fileName);
+    const QString label = displayName(QDir::toNativeSeparators(answer->fileName));
     try {
         if (answer->format == SaveFormat::Text) {
             exportReportText(nativeName(answer->fileName), label, nativeName(reportFileName_),
@@ -44,7 +44,7 @@ void TfmMain::Save1Click()
             QPrinter pdf(QPrinter::HighResolution);
             pdf.setOutputFormat(QPrinter::PdfFormat);
             pdf.setPageLayout(settings_.printer().pageLayout());
-            pdf.setDocName(report.fileName());
+            pdf.setDocName(displayName(report.fileName()));
             pdf.setCreator(QStringLiteral("PIMLAI"));
             pdf.setOutputFileName(answer->fileName);
             if (!printReport(this, pdf, settings_.printFont(), nativeName(reportFileName_), index_,
@@ -56,7 +56,7 @@ void TfmMain::Save1Click()
         setStatusText(tr("Read error"));
         dialogs().information(this,
             tr("Cannot read \"%1\": %2")
-                .arg(reportFileName_, QString::fromLocal8Bit(error.reason().c_str())));
+                .arg(displayName(reportFileName_), QString::fromLocal8Bit(error.reason().c_str())));
         return;
     } catch (const PrinterError& error) {
         dialogs().information(this, QString::fromStdString(error.what()));

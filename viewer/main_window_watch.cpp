@@ -95,7 +95,7 @@ void TfmMain::noteReportGone()
         return;
     reportGone_ = true;
     // The page stays on screen: the view still holds the file it was read from.
-    setStatusText(tr("Report file is gone: ") + reportFileName_);
+    setStatusText(tr("Report file is gone: ") + displayName(reportFileName_));
 }
 
 void TfmMain::stopReportRescan()

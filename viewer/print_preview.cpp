@@ -1,6 +1,7 @@
 #include "print_preview.h"
 
 #include "platform/application.h"
+#include "platform/native_name.h"
 #include "printing/print_report.h"
 #include "printing/print_settings.h"
 #include "printing/sheet_plan.h"
@@ -196,8 +197,7 @@ void SheetView::paintEvent(QPaintEvent*)
                 // Painting goes on; the sheet says what is wrong instead of a message box at
                 // every repaint.
                 painter.resetTransform();
-                painter.drawText(place, Qt::AlignCenter | Qt::TextWordWrap,
-                    QString::fromLocal8Bit(error.what()));
+                painter.drawText(place, Qt::AlignCenter | Qt::TextWordWrap, ioErrorText(error));
             }
             painter.restore();
             ++sheetsPainted_;

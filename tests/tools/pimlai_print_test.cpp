@@ -103,6 +103,7 @@ void PimlaiPrintTest::initTestCase()
     writeFixture("words-twice.out",
         thaiWordsReport(pimlai::ReportEncoding::Cp874) + "\f"
             + thaiWordsReport(pimlai::ReportEncoding::Cp874));
+    writeFixture("a\x1b]0;PWNED\a\x1b[2J\nb.out", "one\ftwo");
     QVERIFY(QDir(dir_.path()).mkdir("folder.out"));
     QCOMPARE(::mkfifo(QFile::encodeName(path("fifo.out")).constData(), 0600), 0);
 }
@@ -302,6 +303,27 @@ void PimlaiPrintTest::failures_data()
     QTest::newRow("range past the end")
         << QStringList { "-t", "-p", "5-9", "%DIR%/pages.out" } << 1
         << "Nothing to print: \"%DIR%/pages.out\" has 4 page(s) and the range starts at page 5.";
+
+    // Control characters of a name would retitle or clear the terminal and break the line: they
+    // are shown escaped in every message.
+    const QString evil = QStringLiteral("a\x1b]0;PWNED\a\x1b[2J\nb.out");
+    const QString shown = QStringLiteral("a\\e]0;PWNED\\x07\\e[2J\\nb.out");
+    QTest::newRow("escaped: unreadable report")
+        << QStringList { "-t", "%DIR%/missing-" + evil } << 1
+        << "Cannot read \"%DIR%/missing-" + shown + "\": No such file or directory.";
+    QTest::newRow("escaped: nothing to print")
+        << QStringList { "-t", "-p", "3", "%DIR%/" + evil } << 1
+        << "Nothing to print: \"%DIR%/" + shown
+            + "\" has 2 page(s) and the range starts at page 3.";
+    QTest::newRow("escaped: output")
+        << QStringList { "-o", "%DIR%/no-" + evil + "/new.pdf", "%DIR%/pages.out" } << 1
+        << "Cannot write to the file \"%DIR%/no-" + shown + "/new.pdf\": No such file or directory";
+    QTest::newRow("escaped: two reports")
+        << QStringList { "-t", "%DIR%/pages.out", "%DIR%/" + evil } << 2
+        << "Only one report may be given, found 2: \"%DIR%/pages.out\", \"%DIR%/" + shown + "\".";
+    QTest::newRow("escaped: option value")
+        << QStringList { "-t", "-p", evil, "%DIR%/pages.out" } << 2
+        << "Bad page range \"" + shown + "\": give all, N or F-L with 1 <= F <= L.";
 }
 
 void PimlaiPrintTest::failures()

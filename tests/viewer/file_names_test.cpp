@@ -1,0 +1,121 @@
+#include "report_fixture.h"
+#include "tests/support/fake_dialogs.h"
+#include "viewer/main_window.h"
+
+#include "platform/native_name.h"
+#include "printing/print_settings.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace pimlai;
+
+namespace {
+
+const QString kTitle = QStringLiteral("PIMLAI - Thai Text Print Manager");
+
+} // namespace
+
+// File names the window shows: names with control characters and names that are not UTF-8.
+class FileNamesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void titleAndStatusLine_data();
+    void titleAndStatusLine();
+
+private:
+    // The name given as bytes in the test's folder, as the command line would hand it over.
+    QString named(const QByteArray& name) const
+    {
+        return nameFromNative(
+            QFile::encodeName(dir_.path()).toStdString() + '/' + name.toStdString());
+    }
+    // Written by its bytes: Qt's file names are UTF-8.
+    QString writeNamed(const QByteArray& name, const QByteArray& bytes) const
+    {
+        const QString path = named(name);
+        const int fd = ::open(nativeName(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0
+            || ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size())
+            qFatal("cannot write the test report");
+        ::close(fd);
+        return path;
+    }
+    QAction* action(const char* name) const
+    {
+        auto* a = window_->findChild<QAction*>(QLatin1String(name));
+        if (!a)
+            qFatal("no action %s", name);
+        return a;
+    }
+
+    QTemporaryDir dir_;
+    QTemporaryDir config_;
+    std::unique_ptr<FakeDialogs> dialogs_;
+    std::unique_ptr<PrintSettings> settings_;
+    std::unique_ptr<TfmMain> window_;
+};
+
+void FileNamesTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QVERIFY(config_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+}
+
+void FileNamesTest::init()
+{
+    QSettings(QStringLiteral("pimlai"), QStringLiteral("pimlai")).clear();
+    dialogs_ = std::make_unique<FakeDialogs>();
+    settings_ = std::make_unique<PrintSettings>();
+    window_ = std::make_unique<TfmMain>(*settings_);
+}
+
+void FileNamesTest::cleanup()
+{
+    window_.reset();
+    settings_.reset();
+    dialogs_.reset();
+}
+
+void FileNamesTest::titleAndStatusLine_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("plain") << QByteArray("plain.out") << QStringLiteral("plain.out");
+    QTest::newRow("terminal escapes") << QByteArray("a\x1b]0;PWNED\a\x1b[2J\nb.out")
+                                      << QStringLiteral("a\\e]0;PWNED\\x07\\e[2J\\nb.out");
+    QTest::newRow("TIS-620") << QByteArray("\xc3\xd2\xc2\xa7\xd2\xb9.out")
+                             << QStringLiteral("\u0e23\u0e32\u0e22\u0e07\u0e32\u0e19.out");
+}
+
+void FileNamesTest::titleAndStatusLine()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    const QString report = writeNamed(name, "one\ftwo\n");
+    QVERIFY(window_->loadReport(report));
+    QCOMPARE(window_->windowTitle(), shown + " - " + kTitle);
+
+    // Saved under a name made of the report's, the status line names the new file.
+    dialogs_->saveAnswer = SaveDialogResult { named(name + ".txt"), SaveFormat::Text, {} };
+    action("Save1")->trigger();
+    QCOMPARE(dialogs_->informations, QStringList());
+    QCOMPARE(window_->statusText(), "Saved pages 1 to 2 in " + dir_.path() + '/' + shown + ".txt");
+}
+
+QTEST_MAIN(FileNamesTest)
+#include "file_names_test.moc"
