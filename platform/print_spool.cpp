@@ -10,7 +10,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <optional>
+#include <vector>
 
 namespace pimlai {
 
@@ -32,11 +36,39 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+// The descriptor a name stands for: /dev/stdout and the like, /dev/fd/N and /proc/self/fd/N.
+// Such a name leads to whatever the descriptor was opened on, a file included, and writing to it
+// means writing to that descriptor, at its offset and in its mode (appending or not).
+std::optional<int> descriptorNamed(const std::string& path)
+{
+    if (path == "/dev/stdin")
+        return 0;
+    if (path == "/dev/stdout")
+        return 1;
+    if (path == "/dev/stderr")
+        return 2;
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    for (const std::string& folder : { std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+             std::string("/proc/thread-self/fd/"), own }) {
+        if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0)
+            continue;
+        const std::string number = path.substr(folder.size());
+        if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        return std::stoi(number);
+    }
+    return std::nullopt;
+}
+
 // The name the path finally stands for once every symbolic link in its last part is followed.
-// The file need not exist: a dangling link names where the file is to be made.
-std::string followLinks(std::string path, int& error)
+// The file need not exist: a dangling link names where the file is to be made. Following stops
+// at a name that stands for a descriptor, which is given in fd.
+std::string followLinks(std::string path, int& error, std::optional<int>& fd)
 {
     for (int hops = 0; hops < kMaxLinks; ++hops) {
+        fd = descriptorNamed(path);
+        if (fd)
+            return path;
         struct stat st { };
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return path;
@@ -51,6 +83,36 @@ std::string followLinks(std::string path, int& error)
     }
     error = ELOOP;
     return {};
+}
+
+// Gives the new file what the one it replaces had: owner and group (where this process may),
+// mode, and extended attributes (POSIX ACLs among them) where the file system keeps them. The
+// owner comes first, since changing it clears the set-user-ID bits.
+void keepAttributes(int fd, const std::string& old, const struct stat& st)
+{
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    (void)::fchmod(fd, st.st_mode & 07777);
+    const ssize_t size = ::listxattr(old.c_str(), nullptr, 0);
+    if (size <= 0)
+        return;
+    std::vector<char> names(static_cast<std::size_t>(size));
+    const ssize_t listed = ::listxattr(old.c_str(), names.data(), names.size());
+    if (listed <= 0)
+        return;
+    std::vector<char> value;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t length = ::getxattr(old.c_str(), name, nullptr, 0);
+        if (length < 0)
+            continue;
+        value.resize(static_cast<std::size_t>(length));
+        const ssize_t got = ::getxattr(old.c_str(), name, value.data(), value.size());
+        // One the file system or this process may not set (security.*, trusted.*) is left out.
+        if (got >= 0)
+            (void)::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(got), 0);
+    }
 }
 
 // A short name of our own beside the target: a target name near the file system's limit leaves
@@ -79,15 +141,31 @@ std::unique_ptr<PrintSpool> PrintSpool::toFile(
 {
     std::unique_ptr<PrintSpool> spool(new PrintSpool(Kind::File, label));
     spool->stop_ = stop;
+    int error = 0;
+    std::optional<int> fd;
+    spool->target_ = followLinks(target, error, fd);
+    if (error != 0)
+        spool->fail(error);
+    if (fd) {
+        // Not the file the descriptor is open on, which would lose what is before and after the
+        // document there, but the descriptor itself, as for "-".
+        const int flags = ::fcntl(*fd, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+            spool->fail(EBADF);
+        spool->kind_ = Kind::Stream;
+        spool->fd_ = *fd;
+        spool->ownsFd_ = false;
+        return spool;
+    }
     struct stat st { };
-    if (::stat(target.c_str(), &st) == 0) {
+    if (::stat(spool->target_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             spool->fail(EISDIR);
         if (!S_ISREG(st.st_mode)) {
             // A device or a FIFO cannot be replaced by a file; it takes the document as it comes.
             spool->kind_ = Kind::Stream;
             for (;;) {
-                spool->fd_ = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+                spool->fd_ = ::open(spool->target_.c_str(), O_WRONLY | O_CLOEXEC);
                 if (spool->fd_ >= 0)
                     return spool;
                 // A FIFO blocks the open until a reader comes; an interrupt must still stop it.
@@ -97,14 +175,14 @@ std::unique_ptr<PrintSpool> PrintSpool::toFile(
                     throw PrintStopped();
             }
         }
-    } else if (errno != ENOENT) {
-        spool->fail(errno);
+        // Until it has the old file's mode, the new one is for nobody else to read.
+        spool->openTemporary(folderOf(spool->target_), 0600);
+        keepAttributes(spool->fd_, spool->target_, st);
+        return spool;
     }
-    int error = 0;
-    spool->target_ = followLinks(target, error);
-    if (error != 0)
-        spool->fail(error);
-    spool->openTemporary(folderOf(spool->target_));
+    if (errno != ENOENT)
+        spool->fail(errno);
+    spool->openTemporary(folderOf(spool->target_), 0666);
     return spool;
 }
 
@@ -119,14 +197,14 @@ std::unique_ptr<PrintSpool> PrintSpool::toStream(int fd, const QString& label)
 std::unique_ptr<PrintSpool> PrintSpool::forQueue(const QString& label)
 {
     std::unique_ptr<PrintSpool> spool(new PrintSpool(Kind::Queue, label));
-    spool->openTemporary(QFile::encodeName(QDir::tempPath()).toStdString());
+    spool->openTemporary(QFile::encodeName(QDir::tempPath()).toStdString(), 0666);
     return spool;
 }
 
-void PrintSpool::openTemporary(const std::string& folder)
+void PrintSpool::openTemporary(const std::string& folder, mode_t mode)
 {
     // Nameless until it is complete, so nothing is left behind by a run that is killed.
-    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd_ >= 0)
         return;
     // File systems without nameless files answer one of these.
@@ -134,7 +212,7 @@ void PrintSpool::openTemporary(const std::string& folder)
         fail(errno);
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
         const std::string name = temporaryName(folder, attempt);
-        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             temporary_ = name;
             return;

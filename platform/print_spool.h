@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,9 +18,13 @@ namespace pimlai {
 // A file target gets the document whole or not at all: it is written to a temporary file in the
 // folder of the target (nameless where the file system allows, so a killed run leaves nothing),
 // flushed and synced, and only then renamed over the target; the old file stays untouched until
-// that rename. A symbolic link is followed: the file it finally names is replaced, and the link
-// stays a link. A target that is not a regular file (a character device, a FIFO, /dev/stdout) is
-// written straight through, as a stream. Failures throw PrinterError with one line of text.
+// that rename. The new file keeps the old one's mode, owner and group (as far as this process may
+// set them) and extended attributes, ACLs among them; a file made anew gets the mode the umask
+// leaves. A symbolic link is followed: the file it finally names is replaced, and the link stays
+// a link. A name that stands for an open descriptor (/dev/stdout, /dev/stderr, /dev/fd/N,
+// /proc/self/fd/N) is written to that descriptor as a stream, and a target that is not a regular
+// file (a character device, a FIFO) is written straight through, as a stream. Failures throw
+// PrinterError with one line of text.
 class PrintSpool final : public QIODevice {
 public:
     // The document for the file named target (bytes, as the file system takes them). label names
@@ -59,7 +65,7 @@ private:
     enum class Kind { File, Stream, Queue };
     PrintSpool(Kind kind, QString label);
 
-    void openTemporary(const std::string& folder);
+    void openTemporary(const std::string& folder, mode_t mode);
     bool flushBuffer();
     [[noreturn]] void fail(int error) const;
     void closeFd() noexcept;

@@ -1,6 +1,7 @@
 #include "print_command.h"
 
 #include "platform/native_name.h"
+#include "platform/output_target.h"
 #include "printing/text_output.h"
 #include "report/io_error.h"
 #include "report/report_file.h"
@@ -26,6 +27,11 @@ int writeText(const PrintOptions& options)
     const std::optional<ChosenPages> pages = chooseReportPages(options);
     if (!pages)
         return kExitFailure;
+    if (isSameFile(STDOUT_FILENO, pages->path)) {
+        reportError(
+            reportItselfMessage(QCoreApplication::translate("PrintCommand", "standard output")));
+        return kExitFailure;
+    }
     TextOutput output(STDOUT_FILENO, "standard output");
     try {
         ReportFile file(pages->path);

@@ -1,6 +1,7 @@
 #include "print_pages.h"
 
 #include "platform/native_name.h"
+#include "platform/output_target.h"
 #include "platform/print_server.h"
 #include "platform/printer_text_device.h"
 #include "printing/print_report.h"
@@ -80,6 +81,17 @@ int printCommand(const PrintOptions& options)
 
     const bool toStandardOutput
         = options.destination == Destination::Pdf && options.pdfFile == QLatin1String("-");
+    if (options.destination == Destination::Pdf
+        && (toStandardOutput ? isSameFile(STDOUT_FILENO, pages->path)
+                             : isSameFile(nativeName(options.pdfFile), pages->path))) {
+        reportError(reportItselfMessage(toStandardOutput
+                ? QCoreApplication::translate("PrintPages", "standard output")
+                : escapedName(options.pdfFile)));
+        return kExitFailure;
+    }
+    const FileOwner owner = options.destination == Destination::Pdf && !toStandardOutput
+        ? ownerOf(nativeName(options.pdfFile))
+        : FileOwner {};
     std::unique_ptr<QPrinter> target;
     if (options.destination == Destination::Pdf) {
         target = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -142,6 +154,10 @@ int printCommand(const PrintOptions& options)
                 "%1 line(s) were wider than the sheet and continued on the "
                 "next line; --landscape or --fit prints them whole.")
                             .arg(device.widerLineCount()));
+        const QString notice
+            = ownerChangeNotice(owner, nativeName(options.pdfFile), escapedName(options.pdfFile));
+        if (!notice.isEmpty())
+            reportError(notice);
     } catch (const PrintStopped&) {
         device.abort();
         reportError(options.destination != Destination::Pdf

@@ -66,6 +66,17 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     </message>
 </context>
 <context>
+    <name>OutputTarget</name>
+    <message>
+        <source>Cannot write to %1: it is the report itself.</source>
+        <translation>เขียนลง %1 ไม่ได้: เป็นไฟล์รายงานเอง</translation>
+    </message>
+    <message>
+        <source>The owner of %1 could not be kept; the new file belongs to you.</source>
+        <translation>คงเจ้าของเดิมของ %1 ไว้ไม่ได้ ไฟล์ใหม่เป็นของคุณ</translation>
+    </message>
+</context>
+<context>
     <name>PimlaiApplication</name>
     <message>
         <source>An unknown error occurred.</source>
@@ -99,6 +110,10 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     <message>
         <source>Nothing to print: &quot;%1&quot; has %2 page(s) and the range starts at page %3.</source>
         <translation>ไม่มีหน้าให้พิมพ์: &quot;%1&quot; มี %2 หน้า แต่ช่วงหน้าเริ่มที่หน้า %3</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>เอาต์พุตมาตรฐาน</translation>
     </message>
 </context>
 <context>

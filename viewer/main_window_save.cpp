@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/native_name.h"
+#include "platform/output_target.h"
 #include "platform/printer_error.h"
 #include "platform/str_to_int.h"
 #include "printing/print_range.h"
@@ -25,8 +26,10 @@ void TfmMain::Save1Click()
     }
     const QFileInfo report(reportFileName_);
     const int pageCount = index_.PageCount();
-    const std::optional<SaveDialogResult> answer = dialogs().saveReport(this,
-        { report.dir().filePath(report.completeBaseName() + QStringLiteral(".txt")), pageCount });
+    // The report's whole name and the type's extension: whatever the report is called, the name
+    // proposed is never its own.
+    const std::optional<SaveDialogResult> answer = dialogs().saveReport(
+        this, { report.dir().filePath(report.fileName() + QStringLiteral(".txt")), pageCount });
     if (!answer || answer->fileName.isEmpty())
         return;
     // As in Print, only "the page on display" needs the page box.
@@ -34,10 +37,16 @@ void TfmMain::Save1Click()
         = answer->pages.choice == PrintRangeChoice::Selection ? strToInt(currentPage_->text()) : 0;
     const PageRange range = resolvePrintRange(answer->pages, pageCount, currentPage);
     const QString label = displayName(QDir::toNativeSeparators(answer->fileName));
+    const std::string target = nativeName(answer->fileName);
+    if (isSameFile(target, nativeName(reportFileName_))) {
+        dialogs().information(this, reportItselfMessage(label));
+        return;
+    }
+    const FileOwner owner = ownerOf(target);
     try {
         if (answer->format == SaveFormat::Text) {
-            exportReportText(nativeName(answer->fileName), label, nativeName(reportFileName_),
-                index_, range, compensationWidth(), encodingInUse());
+            exportReportText(target, label, nativeName(reportFileName_), index_, range,
+                compensationWidth(), encodingInUse());
         } else {
             // The PDF is the printout: the print font, and the paper, orientation, margins and fit
             // of the printer.
@@ -62,5 +71,8 @@ void TfmMain::Save1Click()
         dialogs().information(this, QString::fromStdString(error.what()));
         return;
     }
-    setStatusText(tr("Saved pages %1 to %2 in %3").arg(range.first).arg(range.last).arg(label));
+    const QString saved
+        = tr("Saved pages %1 to %2 in %3").arg(range.first).arg(range.last).arg(label);
+    const QString notice = ownerChangeNotice(owner, target, label);
+    setStatusText(notice.isEmpty() ? saved : saved + QStringLiteral(". ") + notice);
 }

@@ -16,6 +16,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace pimlai;
 
 namespace {
@@ -67,6 +71,9 @@ private slots:
     void wholeOrNothing_data();
     void wholeOrNothing();
     void followsLinks();
+    void refusesTheReportItself_data();
+    void refusesTheReportItself();
+    void keepsModeAndOwner();
     void cancelledOrNoReport();
 
 private:
@@ -148,7 +155,7 @@ void SaveAsTest::text()
 
     action("Save1")->trigger();
 
-    QCOMPARE(dialogs_->saveShown->proposedName, target("four.txt"));
+    QCOMPARE(dialogs_->saveShown->proposedName, target("four.out.txt"));
     QCOMPARE(dialogs_->saveShown->pageCount, 4);
     QVERIFY(dialogs_->informations.isEmpty());
     QVERIFY(dialogs_->errors.isEmpty());
@@ -249,6 +256,63 @@ void SaveAsTest::followsLinks()
     QVERIFY(dialogs_->informations.isEmpty());
     QVERIFY(QFileInfo(target("link.txt")).isSymLink());
     QCOMPARE(readAll(real), pimlaiPrintText(report(), {}));
+}
+
+void SaveAsTest::refusesTheReportItself_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("name");
+    for (const int format : { int(SaveFormat::Text), int(SaveFormat::Pdf) }) {
+        const char* type = format == int(SaveFormat::Text) ? "text" : "PDF";
+        QTest::addRow("%s, the report", type) << format << "four.out";
+        QTest::addRow("%s, a link to it", type) << format << "link.out";
+        QTest::addRow("%s, a hard link to it", type) << format << "hard.out";
+    }
+}
+
+void SaveAsTest::refusesTheReportItself()
+{
+    QFETCH(int, format);
+    QFETCH(QString, name);
+    open();
+    QVERIFY(QFile::link(report(), target("link.out")));
+    QCOMPARE(::link(QFile::encodeName(report()).constData(),
+                 QFile::encodeName(target("hard.out")).constData()),
+        0);
+    const QString status = window_->statusText();
+    answer(dir_.filePath(name), static_cast<SaveFormat>(format));
+
+    action("Save1")->trigger();
+
+    QCOMPARE(dialogs_->informations,
+        QStringList { QStringLiteral("Cannot write to %1: it is the report itself.")
+                          .arg(QDir::toNativeSeparators(dir_.filePath(name))) });
+    QCOMPARE(readAll(report()), kFourPages);
+    QCOMPARE(filesInDir(), QStringList({ "four.out", "hard.out", "link.out" }));
+    QCOMPARE(window_->statusText(), status);
+}
+
+void SaveAsTest::keepsModeAndOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    open();
+    const QByteArray saved = QFile::encodeName(target("salaries.txt"));
+    const int fd = ::open(saved.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::fchown(fd, 1000, 1000), 0);
+    ::close(fd);
+    answer(target("salaries.txt"), SaveFormat::Text);
+
+    action("Save1")->trigger();
+
+    QVERIFY(dialogs_->informations.isEmpty());
+    QCOMPARE(readAll(target("salaries.txt")), pimlaiPrintText(report(), {}));
+    struct stat st { };
+    QCOMPARE(::stat(saved.constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, 0600u);
+    QCOMPARE(st.st_uid, 1000u);
+    QCOMPARE(st.st_gid, 1000u);
 }
 
 void SaveAsTest::cancelledOrNoReport()

@@ -9,11 +9,13 @@
 #include <QSizeF>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 // Runs the built pimlai-print as users and scripts do, against small reports written here.
@@ -42,6 +44,9 @@ private slots:
     void pdfTargets_data();
     void pdfTargets();
     void pdfToStandardOutput();
+    void outputTargets_data();
+    void outputTargets();
+    void replacementKeepsOwnerModeAndAttributes();
     void reportChangedDuringTheJob();
     void namesThatAreNotUtf8();
     void interruptedPdf_data();
@@ -715,6 +720,190 @@ void PimlaiPrintTest::pdfToStandardOutput()
         QCOMPARE(full.err,
             QByteArray("pimlai-print: Cannot write to standard output: No space left on device\n"));
     }
+}
+
+void PimlaiPrintTest::outputTargets_data()
+{
+    // A shell command line ($P the program, $R the report, $D a fresh folder), run from $D.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    // A file of $D and how it must begin and end afterwards.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("tail");
+
+    const QByteArray report = "one\ftwo\n";
+    const QString itself = QStringLiteral("pimlai-print: Cannot write to %1: it is the report "
+                                          "itself.\n");
+    // The report itself, under any of its names, is refused and left as it was.
+    QTest::newRow("the report") << "$P -o r.out $R" << 1 << itself.arg("r.out") << "r.out" << report
+                                << report;
+    QTest::newRow("a link to the report") << "ln -s r.out link.pdf && $P -o link.pdf $R" << 1
+                                          << itself.arg("link.pdf") << "r.out" << report << report;
+    QTest::newRow("a hard link to the report")
+        << "ln r.out hard.pdf && $P -o hard.pdf $R" << 1 << itself.arg("hard.pdf") << "hard.pdf"
+        << report << report;
+    QTest::newRow("/dev/stdout appending to the report")
+        << "$P -o /dev/stdout $R >>r.out" << 1 << itself.arg("/dev/stdout") << "r.out" << report
+        << report;
+    QTest::newRow("standard output appending to the report")
+        << "$P -o - $R >>r.out" << 1 << itself.arg("standard output") << "r.out" << report
+        << report;
+    QTest::newRow("text appending to the report")
+        << "$P -t $R >>r.out" << 1 << itself.arg("standard output") << "r.out" << report << report;
+    // A name for a descriptor is written to that descriptor, as a stream: what the file held
+    // and what is written after stays.
+    QTest::newRow("/dev/stdout appending to a file")
+        << "echo PRIOR >log && $P -o /dev/stdout $R >>log" << 0 << QString() << "log"
+        << QByteArray("PRIOR\n%PDF-") << QByteArray("%%EOF\n");
+    QTest::newRow("/dev/stdout between other writes")
+        << "(echo H; $P -o /dev/stdout $R; echo T) >log" << 0 << QString() << "log"
+        << QByteArray("H\n%PDF-") << QByteArray("%%EOF\nT\n");
+    QTest::newRow("/dev/fd/N") << "echo PRIOR >log && $P -o /dev/fd/5 $R 5>>log" << 0 << QString()
+                               << "log" << QByteArray("PRIOR\n%PDF-") << QByteArray("%%EOF\n");
+    QTest::newRow("/proc/self/fd/N") << "(echo H; $P -o /proc/self/fd/1 $R) >log" << 0 << QString()
+                                     << "log" << QByteArray("H\n%PDF-") << QByteArray("%%EOF\n");
+    QTest::newRow("a link to /dev/stderr")
+        << "ln -s /dev/stderr err.pdf && $P -o err.pdf $R 2>log" << 0 << QString() << "log"
+        << QByteArray("%PDF-") << QByteArray("%%EOF\n");
+    QTest::newRow("a descriptor that is not open")
+        << "$P -o /dev/fd/9 $R" << 1
+        << "pimlai-print: Cannot write to the file \"/dev/fd/9\": Bad file descriptor\n"
+        << "r.out" << report << report;
+}
+
+void PimlaiPrintTest::outputTargets()
+{
+    QFETCH(QString, command);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, tail);
+
+    QTemporaryDir folder;
+    {
+        QFile report(folder.filePath("r.out"));
+        QVERIFY(report.open(QIODevice::WriteOnly));
+        report.write("one\ftwo\n");
+    }
+    const QStringList before = entries(folder.path());
+    QProcess shell;
+    shell.setWorkingDirectory(folder.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("P", QStringLiteral(PIMLAI_PRINT));
+    environment.insert("R", "r.out");
+    environment.insert("D", folder.path());
+    shell.setProcessEnvironment(environment);
+    shell.start(QStringLiteral("/bin/sh"), { "-c", command });
+    QVERIFY(shell.waitForFinished(60000));
+    const QByteArray written = contents(folder.filePath(file));
+    QCOMPARE(shell.exitCode(), exitCode);
+    if (file != "log")
+        QCOMPARE(QString::fromLocal8Bit(shell.readAllStandardError()), err);
+    QVERIFY2(written.startsWith(head), written.left(40).constData());
+    QVERIFY2(written.endsWith(tail), written.right(40).constData());
+    // Nothing else was made (no temporary file left), and a refused report has its one name.
+    for (const QString& entry : entries(folder.path()))
+        QVERIFY2(
+            before.contains(entry) || entry == "log" || entry.endsWith(".pdf"), qPrintable(entry));
+    struct stat st { };
+    QCOMPARE(::stat(QFile::encodeName(folder.filePath("r.out")).constData(), &st), 0);
+    QCOMPARE(st.st_nlink, command.startsWith("ln r.out") ? 2u : 1u);
+}
+
+void PimlaiPrintTest::replacementKeepsOwnerModeAndAttributes()
+{
+    if (::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    QTemporaryDir folder;
+    QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0777) == 0);
+    const QString report = folder.filePath("r.out");
+    {
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("one\ftwo\n");
+    }
+    ::chmod(QFile::encodeName(report).constData(), 0644);
+    const QByteArray salaries = QFile::encodeName(folder.filePath("salaries.pdf"));
+    const auto makeOldFile = [&](uid_t owner) {
+        ::unlink(salaries.constData());
+        const int fd = ::open(salaries.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "old", 3), 3);
+        QCOMPARE(::fchown(fd, owner, owner), 0);
+        QCOMPARE(::fchmod(fd, 0640), 0);
+        ::close(fd);
+    };
+    const auto runAs = [&](uid_t user, mode_t umask, const QString& target) {
+        QProcess process;
+        process.setChildProcessModifier([user, umask] {
+            ::umask(umask);
+            if (user != 0 && (::setgid(user) != 0 || ::setuid(user) != 0))
+                ::_exit(99);
+        });
+        process.start(QStringLiteral(PIMLAI_PRINT), { "-o", target, report });
+        process.waitForFinished(60000);
+        return Result { process.exitCode(), {}, process.readAllStandardError() };
+    };
+    const auto statOf = [](const QByteArray& name) {
+        struct stat st { };
+        ::stat(name.constData(), &st);
+        return st;
+    };
+
+    // Root keeps owner, group, mode, a user attribute and an ACL granting uid 2000 reading
+    // (version 2; user::rw-, user:2000:r--, group::---, mask::r--, other::---).
+    makeOldFile(1000);
+    QCOMPARE(::setxattr(salaries.constData(), "user.origin", "payroll", 7, 0), 0);
+    const auto entry = [](quint16 tag, quint16 permissions, quint32 id) {
+        QByteArray bytes(8, '\0');
+        qToLittleEndian(tag, bytes.data());
+        qToLittleEndian(permissions, bytes.data() + 2);
+        qToLittleEndian(id, bytes.data() + 4);
+        return bytes;
+    };
+    QByteArray acl(4, '\0');
+    qToLittleEndian(quint32(2), acl.data());
+    acl += entry(0x01, 6, ~0u) + entry(0x02, 4, 2000) + entry(0x04, 0, ~0u) + entry(0x10, 4, ~0u)
+        + entry(0x20, 0, ~0u);
+    const bool aclKept = ::setxattr(salaries.constData(), "system.posix_acl_access", acl.data(),
+                             static_cast<std::size_t>(acl.size()), 0)
+        == 0;
+    Result result = runAs(0, 022, QFile::decodeName(salaries));
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    struct stat st = statOf(salaries);
+    QVERIFY(st.st_size > 3);
+    QCOMPARE(st.st_uid, 1000u);
+    QCOMPARE(st.st_gid, 1000u);
+    QCOMPARE(st.st_mode & 07777, 0640u);
+    char value[16] {};
+    QCOMPARE(::getxattr(salaries.constData(), "user.origin", value, sizeof value), 7);
+    QCOMPARE(QByteArray(value), QByteArray("payroll"));
+    if (aclKept) {
+        QByteArray kept(64, '\0');
+        const ssize_t n = ::getxattr(salaries.constData(), "system.posix_acl_access", kept.data(),
+            static_cast<std::size_t>(kept.size()));
+        QCOMPARE(kept.left(static_cast<qsizetype>(n)), acl);
+    }
+
+    // A user cannot give the file back to its owner: the mode stays, and the run says so.
+    makeOldFile(0);
+    result = runAs(1000, 022, QFile::decodeName(salaries));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err,
+        "pimlai-print: The owner of " + salaries
+            + " could not be kept; the new file belongs to you.\n");
+    st = statOf(salaries);
+    QCOMPARE(st.st_uid, 1000u);
+    QCOMPARE(st.st_mode & 07777, 0640u);
+
+    // A new file gets what the umask leaves.
+    const QByteArray fresh = QFile::encodeName(folder.filePath("new.pdf"));
+    QCOMPARE(runAs(0, 027, QFile::decodeName(fresh)).exitCode, 0);
+    QCOMPARE(statOf(fresh).st_mode & 07777, 0640u);
 }
 
 void PimlaiPrintTest::reportChangedDuringTheJob()
