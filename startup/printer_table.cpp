@@ -17,16 +17,14 @@ bool patchPrinterTable(const QString& path)
         = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
+    // A file with other names may be anyone's file, linked there; and a driver file that ends
+    // before the last byte to be patched is not the one this table belongs to. Either is left as
+    // it is, not patched in part.
     struct stat st { };
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1
+        && st.st_size > kPrinterTableFirstOffset + kPrinterTableStride * (kPrinterTablePatches - 1);
     for (int k = 0; ok && k < kPrinterTablePatches; ++k) {
         const off_t offset = kPrinterTableFirstOffset + kPrinterTableStride * k;
-        // Writing past the end would grow the file; a driver file that short is not the one this
-        // table belongs to.
-        if (offset >= st.st_size) {
-            ok = false;
-            break;
-        }
         const char byte = static_cast<char>(kPrinterTableFirstByte + k);
         ssize_t n;
         do {

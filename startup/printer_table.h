@@ -15,9 +15,9 @@ inline constexpr int kPrinterTablePatches = 95;
 inline constexpr int kPrinterTableFirstByte = 161;
 
 // Writes the table's bytes into the existing file at path. The file is never created and never
-// extended: a missing or unwritable file, or one that ends before an offset, stops the patch
-// there and returns false, keeping what was written so far. A symbolic link or anything else but
-// a regular file at path is not written at all.
+// extended: a file that ends before the last offset is not written at all, and returns false. So
+// is a symbolic link, a file with more than one name (a hard link), or anything else but a
+// regular file at path. A write that fails stops the patch there and returns false.
 bool patchPrinterTable(const QString& path);
 
 } // namespace pimlai

@@ -48,7 +48,7 @@ void StartupProcessTest::start_data()
                QStringLiteral(
                    "information: File name specified in command line parameter not found!"),
                window, QStringLiteral("CurrentPage: "), QStringLiteral("MaxPage: ") }
-        << pimlai::kPrinterTablePatches - 1;
+        << 0;
     // A piece that looks like an option, even one Qt knows, is still part of the name.
     QTest::newRow("option-like piece")
         << true << true
@@ -69,7 +69,7 @@ void StartupProcessTest::start()
 
     WindowsDirectory windows;
     // A table too short to patch fully stands in for a missing printer, and shows that a
-    // short table is not made longer.
+    // short table is neither made longer nor patched in part.
     const qint64 tableSize = windowsComplete ? kFullTableSize : kLastOffset;
     if (windowsComplete)
         windows.addFont();

@@ -140,11 +140,12 @@ void FormCreateTest::sequence_data()
         << true << true << Table::Directory << qint64 { 0 } << printer << 0;
     QTest::newRow("table ends at its last offset")
         << true << true << Table::Present << kLastOffset + 1 << none << kPrinterTablePatches;
+    // A table too short for the whole patch is not patched in part.
     QTest::newRow("table ends just before its last offset")
-        << true << true << Table::Present << kLastOffset << printer << kPrinterTablePatches - 1;
+        << true << true << Table::Present << kLastOffset << printer << 0;
     QTest::newRow("table ends halfway")
         << true << true << Table::Present
-        << qint64 { kPrinterTableFirstOffset + kPrinterTableStride * 40 } << printer << 40;
+        << qint64 { kPrinterTableFirstOffset + kPrinterTableStride * 40 } << printer << 0;
     QTest::newRow("table ends before its first offset")
         << true << true << Table::Present << qint64 { kPrinterTableFirstOffset } << printer << 0;
     QTest::newRow("empty table") << true << true << Table::Present << qint64 { 0 } << printer << 0;
@@ -152,6 +153,8 @@ void FormCreateTest::sequence_data()
     // written, whatever it points to.
     QTest::newRow("table is a link")
         << true << true << Table::Link << kFullTableSize << printer << 0;
+    QTest::newRow("table is a hard link")
+        << true << true << Table::HardLink << kFullTableSize << printer << 0;
     // No Windows directory: the font check is skipped without a word and no table is touched,
     // not even the one that happens to stand in the folder.
     QTest::newRow("no Windows directory")
@@ -203,6 +206,9 @@ void FormCreateTest::sequence()
         break;
     case Table::Link:
         QVERIFY(QFileInfo(windows.table()).isSymLink());
+        QCOMPARE(readAll(windows.linkedTable()), patchedTable(tableSize, 0));
+        break;
+    case Table::HardLink:
         QCOMPARE(readAll(windows.linkedTable()), patchedTable(tableSize, 0));
         break;
     }

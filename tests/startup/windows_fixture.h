@@ -8,10 +8,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 // A Windows directory in a temporary folder, with or without the Thai font file and the
 // text-only printer table, and the bytes that table holds before and after patching.
 
-enum class Table { Present, Missing, ReadOnly, Directory, Link };
+enum class Table { Present, Missing, ReadOnly, Directory, Link, HardLink };
 
 inline constexpr qint64 kFullTableSize = 6000;
 inline constexpr qint64 kLastOffset = pimlai::kPrinterTableFirstOffset
@@ -78,6 +80,12 @@ struct WindowsDirectory {
             // A complete table elsewhere, reached through a link.
             QVERIFY(writeFile(linkedTable(), originalTable(size)));
             QVERIFY(QFile::link(linkedTable(), table()));
+            break;
+        case Table::HardLink:
+            QVERIFY(writeFile(linkedTable(), originalTable(size)));
+            QCOMPARE(::link(QFile::encodeName(linkedTable()).constData(),
+                         QFile::encodeName(table()).constData()),
+                0);
             break;
         case Table::Missing:
             break;
