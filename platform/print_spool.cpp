@@ -139,6 +139,18 @@ PrintSpool::~PrintSpool()
 std::unique_ptr<PrintSpool> PrintSpool::toFile(
     const std::string& target, const QString& label, const std::function<bool()>& stop)
 {
+    return openFile(target, label, stop, false);
+}
+
+std::unique_ptr<PrintSpool> PrintSpool::toRegularFile(
+    const std::string& target, const QString& label)
+{
+    return openFile(target, label, {}, true);
+}
+
+std::unique_ptr<PrintSpool> PrintSpool::openFile(const std::string& target, const QString& label,
+    const std::function<bool()>& stop, bool regularOnly)
+{
     std::unique_ptr<PrintSpool> spool(new PrintSpool(Kind::File, label));
     spool->stop_ = stop;
     int error = 0;
@@ -146,6 +158,8 @@ std::unique_ptr<PrintSpool> PrintSpool::toFile(
     spool->target_ = followLinks(target, error, fd);
     if (error != 0)
         spool->fail(error);
+    if (fd && regularOnly)
+        spool->fail(EINVAL);
     if (fd) {
         // Not the file the descriptor is open on, which would lose what is before and after the
         // document there, but the descriptor itself, as for "-".
@@ -161,6 +175,8 @@ std::unique_ptr<PrintSpool> PrintSpool::toFile(
     if (::stat(spool->target_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             spool->fail(EISDIR);
+        if (!S_ISREG(st.st_mode) && regularOnly)
+            spool->fail(EINVAL);
         if (!S_ISREG(st.st_mode)) {
             // A device or a FIFO cannot be replaced by a file; it takes the document as it comes.
             spool->kind_ = Kind::Stream;

@@ -33,6 +33,10 @@ public:
     // returns true nothing more is written and stopped() holds.
     static std::unique_ptr<PrintSpool> toFile(
         const std::string& target, const QString& label, const std::function<bool()>& stop = {});
+    // The same for a file that has to stay a regular file (the program's settings): a target
+    // that is anything else, or a name standing for a descriptor, is refused.
+    static std::unique_ptr<PrintSpool> toRegularFile(
+        const std::string& target, const QString& label);
     // The document for an open descriptor, written as a stream; it is not closed.
     static std::unique_ptr<PrintSpool> toStream(int fd, const QString& label);
     // The document in the temporary folder, for a print queue to read by documentPath().
@@ -64,6 +68,8 @@ protected:
 private:
     enum class Kind { File, Stream, Queue };
     PrintSpool(Kind kind, QString label);
+    static std::unique_ptr<PrintSpool> openFile(const std::string& target, const QString& label,
+        const std::function<bool()>& stop, bool regularOnly);
 
     void openTemporary(const std::string& folder, mode_t mode);
     bool flushBuffer();

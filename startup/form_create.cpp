@@ -25,12 +25,14 @@ void warnAtStart(StartupHost& host, const QString& key, const QString& message)
 {
     const QString text = QCoreApplication::translate("FormCreate", qUtf8Printable(message));
     host.showStatus(text);
-    QSettings settings = programSettings();
-    settings.beginGroup(kStartMessagesGroup);
-    if (settings.value(key).toBool())
+    const QString hidden = kStartMessagesGroup + QLatin1Char('/') + key;
+    if (ProgramSettings()->value(hidden).toBool())
         return;
     if (dialogs().informationWithOptOut(host.messageParent(), text))
-        settings.setValue(key, true);
+        updateProgramSettings([&](QSettings& settings) {
+            settings.setValue(hidden, true);
+            return true;
+        });
 }
 
 } // namespace

@@ -344,6 +344,21 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     </message>
 </context>
 <context>
+    <name>ProgramSettings</name>
+    <message>
+        <source>The settings file %1 cannot be read (%2); its settings are not used.</source>
+        <translation>อ่านไฟล์การตั้งค่า %1 ไม่ได้ (%2) จึงไม่ใช้การตั้งค่าในไฟล์นั้น</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is not a regular file; its settings are not used.</source>
+        <translation>ไฟล์การตั้งค่า %1 ไม่ใช่ไฟล์ธรรมดา จึงไม่ใช้การตั้งค่าในไฟล์นั้น</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is larger than 1 MiB; its settings are not used.</source>
+        <translation>ไฟล์การตั้งค่า %1 ใหญ่เกิน 1 MiB จึงไม่ใช้การตั้งค่าในไฟล์นั้น</translation>
+    </message>
+</context>
+<context>
     <name>QCommandLineParser</name>
     <message>
         <source>Usage: %1</source>

@@ -9,6 +9,7 @@
 #include "report_view.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFontInfo>
 #include <QPageLayout>
 #include <QPrinter>
@@ -52,22 +53,21 @@ void TfmMain::SaveOptions1Click()
     options.fitToSheet = settings_.fitToSheet();
     options.windowGeometry = saveGeometry();
 
-    QSettings settings = programSettings();
-    if (writeOptions(settings, options))
-        setStatusText(tr("Options saved to ") + displayName(settings.fileName()));
+    const QString file = displayName(QDir::toNativeSeparators(programSettingsPath()));
+    if (updateProgramSettings([&](QSettings& settings) { return writeOptions(settings, options); }))
+        setStatusText(tr("Options saved to ") + file);
     else
-        dialogs().information(
-            this, tr("Options could not be saved to ") + displayName(settings.fileName()));
+        dialogs().information(this, tr("Options could not be saved to ") + file);
 }
 
 void TfmMain::ResetOptions1Click()
 {
     if (!dialogs().question(this, tr(kResetQuestion)))
         return;
-    QSettings settings = programSettings();
-    if (!removeOptions(settings)) {
+    if (!updateProgramSettings(removeOptions)) {
         dialogs().information(this,
-            tr("Saved options could not be removed from ") + displayName(settings.fileName()));
+            tr("Saved options could not be removed from ")
+                + displayName(QDir::toNativeSeparators(programSettingsPath())));
         return;
     }
     setCompensationWidth(kCompensationDefault);
@@ -88,9 +88,14 @@ void TfmMain::ResetOptions1Click()
 
 void TfmMain::applySavedOptions()
 {
-    QSettings settings = programSettings();
+    ProgramSettings settings;
+    if (!settings.readable()) {
+        // Nothing of the file is used; the run starts from the defaults.
+        setStatusText(settings.problem());
+        return;
+    }
     QStringList rejected;
-    const SavedOptions options = readOptions(settings, rejected);
+    const SavedOptions options = readOptions(*settings, rejected);
     if (options.compensationWidth)
         setCompensationWidth(*options.compensationWidth);
     if (options.encodingChoice)

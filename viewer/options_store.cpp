@@ -3,7 +3,7 @@
 #include "platform/settings_file.h"
 #include "platform/thai_fonts.h"
 
-#include <QFile>
+#include <QDir>
 #include <QPrinterInfo>
 #include <QSettings>
 
@@ -137,7 +137,7 @@ SavedOptions readOptions(QSettings& settings, QStringList& rejected)
 {
     SavedOptions options;
     if (settings.status() != QSettings::NoError) {
-        rejected << settings.fileName();
+        rejected << QDir::toNativeSeparators(programSettingsPath());
         return options;
     }
     settings.beginGroup(kOptionsGroup);
@@ -212,11 +212,7 @@ bool removeOptions(QSettings& settings)
     settings.remove(kOptionsGroup);
     settings.remove(kStartMessagesGroup);
     settings.sync();
-    if (settings.status() != QSettings::NoError)
-        return false;
-    if (settings.allKeys().isEmpty() && QFile::exists(settings.fileName()))
-        return QFile::remove(settings.fileName());
-    return true;
+    return settings.status() == QSettings::NoError;
 }
 
 } // namespace pimlai

@@ -68,8 +68,8 @@ bool writeOptions(QSettings& settings, const SavedOptions& options);
 // added to `rejected`; a file that cannot be read at all adds its own name.
 SavedOptions readOptions(QSettings& settings, QStringList& rejected);
 
-// Forgets the saved options and the start-up messages turned off, and removes the file when
-// nothing else is left in it. Returns false when that could not be done.
+// Forgets the saved options and the start-up messages turned off. Returns false when that could
+// not be done.
 bool removeOptions(QSettings& settings);
 
 } // namespace pimlai

@@ -11,16 +11,11 @@ namespace {
 
 const QString kKey = QStringLiteral("RecentFiles");
 
-QSettings settings()
-{
-    return programSettings();
-}
-
 } // namespace
 
 QStringList RecentFiles::files()
 {
-    QStringList list = settings().value(kKey).toStringList();
+    QStringList list = ProgramSettings()->value(kKey).toStringList();
     list.removeAll(QString());
     list.removeDuplicates();
     return list.mid(0, kMaxFiles);
@@ -29,17 +24,25 @@ QStringList RecentFiles::files()
 void RecentFiles::add(const QString& fileName)
 {
     const QString absolute = QFileInfo(fileName).absoluteFilePath();
-    QStringList list = files();
-    list.removeAll(absolute);
-    list.prepend(absolute);
-    settings().setValue(kKey, list.mid(0, kMaxFiles));
+    updateProgramSettings([&](QSettings& settings) {
+        QStringList list = settings.value(kKey).toStringList();
+        list.removeAll(QString());
+        list.removeDuplicates();
+        list.removeAll(absolute);
+        list.prepend(absolute);
+        settings.setValue(kKey, list.mid(0, kMaxFiles));
+        return true;
+    });
 }
 
 void RecentFiles::remove(const QString& fileName)
 {
-    QStringList list = files();
-    list.removeAll(fileName);
-    settings().setValue(kKey, list);
+    updateProgramSettings([&](QSettings& settings) {
+        QStringList list = settings.value(kKey).toStringList();
+        list.removeAll(fileName);
+        settings.setValue(kKey, list);
+        return true;
+    });
 }
 
 } // namespace pimlai

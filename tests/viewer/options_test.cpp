@@ -11,11 +11,19 @@
 #include "viewer/options_store.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
 #include <QTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace pimlai;
 
@@ -82,6 +90,9 @@ private slots:
     void reset_data();
     void reset();
     void saveFails();
+    void unusableFile_data();
+    void unusableFile();
+    void savingKeepsTheFile();
 
 private:
     // Every option changed from its default, and saved.
@@ -273,12 +284,12 @@ void OptionsTest::reset()
     Window window;
     changeAndSave(window);
     const State changed = stateOf(window);
-    {
-        QSettings file = programSettings();
+    QVERIFY(updateProgramSettings([&](QSettings& file) {
         file.setValue(kStartMessagesGroup + QStringLiteral("/PrinterTableHidden"), true);
         if (otherGroup)
             file.setValue(QStringLiteral("RecentFiles"), QStringList { QStringLiteral("/a.out") });
-    }
+        return true;
+    }));
     FakeDialogs dialogs;
     dialogs.questionAnswer = yes;
 
@@ -312,6 +323,124 @@ void OptionsTest::saveFails()
     QCOMPARE(dialogs.informations,
         QStringList { QStringLiteral("Options could not be saved to ") + config_.file() });
     QVERIFY(QDir().rmdir(config_.file()));
+}
+
+void OptionsTest::unusableFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    // What the status line says of the file; empty when it is read.
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<CompensationWidth>("width");
+    const QString notRegular
+        = QStringLiteral("The settings file %1 is not a regular file; its settings are not used.");
+    // A FIFO would block the start for ever; a device (or a link to one) would be replaced by a
+    // regular file on saving.
+    QTest::newRow("FIFO") << "fifo" << notRegular << kCompensationDefault;
+    QTest::newRow("device") << "device" << notRegular << kCompensationDefault;
+    QTest::newRow("link to a device") << "device link" << notRegular << kCompensationDefault;
+    QTest::newRow("1 MiB") << "1 MiB" << QString() << 3;
+    QTest::newRow("larger than 1 MiB")
+        << "1 MiB + 1"
+        << QStringLiteral("The settings file %1 is larger than 1 MiB; its settings are not used.")
+        << kCompensationDefault;
+}
+
+void OptionsTest::unusableFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    QFETCH(CompensationWidth, width);
+    const QByteArray file = QFile::encodeName(config_.file());
+    QVERIFY(QDir().mkpath(QFileInfo(config_.file()).absolutePath()));
+    const QByteArray node = QFile::encodeName(config_.dir.filePath(QStringLiteral("null")));
+    QByteArray bytes;
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(file.constData(), 0600), 0);
+    } else if (kind.startsWith("device")) {
+        // A device of the test's own with the numbers of /dev/null, so nothing of the system's
+        // is at stake.
+        ::unlink(node.constData());
+        if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("this user may not make a device node");
+        QVERIFY(kind == "device" ? ::rename(node.constData(), file.constData()) == 0
+                                 : ::symlink(node.constData(), file.constData()) == 0);
+    } else {
+        bytes = "[Options]\nCompensationWidth=3\n";
+        const qsizetype size = kLargestSettingsFile + (kind.endsWith("+ 1") ? 1 : 0);
+        while (bytes.size() < size)
+            bytes += QByteArray(std::min<qsizetype>(size - bytes.size(), 80) - 1, ';') + '\n';
+        QCOMPARE(bytes.size(), size);
+        QVERIFY(config_.write(bytes));
+    }
+    FakeDialogs dialogs;
+    Window window;
+
+    window.main.applySavedOptions();
+
+    QCOMPARE(window.main.statusText(), problem.isEmpty() ? problem : problem.arg(config_.file()));
+    QCOMPARE(window.main.compensationWidth(), width);
+    window.action("SaveOptions1")->trigger();
+    struct stat st { };
+    QCOMPARE(::lstat(file.constData(), &st), 0);
+    if (!problem.isEmpty()) {
+        // Left as it was: not replaced, not written into.
+        QCOMPARE(dialogs.informations,
+            QStringList { QStringLiteral("Options could not be saved to ") + config_.file() });
+        QCOMPARE(st.st_mode & S_IFMT,
+            kind == "fifo"              ? S_IFIFO
+                : kind == "device"      ? S_IFCHR
+                : kind == "device link" ? S_IFLNK
+                                        : S_IFREG);
+        if (kind == "device link")
+            QCOMPARE(::stat(node.constData(), &st) == 0 && S_ISCHR(st.st_mode), true);
+        if (!bytes.isEmpty()) {
+            QFile kept(config_.file());
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), bytes);
+        }
+    } else {
+        QVERIFY(dialogs.informations.isEmpty());
+        QVERIFY(S_ISREG(st.st_mode));
+    }
+    QFile::remove(config_.file());
+    ::unlink(node.constData());
+}
+
+void OptionsTest::savingKeepsTheFile()
+{
+    // The file is a link to one of another user's, readable by nobody else, with an extended
+    // attribute: saving writes through the link and the file keeps all of that.
+    if (::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    QVERIFY(QDir().mkpath(QFileInfo(config_.file()).absolutePath()));
+    const QByteArray real = QFile::encodeName(config_.dir.filePath(QStringLiteral("real.conf")));
+    const int fd = ::open(real.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "[Other]\nKept=1\n", 15), 15);
+    QCOMPARE(::fchown(fd, 1000, 1000), 0);
+    const bool attribute = ::fsetxattr(fd, "user.origin", "admin", 5, 0) == 0;
+    ::close(fd);
+    QVERIFY(QFile::link(QFile::decodeName(real), config_.file()));
+    FakeDialogs dialogs;
+    Window window;
+
+    window.action("SaveOptions1")->trigger();
+
+    QVERIFY(dialogs.informations.isEmpty());
+    QVERIFY(QFileInfo(config_.file()).isSymLink());
+    struct stat st { };
+    QCOMPARE(::stat(real.constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, 0600u);
+    QCOMPARE(st.st_uid, 1000u);
+    QCOMPARE(st.st_gid, 1000u);
+    if (attribute) {
+        char value[8] {};
+        QCOMPARE(::getxattr(real.constData(), "user.origin", value, sizeof value), 5);
+    }
+    QSettings saved(QFile::decodeName(real), QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("Other/Kept")).toInt(), 1);
+    QVERIFY(saved.contains(QStringLiteral("Options/CompensationWidth")));
+    QFile::remove(config_.file());
 }
 
 int main(int argc, char** argv)

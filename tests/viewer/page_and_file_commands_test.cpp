@@ -1,5 +1,6 @@
 #include "report_fixture.h"
 #include "tests/support/fake_dialogs.h"
+#include "tests/support/temp_config.h"
 #include "viewer/main_window.h"
 #include "viewer/report_view.h"
 
@@ -81,7 +82,7 @@ private:
     QString three() const { return writeReport(dir_, QStringLiteral("three.out"), kThreePages); }
 
     QTemporaryDir dir_;
-    QTemporaryDir config_;
+    TempConfig config_;
     std::unique_ptr<FakeDialogs> dialogs_;
     std::unique_ptr<pimlai::PrintSettings> settings_;
     std::unique_ptr<TfmMain> window_;
@@ -90,14 +91,13 @@ private:
 void PageAndFileCommandsTest::initTestCase()
 {
     // Recent files go to a folder of the test's own, never the user's configuration.
-    QVERIFY(config_.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+    QVERIFY(config_.dir.isValid());
 }
 
 void PageAndFileCommandsTest::init()
 {
     QVERIFY(dir_.isValid());
-    QSettings(QStringLiteral("pimlai"), QStringLiteral("pimlai")).clear();
+    QFile::remove(config_.file());
     dialogs_ = std::make_unique<FakeDialogs>();
     settings_ = std::make_unique<pimlai::PrintSettings>();
     window_ = std::make_unique<TfmMain>(*settings_);
@@ -351,7 +351,7 @@ void PageAndFileCommandsTest::missingRecentFileIsRemovedWithMessage()
     QCOMPARE(dialogs_->informations.size(), 1);
     QVERIFY(dialogs_->informations.first().contains(gone));
     QCOMPARE(recentMenu(), QStringList { kept });
-    QCOMPARE(QSettings(QStringLiteral("pimlai"), QStringLiteral("pimlai"))
+    QCOMPARE(QSettings(config_.file(), QSettings::IniFormat)
                  .value(QStringLiteral("RecentFiles"))
                  .toStringList(),
         QStringList { kept });
