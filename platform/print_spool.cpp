@@ -90,9 +90,11 @@ std::string followLinks(std::string path, int& error, std::optional<int>& fd)
 // owner comes first, since changing it clears the set-user-ID bits.
 void keepAttributes(int fd, const std::string& old, const struct stat& st)
 {
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
-    (void)::fchmod(fd, st.st_mode & 07777);
+    const bool groupKept = ::fchown(fd, st.st_uid, st.st_gid) == 0
+        || ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
+    // What the old file let its group do must not pass to another group: the new file is then
+    // for its owner (and the users an ACL names) only.
+    (void)::fchmod(fd, st.st_mode & (groupKept ? 07777 : 07707));
     const ssize_t size = ::listxattr(old.c_str(), nullptr, 0);
     if (size <= 0)
         return;
@@ -104,6 +106,9 @@ void keepAttributes(int fd, const std::string& old, const struct stat& st)
     for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
         const char* name = names.data() + at;
         at += std::strlen(name) + 1;
+        // An access ACL holds the group's permissions too.
+        if (!groupKept && std::strcmp(name, "system.posix_acl_access") == 0)
+            continue;
         const ssize_t length = ::getxattr(old.c_str(), name, nullptr, 0);
         if (length < 0)
             continue;

@@ -889,7 +889,8 @@ void PimlaiPrintTest::replacementKeepsOwnerModeAndAttributes()
         QCOMPARE(kept.left(static_cast<qsizetype>(n)), acl);
     }
 
-    // A user cannot give the file back to its owner: the mode stays, and the run says so.
+    // A user cannot give the file back to its owner, and the run says so. Nor can it keep the
+    // group, so what the old group could read, the user's own group may not.
     makeOldFile(0);
     result = runAs(1000, 022, QFile::decodeName(salaries));
     QCOMPARE(result.exitCode, 0);
@@ -898,7 +899,7 @@ void PimlaiPrintTest::replacementKeepsOwnerModeAndAttributes()
             + " could not be kept; the new file belongs to you.\n");
     st = statOf(salaries);
     QCOMPARE(st.st_uid, 1000u);
-    QCOMPARE(st.st_mode & 07777, 0640u);
+    QCOMPARE(st.st_mode & 07777, 0600u);
 
     // A new file gets what the umask leaves.
     const QByteArray fresh = QFile::encodeName(folder.filePath("new.pdf"));
