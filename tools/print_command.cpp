@@ -5,6 +5,7 @@
 #include "printing/text_output.h"
 #include "report/io_error.h"
 #include "report/report_file.h"
+#include "tools/export_command.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -71,7 +72,8 @@ void setApplicationNames()
 bool needsPrinting(const CommandLine& commandLine)
 {
     return commandLine.action == CommandLine::Action::Run
-        && commandLine.options.destination != Destination::Text;
+        && commandLine.options.destination != Destination::Text
+        && commandLine.options.destination != Destination::Export;
 }
 
 int answerCommandLine(const CommandLine& commandLine)
@@ -92,6 +94,8 @@ int answerCommandLine(const CommandLine& commandLine)
     case CommandLine::Action::Run:
         break;
     }
+    if (commandLine.options.destination == Destination::Export)
+        return exportCommand(commandLine.options);
     return writeText(commandLine.options);
 }
 

@@ -1,8 +1,10 @@
 #include "print_options.h"
 
+#include "export/record_pattern.h"
 #include "platform/native_name.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_job.h"
+#include "report/column_cut.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace pimlai {
 
@@ -77,12 +80,46 @@ struct Options {
             "code page 874), cp874 or utf-8."),
         QStringLiteral("NAME") };
 
+    QCommandLineOption exportTo { QStringLiteral("export"),
+        QCoreApplication::translate("PrintOptions",
+            "Write the report's columns as a spreadsheet instead of printing: FILE.xlsx or "
+            "FILE.csv (the extension says which), - for CSV on standard output. Written whole "
+            "or not at all."),
+        QStringLiteral("FILE") };
+    QCommandLineOption columns { QStringLiteral("columns"),
+        QCoreApplication::translate("PrintOptions",
+            "The columns to export: NAME:FROM-TO[:TYPE],... in display columns of the repaired "
+            "line (1-based; a Thai mark takes none), TYPE text, number or date; or auto "
+            "(default): found from the lines that look alike most often, named from the "
+            "heading above them."),
+        QStringLiteral("SPEC") };
+    QCommandLineOption records { QStringLiteral("records"),
+        QCoreApplication::translate("PrintOptions",
+            "Export only the lines this Perl-compatible pattern matches (on the repaired line; "
+            "default with auto columns: the lines of the most common shape)."),
+        QStringLiteral("REGEX") };
+    QCommandLineOption carry { QStringLiteral("carry"),
+        QCoreApplication::translate("PrintOptions",
+            "Add column NAME to every row: the first group of the last line that matched "
+            "REGEX, on this page or before. May be given more than once."),
+        QStringLiteral("NAME=REGEX") };
+    QCommandLineOption profile { QStringLiteral("profile"),
+        QCoreApplication::translate("PrintOptions",
+            "Export settings from a profile file, from a saved profile "
+            "(~/.config/pimlai/profiles/NAME.ini), or auto: the first saved profile whose "
+            "match= fits the first lines of page 1."),
+        QStringLiteral("FILE|NAME|auto") };
+    QCommandLineOption noBom { QStringLiteral("no-bom"),
+        QCoreApplication::translate(
+            "PrintOptions", "Leave the byte order mark out of a CSV export.") };
+
     void addTo(QCommandLineParser& parser) const
     {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
         parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-        parser.addOptions({ help, version, pages, output, printer, font, size, landscape, fit,
-            margins, compensation, text, encoding });
+        parser.addOptions(
+            { help, version, pages, output, printer, font, size, landscape, fit, margins,
+                compensation, text, encoding, exportTo, columns, records, carry, profile, noBom });
         parser.addPositionalArgument(QStringLiteral("REPORT"),
             QCoreApplication::translate("PrintOptions", "The report file."));
     }
@@ -112,7 +149,88 @@ CommandLine usageError(QString error)
     return result;
 }
 
+// The option names that mean something only with --export, the first one given.
+const QString* firstExportOnly(const QCommandLineParser& parser, const Options& o)
+{
+    static const QString names[] = { QStringLiteral("--columns"), QStringLiteral("--records"),
+        QStringLiteral("--carry"), QStringLiteral("--profile"), QStringLiteral("--no-bom") };
+    const QCommandLineOption* options[]
+        = { &o.columns, &o.records, &o.carry, &o.profile, &o.noBom };
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (parser.isSet(*options[i]))
+            return &names[i];
+    }
+    return nullptr;
+}
+
+std::optional<QString> readExportOptions(
+    const QCommandLineParser& parser, const Options& o, ExportOptions& out)
+{
+    out.file = parser.value(o.exportTo);
+    const QString suffix = out.file.section(QLatin1Char('.'), -1).toLower();
+    if (out.file == QLatin1String("-")) {
+        out.xlsx = false;
+    } else if (out.file.contains(QLatin1Char('.')) && suffix == QLatin1String("xlsx")) {
+        out.xlsx = true;
+    } else if (out.file.contains(QLatin1Char('.')) && suffix == QLatin1String("csv")) {
+        out.xlsx = false;
+    } else {
+        return QCoreApplication::translate("PrintOptions",
+            "--export: give a file ending in .xlsx or .csv, or - for CSV on standard output, "
+            "not \"%1\".")
+            .arg(out.file);
+    }
+    if (parser.isSet(o.noBom) && out.xlsx)
+        return QCoreApplication::translate("PrintOptions", "--no-bom is only for a CSV export.");
+    out.byteOrderMark = !parser.isSet(o.noBom);
+
+    if (parser.isSet(o.columns)) {
+        out.columns = parser.value(o.columns);
+        std::string error;
+        if (*out.columns != QLatin1String("auto")
+            && !parseColumnRanges(out.columns->toStdString(), error))
+            return QCoreApplication::translate("PrintOptions", "--columns: %1.")
+                .arg(QString::fromStdString(error));
+    }
+    if (parser.isSet(o.records)) {
+        out.records = parser.value(o.records);
+        if (const std::optional<QString> error = patternError(*out.records))
+            return QCoreApplication::translate("PrintOptions", "--records: %1.").arg(*error);
+    }
+    out.carried = parser.values(o.carry);
+    for (const QString& carry : std::as_const(out.carried)) {
+        const qsizetype equals = carry.indexOf(QLatin1Char('='));
+        if (equals <= 0 || carry.left(equals).trimmed().isEmpty())
+            return QCoreApplication::translate(
+                "PrintOptions", "--carry: give NAME=REGEX, not \"%1\".")
+                .arg(carry);
+        const QString pattern = carry.mid(equals + 1);
+        if (const std::optional<QString> error = patternError(pattern))
+            return QCoreApplication::translate("PrintOptions", "--carry \"%1\": %2.")
+                .arg(carry.left(equals), *error);
+        if (RecordPattern(pattern.toStdString()).groupCount() < 1)
+            return QCoreApplication::translate(
+                "PrintOptions", "--carry \"%1\": the pattern has no group ( ) to carry.")
+                .arg(carry.left(equals));
+    }
+    out.profile = parser.value(o.profile);
+    if (parser.isSet(o.profile) && out.profile.isEmpty())
+        return QCoreApplication::translate("PrintOptions", "--profile: the name is empty.");
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<QString> patternError(const QString& pattern)
+{
+    try {
+        RecordPattern compiled(pattern.toStdString());
+    } catch (const PatternError& error) {
+        return QCoreApplication::translate("PrintOptions", "the pattern does not compile: %1")
+            .arg(QString::fromStdString(error.what()));
+    }
+    return std::nullopt;
+}
 
 std::optional<PageSelection> parsePageSelection(const QString& text)
 {
@@ -204,10 +322,21 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
     const int destinations
         = int(parser.isSet(o.output)) + int(parser.isSet(o.printer)) + int(parser.isSet(o.text));
+    if (destinations > 0 && parser.isSet(o.exportTo))
+        return usageError(QCoreApplication::translate(
+            "PrintOptions", "Choose only one of --export, --output, --printer and --text."));
     if (destinations > 1)
         return usageError(QCoreApplication::translate(
             "PrintOptions", "Choose only one of --output, --printer and --text."));
-    if (parser.isSet(o.output)) {
+    if (parser.isSet(o.exportTo)) {
+        options.destination = Destination::Export;
+        if (const std::optional<QString> error
+            = readExportOptions(parser, o, options.exportOptions))
+            return usageError(*error);
+    } else if (const QString* stray = firstExportOnly(parser, o)) {
+        return usageError(
+            QCoreApplication::translate("PrintOptions", "%1 is only for --export.").arg(*stray));
+    } else if (parser.isSet(o.output)) {
         options.destination = Destination::Pdf;
         options.pdfFile = parser.value(o.output);
         if (options.pdfFile.isEmpty())
@@ -263,6 +392,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 "PrintOptions", "Bad compensation width \"%1\": give none, 1, 2 or 3.")
                                   .arg(escapedName(text)));
         options.width = *width;
+        options.widthGiven = true;
     }
 
     if (parser.isSet(o.encoding)) {
@@ -273,6 +403,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 "PrintOptions", "Bad encoding \"%1\": give auto, cp874 or utf-8.")
                                   .arg(escapedName(text)));
         options.encoding = *choice;
+        options.encodingGiven = true;
     }
     return result;
 }

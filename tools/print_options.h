@@ -33,7 +33,23 @@ std::optional<PageRange> resolvePageSelection(PageSelection selection, int pageC
 
 std::optional<CompensationWidth> parseCompensationWidth(const QString& text);
 
-enum class Destination { Printer, Pdf, Text };
+enum class Destination { Printer, Pdf, Text, Export };
+
+// What --export and the options that go with it asked for. The columns, patterns and names are
+// checked when the command line is read; a profile only once the export starts.
+struct ExportOptions {
+    // As given; "-" writes CSV to standard output.
+    QString file;
+    bool xlsx = false;
+    // "auto" or NAME:FROM-TO[:TYPE],...; unset when not given.
+    std::optional<QString> columns;
+    std::optional<QString> records;
+    // NAME=REGEX, in the order given.
+    QStringList carried;
+    // A file, the name of a saved profile, or "auto"; empty for none.
+    QString profile;
+    bool byteOrderMark = true;
+};
 
 struct PrintOptions {
     QString report;
@@ -52,6 +68,10 @@ struct PrintOptions {
     CompensationWidth width = kCompensationDefault;
     // Detected from the report unless named.
     EncodingChoice encoding = kEncodingChoiceDefault;
+    // -c and -e were given (a profile's own values give way to them).
+    bool widthGiven = false;
+    bool encodingGiven = false;
+    ExportOptions exportOptions;
 };
 
 struct CommandLine {
@@ -61,6 +81,9 @@ struct CommandLine {
     // For UsageError: what is wrong, one line.
     QString error;
 };
+
+// Nothing when the Perl-compatible pattern compiles, else why not (one line, no full stop).
+std::optional<QString> patternError(const QString& pattern);
 
 // Reads the arguments of pimlai-print, the program name first.
 CommandLine parseCommandLine(const QStringList& arguments);

@@ -8,13 +8,13 @@
 #include "report/io_error.h"
 #include "report/page_index.h"
 #include "report/report_file.h"
+#include "tools/interruption.h"
 #include "tools/print_command.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <array>
 #include <csignal>
 #include <memory>
 #include <unistd.h>
@@ -22,43 +22,6 @@
 namespace pimlai {
 
 namespace {
-
-volatile std::sig_atomic_t interruption = 0;
-
-void noteInterruption(int signalNumber)
-{
-    interruption = signalNumber;
-}
-
-// While a document is being made, an interrupt or a hang-up stops the job between two pages so
-// the document can be discarded (no half-written PDF, nothing sent to the queue) instead of the
-// process dying in the middle of it. A signal the caller ignores (nohup, a background job) stays
-// ignored.
-class InterruptionGuard {
-public:
-    InterruptionGuard()
-    {
-        struct sigaction action { };
-        action.sa_handler = noteInterruption;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < kSignals.size(); ++i) {
-            sigaction(kSignals[i], nullptr, &previous_[i]);
-            if (previous_[i].sa_handler != SIG_IGN)
-                sigaction(kSignals[i], &action, nullptr);
-        }
-    }
-    ~InterruptionGuard()
-    {
-        for (std::size_t i = 0; i < kSignals.size(); ++i)
-            sigaction(kSignals[i], &previous_[i], nullptr);
-    }
-    InterruptionGuard(const InterruptionGuard&) = delete;
-    InterruptionGuard& operator=(const InterruptionGuard&) = delete;
-
-private:
-    static constexpr std::array<int, 3> kSignals { SIGINT, SIGTERM, SIGHUP };
-    std::array<struct sigaction, 3> previous_ {};
-};
 
 // The queue named on the command line or the system's default one; a null queue when there is
 // no such queue.
@@ -132,7 +95,7 @@ int printCommand(const PrintOptions& options)
     // the run with the temporary file half written.
     std::signal(SIGXFSZ, SIG_IGN);
     const InterruptionGuard guard;
-    const auto stopRequested = [] { return interruption != 0; };
+    const auto stopRequested = [] { return InterruptionGuard::interruption() != 0; };
     PrinterTextDevice device(printer);
     device.setStopRequest(stopRequested);
     if (toStandardOutput)
@@ -167,10 +130,7 @@ int printCommand(const PrintOptions& options)
                     "PrintPages", "Interrupted; the PDF was not finished.")
                 : QCoreApplication::translate("PrintPages", "Interrupted; \"%1\" was not written.")
                       .arg(escapedName(options.pdfFile)));
-        // Dying of the signal, as if it had not been caught, tells a calling shell to stop too:
-        // a script printing reports in a loop ends at Ctrl+C.
-        std::signal(interruption, SIG_DFL);
-        std::raise(interruption);
+        InterruptionGuard::dieOfInterruption();
         return kExitFailure;
     } catch (const ReportChanged&) {
         device.abort();

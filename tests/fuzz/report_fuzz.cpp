@@ -1,9 +1,13 @@
 // Feeds arbitrary bytes through the page scan, the page index, the reading of every page,
-// compensation and decoding in both encodings and the search, and stops at the first broken
+// compensation and decoding in both encodings, the search, and the cutting of lines into cells
+// with the reading of numbers and dates, and stops at the first broken
 // invariant. The page index is checked against a plain vector of offsets: every entry by
 // number, read on by a cursor from any entry, and counted below any offset; the same bytes
 // also make an index of large, uneven offsets.
 
+#include "report/cell_reading.h"
+#include "report/column_cut.h"
+#include "report/column_guess.h"
 #include "report/compensation.h"
 #include "report/encoding.h"
 #include "report/line_text.h"
@@ -268,6 +272,70 @@ std::vector<ByteOffset> unevenOffsets(const std::uint8_t* data, std::size_t size
 
 } // namespace
 
+std::string trimmedSpaces(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// Every line, repaired in both encodings, is cut into columns made from the input's own bytes
+// and into the columns guessed from all of them: every row has every column, one range over the
+// whole line gives the line itself, and each cell's number reads back the same from its plain form.
+void checkColumns(
+    const std::vector<std::vector<std::string>>& pages, const std::uint8_t* data, std::size_t size)
+{
+    std::vector<pimlai::ColumnRange> ranges;
+    std::int64_t next = 1;
+    for (std::size_t i = 0; i + 1 < size && i < 16; i += 2) {
+        const std::int64_t first = next + data[i] % 8;
+        const std::int64_t last = first + data[i + 1] % 24;
+        ranges.push_back({ "c" + std::to_string(i), first, last, pimlai::ColumnType::Text });
+        next = last + 1;
+    }
+    const std::vector<pimlai::ColumnRange> whole { { "all", 1, INT64_MAX,
+        pimlai::ColumnType::Text } };
+    std::vector<std::string> lines;
+    for (const auto& page : pages) {
+        for (const std::string& raw : page) {
+            for (const auto encoding :
+                { pimlai::ReportEncoding::Cp874, pimlai::ReportEncoding::Utf8 })
+                lines.push_back(pimlai::lineToUtf8(
+                    pimlai::compensateLine(raw, pimlai::kCompensationDefault, encoding), encoding));
+            lines.push_back(raw); // as bytes that may be no UTF-8 at all
+        }
+    }
+    std::vector<pimlai::ColumnRange> guessed;
+    if (const auto guess = pimlai::guessColumns(lines))
+        guessed = guess->columns;
+    const pimlai::ColumnCutter cutter(ranges);
+    const pimlai::ColumnCutter wholeCutter(whole);
+    const pimlai::ColumnCutter guessCutter(guessed);
+    std::vector<std::string> cells;
+    for (const std::string& line : lines) {
+        wholeCutter.cut(line, cells);
+        require(
+            cells.size() == 1 && cells[0] == trimmedSpaces(line), "one range over all is the line");
+        for (const auto* columns : { &cutter, &guessCutter }) {
+            columns->cut(line, cells);
+            require(cells.size() == (columns == &cutter ? ranges.size() : guessed.size()),
+                "every row has every column");
+            for (const std::string& cell : cells) {
+                require(cell == trimmedSpaces(cell), "cells are trimmed");
+                if (const auto number = pimlai::readNumber(cell)) {
+                    const auto again = pimlai::readNumber(number->plain);
+                    require(again && again->plain == number->plain, "a plain number reads back");
+                }
+                if (const auto date = pimlai::readDate(cell))
+                    require(
+                        pimlai::isoDate(*date).size() == 10 && pimlai::spreadsheetDay(*date) > 0,
+                        "a date is a spreadsheet day");
+            }
+        }
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -356,6 +424,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(detected == pimlai::ReportEncoding::Utf8, "valid UTF-8 with Thai is UTF-8");
     }
     checkSearch(path, index, bytes, pages);
+    checkColumns(pages, data, size);
     // Read on from page 1 without a seek, as a print job does: the same lines, page by page.
     pimlai::ReportFile onward(path);
     std::string line;

@@ -1,0 +1,97 @@
+#include "export_profile.h"
+
+#include "export/record_pattern.h"
+#include "report/column_cut.h"
+#include "report/io_error.h"
+
+#include <cerrno>
+#include <fstream>
+#include <set>
+
+namespace pimlai {
+
+namespace {
+
+std::string trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+constexpr char kCarryPrefix[] = "carry.";
+
+} // namespace
+
+ProfileError::ProfileError(std::string file, std::string key, std::string why)
+    : std::runtime_error(file + ": " + key + ": " + why)
+    , file_(std::move(file))
+    , key_(std::move(key))
+    , why_(std::move(why))
+{
+}
+
+ExportProfile readExportProfile(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw IoError::fromErrno(file, errno != 0 ? errno : ENOENT);
+    ExportProfile profile;
+    profile.file = file;
+    std::set<std::string> seen;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::string text = trimmed(line);
+        if (text.empty() || text.front() == '#' || text.front() == ';'
+            || (text.front() == '[' && text.back() == ']'))
+            continue;
+        const std::size_t equals = text.find('=');
+        if (equals == std::string::npos)
+            throw ProfileError(
+                file, "line " + std::to_string(number), "not key=value: \"" + text + "\"");
+        const std::string key = trimmed(text.substr(0, equals));
+        std::string value = trimmed(text.substr(equals + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (!seen.insert(key).second)
+            throw ProfileError(file, key, "given twice");
+
+        if (key == "columns") {
+            std::string error;
+            if (value != "auto" && !parseColumnRanges(value, error))
+                throw ProfileError(file, key, error);
+            profile.columns = value;
+        } else if (key == "records" || key == "match") {
+            try {
+                RecordPattern pattern(value);
+            } catch (const PatternError& error) {
+                throw ProfileError(file, key, error.what());
+            }
+            (key == "records" ? profile.records : profile.match) = value;
+        } else if (key.starts_with(kCarryPrefix)) {
+            const std::string name = trimmed(key.substr(sizeof kCarryPrefix - 1));
+            if (name.empty())
+                throw ProfileError(file, key, "the column has no name");
+            try {
+                if (RecordPattern(value).groupCount() < 1)
+                    throw ProfileError(file, key, "the pattern has no group ( ) to carry");
+            } catch (const PatternError& error) {
+                throw ProfileError(file, key, error.what());
+            }
+            profile.carried.emplace_back(name, value);
+        } else if (key == "compensation") {
+            profile.compensation = value;
+        } else if (key == "encoding") {
+            profile.encoding = value;
+        } else {
+            throw ProfileError(file, key,
+                "unknown key (known: columns, records, carry.NAME, compensation, encoding, match)");
+        }
+    }
+    if (in.bad())
+        throw IoError::fromErrno(file, EIO);
+    return profile;
+}
+
+} // namespace pimlai

@@ -1,0 +1,60 @@
+#include "record_pattern.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+namespace pimlai {
+
+RecordPattern::RecordPattern(std::string_view pattern)
+    : text_(pattern)
+{
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text_.data()), text_.size(),
+        PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
+    if (!code_) {
+        PCRE2_UCHAR message[256];
+        pcre2_get_error_message(error, message, sizeof message);
+        throw PatternError(std::string(reinterpret_cast<const char*>(message)) + " at offset "
+            + std::to_string(offset));
+    }
+    // Without a JIT the interpreter matches the same, only slower.
+    pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);
+    std::uint32_t captures = 0;
+    pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &captures);
+    groups_ = static_cast<int>(captures);
+    data_ = pcre2_match_data_create_from_pattern(code_, nullptr);
+}
+
+RecordPattern::~RecordPattern()
+{
+    pcre2_match_data_free(data_);
+    pcre2_code_free(code_);
+}
+
+int RecordPattern::match(std::string_view line) const
+{
+    // A pattern that backtracks past PCRE2's limits on a line is taken as not matching it.
+    return pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0,
+        PCRE2_NO_UTF_CHECK, data_, nullptr);
+}
+
+bool RecordPattern::matches(std::string_view line) const
+{
+    return match(line) >= 0;
+}
+
+std::optional<std::string_view> RecordPattern::firstGroup(std::string_view line) const
+{
+    const int result = match(line);
+    if (result < 0)
+        return std::nullopt;
+    if (groups_ < 1 || result < 2)
+        return std::string_view();
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_);
+    if (ovector[2] == PCRE2_UNSET || ovector[3] < ovector[2])
+        return std::string_view();
+    return line.substr(ovector[2], ovector[3] - ovector[2]);
+}
+
+} // namespace pimlai

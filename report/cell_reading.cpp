@@ -1,0 +1,205 @@
+#include "cell_reading.h"
+
+#include <charconv>
+
+namespace pimlai {
+
+namespace {
+
+struct Digit {
+    int value = -1; // -1: not a digit
+    std::size_t size = 0;
+};
+
+// An ASCII digit or a Thai one (U+0E50 to U+0E59, E0 B9 90 to E0 B9 99 in UTF-8).
+Digit digitAt(std::string_view text, std::size_t at) noexcept
+{
+    if (at >= text.size())
+        return {};
+    const auto b = static_cast<unsigned char>(text[at]);
+    if (b >= '0' && b <= '9')
+        return { b - '0', 1 };
+    if (b == 0xE0 && at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0xB9) {
+        const auto c = static_cast<unsigned char>(text[at + 2]);
+        if (c >= 0x90 && c <= 0x99)
+            return { c - 0x90, 3 };
+    }
+    return {};
+}
+
+std::string_view trimmed(std::string_view text) noexcept
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Reads a run of digits at `at` into out (as ASCII); returns how many digits.
+std::size_t readDigits(std::string_view text, std::size_t& at, std::string& out)
+{
+    std::size_t count = 0;
+    for (Digit d = digitAt(text, at); d.value >= 0; d = digitAt(text, at)) {
+        out += static_cast<char>('0' + d.value);
+        at += d.size;
+        ++count;
+    }
+    return count;
+}
+
+// Digits with optional thousands separators and decimals, nothing else.
+std::optional<std::string> readMagnitude(std::string_view text)
+{
+    std::size_t at = 0;
+    std::string whole;
+    std::size_t group = readDigits(text, at, whole);
+    bool grouped = false;
+    while (at < text.size() && text[at] == ',') {
+        // The first group holds one to three digits, every later one exactly three.
+        if (group == 0 || group > 3 || (grouped && group != 3))
+            return std::nullopt;
+        grouped = true;
+        ++at;
+        group = readDigits(text, at, whole);
+        if (group != 3)
+            return std::nullopt;
+    }
+    std::string decimals;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        if (readDigits(text, at, decimals) == 0)
+            return std::nullopt;
+    }
+    if (at != text.size() || (whole.empty() && decimals.empty()))
+        return std::nullopt;
+    const std::size_t firstNonZero = whole.find_first_not_of('0');
+    whole = firstNonZero == std::string::npos ? "0" : whole.substr(firstNonZero);
+    return decimals.empty() ? whole : whole + '.' + decimals;
+}
+
+bool isLeapYear(int year) noexcept
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month) noexcept
+{
+    static constexpr int kDays[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Days since 1 January 1970 (proleptic Gregorian calendar).
+std::int64_t daysFromCivil(int year, int month, int day) noexcept
+{
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear
+        = (153 * static_cast<unsigned>(month > 2 ? month - 3 : month + 9) + 2) / 5
+        + static_cast<unsigned>(day) - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+// Buddhist Era years above this are far beyond any Christian Era year a report prints.
+constexpr int kBuddhistEraFrom = 2400;
+constexpr int kBuddhistEraOffset = 543;
+
+} // namespace
+
+std::optional<NumberCell> readNumber(std::string_view cell)
+{
+    std::string_view text = trimmed(cell);
+    if (text.empty())
+        return std::nullopt;
+    bool negative = false;
+    if (text.front() == '(' || text.back() == ')') {
+        if (text.size() < 2 || text.front() != '(' || text.back() != ')')
+            return std::nullopt;
+        negative = true;
+        text = trimmed(text.substr(1, text.size() - 2));
+    } else if (text.back() == '-') {
+        negative = true;
+        text = trimmed(text.substr(0, text.size() - 1));
+    }
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        if (negative)
+            return std::nullopt;
+        negative = text.front() == '-';
+        text = trimmed(text.substr(1));
+    }
+    std::optional<std::string> magnitude = readMagnitude(text);
+    if (!magnitude)
+        return std::nullopt;
+    NumberCell number;
+    // A zero has no sign, however the report printed it.
+    const bool zero = magnitude->find_first_not_of("0.") == std::string::npos;
+    number.plain = negative && !zero ? '-' + *magnitude : std::move(*magnitude);
+    const char* end = number.plain.data() + number.plain.size();
+    if (std::from_chars(number.plain.data(), end, number.value).ec != std::errc())
+        return std::nullopt; // beyond what a double holds
+    return number;
+}
+
+bool hasLeadingZero(std::string_view cell) noexcept
+{
+    const std::string_view text = trimmed(cell);
+    const Digit first = digitAt(text, 0);
+    return first.value == 0 && digitAt(text, first.size).value >= 0;
+}
+
+std::optional<DateCell> readDate(std::string_view cell)
+{
+    const std::string_view text = trimmed(cell);
+    std::size_t at = 0;
+    std::string day;
+    std::string month;
+    std::string year;
+    if (readDigits(text, at, day) - 1 > 1 || at >= text.size())
+        return std::nullopt;
+    const char separator = text[at];
+    if (separator != '/' && separator != '-' && separator != '.')
+        return std::nullopt;
+    ++at;
+    if (readDigits(text, at, month) - 1 > 1 || at >= text.size() || text[at] != separator)
+        return std::nullopt;
+    ++at;
+    const std::size_t yearDigits = readDigits(text, at, year);
+    if (at != text.size() || (yearDigits != 2 && yearDigits != 4))
+        return std::nullopt;
+
+    DateCell date { std::stoi(year), std::stoi(month), std::stoi(day) };
+    if (yearDigits == 2)
+        date.year += 2500 - kBuddhistEraOffset;
+    else if (date.year > kBuddhistEraFrom)
+        date.year -= kBuddhistEraOffset;
+    if (date.year < kFirstDateYear || date.month < 1 || date.month > 12 || date.day < 1
+        || date.day > daysInMonth(date.year, date.month))
+        return std::nullopt;
+    return date;
+}
+
+std::string isoDate(DateCell date)
+{
+    char text[16];
+    const auto put = [&](char* at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            at[i] = static_cast<char>('0' + value % 10);
+    };
+    put(text, date.year, 4);
+    text[4] = '-';
+    put(text + 5, date.month, 2);
+    text[7] = '-';
+    put(text + 8, date.day, 2);
+    return std::string(text, 10);
+}
+
+std::int64_t spreadsheetDay(DateCell date) noexcept
+{
+    const std::int64_t days = daysFromCivil(date.year, date.month, date.day)
+        - daysFromCivil(kFirstDateYear - 1, 12, 30);
+    // Before 1 March 1900 the spreadsheet's missing leap day has not yet been counted.
+    return date.year == kFirstDateYear && date.month <= 2 ? days - 1 : days;
+}
+
+} // namespace pimlai

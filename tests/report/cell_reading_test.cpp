@@ -1,0 +1,120 @@
+#include "report/cell_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using pimlai::DateCell;
+using pimlai::readDate;
+using pimlai::readNumber;
+
+TEST(ReadNumber, ReadsTheFormsReportsPrint)
+{
+    const struct {
+        const char* cell;
+        const char* plain;
+        double value;
+    } cases[] = {
+        { "1,234.56", "1234.56", 1234.56 },
+        { "  25,500.00 ", "25500.00", 25500.0 },
+        { "-1,234.56", "-1234.56", -1234.56 },
+        { "1,234.56-", "-1234.56", -1234.56 },
+        { "(1,234.56)", "-1234.56", -1234.56 },
+        { "( 7.5 )", "-7.5", -7.5 },
+        { "1,234.56 -", "-1234.56", -1234.56 },
+        { "+42", "42", 42 },
+        { "1234567", "1234567", 1234567 },
+        { "12,345,678.9", "12345678.9", 12345678.9 },
+        { ".5", "0.5", 0.5 },
+        { "007", "7", 7 },
+        { "0.00-", "0.00", 0 },
+        // Thai digits ๑,๒๓๔.๕๖
+        { "\u0E51,\u0E52\u0E53\u0E54.\u0E55\u0E56", "1234.56", 1234.56 },
+        { "(\u0E50.\u0E59)", "-0.9", -0.9 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const std::optional<pimlai::NumberCell> number = readNumber(c.cell);
+        ASSERT_TRUE(number.has_value());
+        EXPECT_EQ(number->plain, c.plain);
+        EXPECT_DOUBLE_EQ(number->value, c.value);
+    }
+}
+
+TEST(ReadNumber, RefusesWhatIsNoNumber)
+{
+    for (const char* cell : { "", "   ", "-", "()", "(5", "5)", "-5-", "(-5)", "(5)-", "1,23",
+             "1,2345", ",123", "12,34,567", "1.", "1.2.3", "1 234", "abc", "12a", "5%", "--5",
+             "1,234.5,6", "\u0E51\u0E31" }) {
+        SCOPED_TRACE(cell);
+        EXPECT_FALSE(readNumber(cell).has_value());
+    }
+}
+
+TEST(ReadNumber, LeadingZeroMarksACode)
+{
+    EXPECT_TRUE(pimlai::hasLeadingZero("0012"));
+    EXPECT_TRUE(pimlai::hasLeadingZero(" \u0E50\u0E51"));
+    EXPECT_FALSE(pimlai::hasLeadingZero("0"));
+    EXPECT_FALSE(pimlai::hasLeadingZero("0.50"));
+    EXPECT_FALSE(pimlai::hasLeadingZero("120"));
+}
+
+TEST(ReadDate, ReadsDayMonthYearInBothEras)
+{
+    const struct {
+        const char* cell;
+        DateCell date;
+    } cases[] = {
+        { "29/02/2567", { 2024, 2, 29 } },
+        { "1/3/2567", { 2024, 3, 1 } },
+        { "15-03-2024", { 2024, 3, 15 } },
+        { "31.12.67", { 2024, 12, 31 } },
+        { "01/01/43", { 2000, 1, 1 } },
+        { "\u0E52\u0E59/\u0E50\u0E52/\u0E52\u0E55\u0E56\u0E57", { 2024, 2, 29 } },
+        { "  5/6/2566 ", { 2023, 6, 5 } },
+        { "28/02/1900", { 1900, 2, 28 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const std::optional<DateCell> date = readDate(c.cell);
+        ASSERT_TRUE(date.has_value());
+        EXPECT_EQ(*date, c.date);
+    }
+}
+
+TEST(ReadDate, RefusesWhatIsNoCalendarDate)
+{
+    for (const char* cell : { "", "29/02/2566", "29/02/2023", "31/04/2567", "0/1/2567", "1/13/2567",
+             "1/0/2567", "29/02/1900", "1/1/567", "1/1/25670", "01/01", "1/1-2567", "001/1/2567",
+             "1/1/2567x", "a/b/c", "1,234.56", "31/12/1899",
+             // 2401 BE is 1858: before any day a spreadsheet holds.
+             "2/1/2401" }) {
+        SCOPED_TRACE(cell);
+        EXPECT_FALSE(readDate(cell).has_value());
+    }
+}
+
+TEST(ReadDate, SpreadsheetDaysAndIsoText)
+{
+    const struct {
+        DateCell date;
+        std::int64_t day;
+        const char* iso;
+    } cases[] = {
+        { { 1900, 1, 1 }, 1, "1900-01-01" },
+        { { 1900, 2, 28 }, 59, "1900-02-28" },
+        { { 1900, 3, 1 }, 61, "1900-03-01" },
+        { { 2024, 2, 29 }, 45351, "2024-02-29" },
+        { { 2024, 3, 1 }, 45352, "2024-03-01" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pimlai::spreadsheetDay(c.date), c.day) << c.iso;
+        EXPECT_EQ(pimlai::isoDate(c.date), c.iso);
+    }
+}
+
+} // namespace

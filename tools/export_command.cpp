@@ -1,0 +1,368 @@
+#include "export_command.h"
+
+#include "export/export_profile.h"
+#include "export/record_pattern.h"
+#include "export/report_mining.h"
+#include "export/sheet_writer.h"
+#include "platform/native_name.h"
+#include "platform/print_spool.h"
+#include "platform/printer_error.h"
+#include "report/column_guess.h"
+#include "report/io_error.h"
+#include "tools/interruption.h"
+#include "tools/print_command.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pimlai {
+
+namespace {
+
+// The lines columns are found from and ranges checked against: a listing shows its shape long
+// before this, and a large report need not be read twice.
+constexpr std::size_t kSampleLines = 5000;
+// The lines of page 1 a profile's match= is tried on.
+constexpr std::size_t kMatchLines = 10;
+
+// A usage mistake found once the export has begun (a bad profile, a range past the lines).
+struct UsageFailure {
+    QString message;
+};
+// A failure to report as it is.
+struct Failure {
+    QString message;
+};
+// Ctrl+C while writing to standard output.
+struct Stopped { };
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ExportCommand", text);
+}
+
+QString fromNative(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString profileFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/pimlai/profiles");
+}
+
+ExportProfile loadProfile(const QString& file)
+{
+    try {
+        return readExportProfile(nativeName(file));
+    } catch (const ProfileError& error) {
+        throw UsageFailure { tr("Bad profile \"%1\": %2: %3.")
+                                 .arg(file, QString::fromStdString(error.key()),
+                                     QString::fromStdString(error.why())) };
+    } catch (const IoError& error) {
+        throw UsageFailure {
+            tr("--profile: cannot read \"%1\": %2.").arg(file, fromNative(error.reason()))
+        };
+    }
+}
+
+// A path (with a slash or ending in .ini) as it is, a name as a saved profile.
+QString profilePath(const QString& profile)
+{
+    if (profile.contains(QLatin1Char('/')) || profile.endsWith(QLatin1String(".ini")))
+        return profile;
+    return profileFolder() + QLatin1Char('/') + profile + QStringLiteral(".ini");
+}
+
+// The first saved profile, by name, whose match= fits one of the first lines of page 1.
+std::optional<ExportProfile> findFittingProfile(const ChosenPages& pages, CompensationWidth width)
+{
+    ReportFile file(pages.path);
+    const MiningSource source { pages.inUse, width, { 1, 1 } };
+    const std::vector<std::string> lines
+        = firstRepairedLines(file, pages.index, source, kMatchLines);
+    const QStringList names
+        = QDir(profileFolder())
+              .entryList({ QStringLiteral("*.ini") }, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& name : names) {
+        ExportProfile profile = loadProfile(profileFolder() + QLatin1Char('/') + name);
+        if (!profile.match)
+            continue;
+        const RecordPattern match(*profile.match);
+        if (std::any_of(lines.begin(), lines.end(),
+                [&](const std::string& line) { return match.matches(line); }))
+            return profile;
+    }
+    return std::nullopt;
+}
+
+// The profile's settings where the command line gave none.
+void applyProfile(const ExportProfile& profile, PrintOptions& options)
+{
+    ExportOptions& out = options.exportOptions;
+    const QString file = fromNative(profile.file);
+    if (!out.columns && profile.columns)
+        out.columns = QString::fromStdString(*profile.columns);
+    if (!out.records && profile.records)
+        out.records = QString::fromStdString(*profile.records);
+    QStringList carried;
+    for (const auto& [name, pattern] : profile.carried) {
+        const QString given = QString::fromStdString(name);
+        // The command line's own carry of that name wins.
+        if (std::none_of(out.carried.begin(), out.carried.end(), [&](const QString& c) {
+                return c.section(QLatin1Char('='), 0, 0).trimmed() == given;
+            }))
+            carried << given + QLatin1Char('=') + QString::fromStdString(pattern);
+    }
+    out.carried = carried + out.carried;
+    if (profile.compensation && !options.widthGiven) {
+        const std::optional<CompensationWidth> width
+            = parseCompensationWidth(QString::fromStdString(*profile.compensation));
+        if (!width)
+            throw UsageFailure {
+                tr("Bad profile \"%1\": compensation: give none, 1, 2 or 3.").arg(file)
+            };
+        options.width = *width;
+    }
+    if (profile.encoding && !options.encodingGiven) {
+        const std::optional<EncodingChoice> choice = parseEncodingChoice(*profile.encoding);
+        if (!choice)
+            throw UsageFailure {
+                tr("Bad profile \"%1\": encoding: give auto, cp874 or utf-8.").arg(file)
+            };
+        options.encoding = *choice;
+        options.encodingGiven = true;
+    }
+}
+
+// The columns and rows the options and the report's first lines make.
+MiningPlan makePlan(const PrintOptions& options, const std::vector<std::string>& sample)
+{
+    const ExportOptions& given = options.exportOptions;
+    MiningPlan plan;
+    if (given.records)
+        plan.records = std::make_shared<RecordPattern>(given.records->toStdString());
+    if (given.columns && *given.columns != QLatin1String("auto")) {
+        std::string error;
+        plan.columns = *parseColumnRanges(given.columns->toStdString(), error);
+        std::int64_t widest = 0;
+        for (const std::string& line : sample)
+            widest = std::max(widest, displayWidth(line));
+        for (const ColumnRange& column : plan.columns) {
+            if (column.first > widest)
+                throw UsageFailure { tr("--columns: the range \"%1\" %2-%3 lies past the end of "
+                                        "the lines (the widest takes %4 columns).")
+                                         .arg(QString::fromStdString(column.name))
+                                         .arg(column.first)
+                                         .arg(column.last)
+                                         .arg(widest) };
+        }
+    } else {
+        std::optional<GuessedColumns> guess = guessColumns(sample);
+        if (!guess)
+            throw Failure { tr("Cannot find columns in \"%1\": no lines look alike; give "
+                               "--columns.")
+                                .arg(options.report) };
+        plan.columns = std::move(guess->columns);
+        plan.rowShape = std::move(guess->rowShape);
+    }
+    for (const QString& carry : given.carried) {
+        const qsizetype equals = carry.indexOf(QLatin1Char('='));
+        CarriedColumn column;
+        column.name = carry.left(equals).trimmed().toStdString();
+        column.pattern = std::make_shared<RecordPattern>(carry.mid(equals + 1).toStdString());
+        const auto sameName = [&](const auto& other) { return other.name == column.name; };
+        if (std::any_of(plan.columns.begin(), plan.columns.end(), sameName)
+            || std::any_of(plan.carried.begin(), plan.carried.end(), sameName))
+            throw UsageFailure { tr("--carry: the name \"%1\" is given to another column too.")
+                                     .arg(QString::fromStdString(column.name)) };
+        plan.carried.push_back(std::move(column));
+    }
+    return plan;
+}
+
+void writeToStandardOutput(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            if (InterruptionGuard::interruption() != 0)
+                throw Stopped {};
+            continue;
+        }
+        if (n <= 0)
+            throw IoError::fromErrno("standard output", n < 0 ? errno : ENOSPC);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+bool sameFile(const std::string& target, const std::string& report)
+{
+    struct stat a { };
+    struct stat b { };
+    return ::stat(target.c_str(), &a) == 0 && ::stat(report.c_str(), &b) == 0
+        && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+QString cellPlaces(const MiningResult& result)
+{
+    QStringList places;
+    for (const CellPlace& place : result.firstBadCells)
+        places << QStringLiteral("%1:%2").arg(place.page).arg(place.line);
+    return places.join(QLatin1String(", "));
+}
+
+int runExport(PrintOptions options)
+{
+    ExportOptions& exportOptions = options.exportOptions;
+    if (!exportOptions.profile.isEmpty() && exportOptions.profile != QLatin1String("auto"))
+        applyProfile(loadProfile(profilePath(exportOptions.profile)), options);
+
+    std::optional<ChosenPages> pages = chooseReportPages(options);
+    if (!pages)
+        return kExitFailure;
+    if (exportOptions.profile == QLatin1String("auto")) {
+        const std::optional<ExportProfile> profile = findFittingProfile(*pages, options.width);
+        if (!profile)
+            throw Failure { tr("No saved profile in \"%1\" fits \"%2\" (by its match=).")
+                                .arg(profileFolder(), options.report) };
+        const bool encodingGiven = options.encodingGiven;
+        applyProfile(*profile, options);
+        if (options.encodingGiven && !encodingGiven)
+            pages->inUse = reportEncoding(pages->path, options.encoding);
+    }
+
+    ReportFile report(pages->path);
+    const MiningSource source { pages->inUse, options.width,
+        { pages->range.first, pages->range.last } };
+    const MiningPlan plan
+        = makePlan(options, firstRepairedLines(report, pages->index, source, kSampleLines));
+
+    const bool toStandardOutput = exportOptions.file == QLatin1String("-");
+    const QString label = toStandardOutput
+        ? QCoreApplication::translate("PrintPages", "standard output")
+        : exportOptions.file;
+    const std::string target = nativeName(exportOptions.file);
+    if (!toStandardOutput && sameFile(target, pages->path))
+        throw Failure { tr("Cannot export to \"%1\": it is the report itself.").arg(label) };
+    struct stat st { };
+    if (exportOptions.xlsx && ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
+        && !S_ISDIR(st.st_mode))
+        throw Failure {
+            tr("Cannot write to %1: an XLSX workbook needs a regular file.").arg(label)
+        };
+
+    const InterruptionGuard guard;
+    const auto stop = [] { return InterruptionGuard::interruption() != 0; };
+    std::unique_ptr<PrintSpool> spool;
+    std::unique_ptr<SheetWriter> writer;
+    if (!toStandardOutput)
+        spool = PrintSpool::toFile(target, label, stop);
+    if (exportOptions.xlsx) {
+        writer = makeXlsxWriter(spool->documentPath(), label.toStdString(),
+            QFileInfo(options.report).completeBaseName().toStdString());
+    } else if (spool) {
+        writer = makeCsvWriter(
+            [&spool](std::string_view bytes) {
+                spool->write(bytes.data(), static_cast<qint64>(bytes.size()));
+                spool->checkWritten();
+            },
+            exportOptions.byteOrderMark);
+    } else {
+        writer = makeCsvWriter(writeToStandardOutput, exportOptions.byteOrderMark);
+    }
+
+    const QString interrupted = toStandardOutput
+        ? tr("Interrupted; the export was not finished.")
+        : tr("Interrupted; \"%1\" was not written.").arg(exportOptions.file);
+    const auto dieOfInterruption = [&] {
+        writer.reset();
+        if (spool)
+            spool->discard();
+        reportError(interrupted);
+        InterruptionGuard::dieOfInterruption();
+    };
+    MiningResult result;
+    try {
+        result = mineReport(report, pages->index, source, plan, *writer, stop);
+    } catch (const Stopped&) {
+        result.stopped = true;
+    } catch (const PrintStopped&) {
+        result.stopped = true;
+    }
+    if (result.stopped) {
+        dieOfInterruption();
+        return kExitFailure;
+    }
+    if (result.rows == 0) {
+        writer.reset();
+        if (spool)
+            spool->discard();
+        reportError(tr("no lines matched --records"));
+        return kExitFailure;
+    }
+    if (exportOptions.xlsx) {
+        // libxlsxwriter puts the workbook together in one call that cannot be asked to stop; it
+        // writes only into the nameless file, so dying there leaves nothing.
+        const std::string message = "pimlai-print: " + nativeName(interrupted) + "\n";
+        const std::string leftover = spool->documentPath();
+        InterruptionGuard::dieAtOnce(
+            message.c_str(), leftover.starts_with("/proc/self/fd/") ? nullptr : leftover.c_str());
+        writer->finish();
+        InterruptionGuard::noteOnly();
+    } else {
+        writer->finish();
+    }
+    if (stop()) {
+        dieOfInterruption();
+        return kExitFailure;
+    }
+    if (spool)
+        spool->commit();
+
+    if (result.badCells > 0)
+        reportError(tr("%1 cell(s) of number or date columns did not read as such and were kept "
+                       "as text, the first at page:line %2.")
+                        .arg(result.badCells)
+                        .arg(cellPlaces(result)));
+    return kExitSuccess;
+}
+
+} // namespace
+
+int exportCommand(const PrintOptions& options)
+{
+    try {
+        return runExport(options);
+    } catch (const UsageFailure& failure) {
+        reportError(failure.message);
+        return kExitUsage;
+    } catch (const Failure& failure) {
+        reportError(failure.message);
+        return kExitFailure;
+    } catch (const ReportChanged&) {
+        reportError(
+            tr("Cannot export \"%1\": report changed while exporting.").arg(options.report));
+        return kExitFailure;
+    } catch (const IoError& error) {
+        if (error.fileName() == nativeName(options.report))
+            reportUnreadable(options.report, error);
+        else
+            reportError(tr("Cannot write to %1: %2.")
+                            .arg(fromNative(error.fileName()), fromNative(error.reason())));
+        return kExitFailure;
+    } catch (const PrinterError& error) {
+        reportError(QString::fromStdString(error.what()));
+        return kExitFailure;
+    }
+}
+
+} // namespace pimlai
