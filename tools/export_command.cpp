@@ -43,11 +43,6 @@ struct Failure {
 // Ctrl+C while writing to standard output.
 struct Stopped { };
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ExportCommand", text);
-}
-
 QString fromNative(const std::string& text)
 {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -64,13 +59,14 @@ ExportProfile loadProfile(const QString& file)
     try {
         return readExportProfile(nativeName(file));
     } catch (const ProfileError& error) {
-        throw UsageFailure { tr("Bad profile \"%1\": %2: %3.")
-                                 .arg(file, QString::fromStdString(error.key()),
-                                     QString::fromStdString(error.why())) };
-    } catch (const IoError& error) {
         throw UsageFailure {
-            tr("--profile: cannot read \"%1\": %2.").arg(file, fromNative(error.reason()))
+            QCoreApplication::translate("ExportCommand", "Bad profile \"%1\": %2: %3.")
+                .arg(file, QString::fromStdString(error.key()), QString::fromStdString(error.why()))
         };
+    } catch (const IoError& error) {
+        throw UsageFailure { QCoreApplication::translate(
+            "ExportCommand", "--profile: cannot read \"%1\": %2.")
+                                 .arg(file, fromNative(error.reason())) };
     }
 }
 
@@ -127,17 +123,17 @@ void applyProfile(const ExportProfile& profile, PrintOptions& options)
         const std::optional<CompensationWidth> width
             = parseCompensationWidth(QString::fromStdString(*profile.compensation));
         if (!width)
-            throw UsageFailure {
-                tr("Bad profile \"%1\": compensation: give none, 1, 2 or 3.").arg(file)
-            };
+            throw UsageFailure { QCoreApplication::translate(
+                "ExportCommand", "Bad profile \"%1\": compensation: give none, 1, 2 or 3.")
+                                     .arg(file) };
         options.width = *width;
     }
     if (profile.encoding && !options.encodingGiven) {
         const std::optional<EncodingChoice> choice = parseEncodingChoice(*profile.encoding);
         if (!choice)
-            throw UsageFailure {
-                tr("Bad profile \"%1\": encoding: give auto, cp874 or utf-8.").arg(file)
-            };
+            throw UsageFailure { QCoreApplication::translate(
+                "ExportCommand", "Bad profile \"%1\": encoding: give auto, cp874 or utf-8.")
+                                     .arg(file) };
         options.encoding = *choice;
         options.encodingGiven = true;
     }
@@ -158,8 +154,9 @@ MiningPlan makePlan(const PrintOptions& options, const std::vector<std::string>&
             widest = std::max(widest, displayWidth(line));
         for (const ColumnRange& column : plan.columns) {
             if (column.first > widest)
-                throw UsageFailure { tr("--columns: the range \"%1\" %2-%3 lies past the end of "
-                                        "the lines (the widest takes %4 columns).")
+                throw UsageFailure { QCoreApplication::translate("ExportCommand",
+                    "--columns: the range \"%1\" %2-%3 lies past the end of "
+                    "the lines (the widest takes %4 columns).")
                                          .arg(QString::fromStdString(column.name))
                                          .arg(column.first)
                                          .arg(column.last)
@@ -168,8 +165,9 @@ MiningPlan makePlan(const PrintOptions& options, const std::vector<std::string>&
     } else {
         std::optional<GuessedColumns> guess = guessColumns(sample);
         if (!guess)
-            throw Failure { tr("Cannot find columns in \"%1\": no lines look alike; give "
-                               "--columns.")
+            throw Failure { QCoreApplication::translate("ExportCommand",
+                "Cannot find columns in \"%1\": no lines look alike; give "
+                "--columns.")
                                 .arg(options.report) };
         plan.columns = std::move(guess->columns);
         plan.rowShape = std::move(guess->rowShape);
@@ -182,7 +180,8 @@ MiningPlan makePlan(const PrintOptions& options, const std::vector<std::string>&
         const auto sameName = [&](const auto& other) { return other.name == column.name; };
         if (std::any_of(plan.columns.begin(), plan.columns.end(), sameName)
             || std::any_of(plan.carried.begin(), plan.carried.end(), sameName))
-            throw UsageFailure { tr("--carry: the name \"%1\" is given to another column too.")
+            throw UsageFailure { QCoreApplication::translate(
+                "ExportCommand", "--carry: the name \"%1\" is given to another column too.")
                                      .arg(QString::fromStdString(column.name)) };
         plan.carried.push_back(std::move(column));
     }
@@ -192,12 +191,12 @@ MiningPlan makePlan(const PrintOptions& options, const std::vector<std::string>&
 void writeToStandardOutput(std::string_view bytes)
 {
     while (!bytes.empty()) {
+        // A signal that cut a write short, or broke into it, is heard here.
+        if (InterruptionGuard::interruption() != 0)
+            throw Stopped {};
         const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            if (InterruptionGuard::interruption() != 0)
-                throw Stopped {};
+        if (n < 0 && errno == EINTR)
             continue;
-        }
         if (n <= 0)
             throw IoError::fromErrno("standard output", n < 0 ? errno : ENOSPC);
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -232,7 +231,8 @@ int runExport(PrintOptions options)
     if (exportOptions.profile == QLatin1String("auto")) {
         const std::optional<ExportProfile> profile = findFittingProfile(*pages, options.width);
         if (!profile)
-            throw Failure { tr("No saved profile in \"%1\" fits \"%2\" (by its match=).")
+            throw Failure { QCoreApplication::translate(
+                "ExportCommand", "No saved profile in \"%1\" fits \"%2\" (by its match=).")
                                 .arg(profileFolder(), options.report) };
         const bool encodingGiven = options.encodingGiven;
         applyProfile(*profile, options);
@@ -252,13 +252,15 @@ int runExport(PrintOptions options)
         : exportOptions.file;
     const std::string target = nativeName(exportOptions.file);
     if (!toStandardOutput && sameFile(target, pages->path))
-        throw Failure { tr("Cannot export to \"%1\": it is the report itself.").arg(label) };
+        throw Failure { QCoreApplication::translate(
+            "ExportCommand", "Cannot export to \"%1\": it is the report itself.")
+                            .arg(label) };
     struct stat st { };
     if (exportOptions.xlsx && ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
         && !S_ISDIR(st.st_mode))
-        throw Failure {
-            tr("Cannot write to %1: an XLSX workbook needs a regular file.").arg(label)
-        };
+        throw Failure { QCoreApplication::translate(
+            "ExportCommand", "Cannot write to %1: an XLSX workbook needs a regular file.")
+                            .arg(label) };
 
     const InterruptionGuard guard;
     const auto stop = [] { return InterruptionGuard::interruption() != 0; };
@@ -281,8 +283,9 @@ int runExport(PrintOptions options)
     }
 
     const QString interrupted = toStandardOutput
-        ? tr("Interrupted; the export was not finished.")
-        : tr("Interrupted; \"%1\" was not written.").arg(exportOptions.file);
+        ? QCoreApplication::translate("ExportCommand", "Interrupted; the export was not finished.")
+        : QCoreApplication::translate("ExportCommand", "Interrupted; \"%1\" was not written.")
+              .arg(exportOptions.file);
     const auto dieOfInterruption = [&] {
         writer.reset();
         if (spool)
@@ -306,7 +309,7 @@ int runExport(PrintOptions options)
         writer.reset();
         if (spool)
             spool->discard();
-        reportError(tr("no lines matched --records"));
+        reportError(QCoreApplication::translate("ExportCommand", "no lines matched --records"));
         return kExitFailure;
     }
     if (exportOptions.xlsx) {
@@ -329,8 +332,9 @@ int runExport(PrintOptions options)
         spool->commit();
 
     if (result.badCells > 0)
-        reportError(tr("%1 cell(s) of number or date columns did not read as such and were kept "
-                       "as text, the first at page:line %2.")
+        reportError(QCoreApplication::translate("ExportCommand",
+            "%1 cell(s) of number or date columns did not read as such and were kept "
+            "as text, the first at page:line %2.")
                         .arg(result.badCells)
                         .arg(cellPlaces(result)));
     return kExitSuccess;
@@ -349,14 +353,15 @@ int exportCommand(const PrintOptions& options)
         reportError(failure.message);
         return kExitFailure;
     } catch (const ReportChanged&) {
-        reportError(
-            tr("Cannot export \"%1\": report changed while exporting.").arg(options.report));
+        reportError(QCoreApplication::translate(
+            "ExportCommand", "Cannot export \"%1\": report changed while exporting.")
+                        .arg(options.report));
         return kExitFailure;
     } catch (const IoError& error) {
         if (error.fileName() == nativeName(options.report))
             reportUnreadable(options.report, error);
         else
-            reportError(tr("Cannot write to %1: %2.")
+            reportError(QCoreApplication::translate("ExportCommand", "Cannot write to %1: %2.")
                             .arg(fromNative(error.fileName()), fromNative(error.reason())));
         return kExitFailure;
     } catch (const PrinterError& error) {

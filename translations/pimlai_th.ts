@@ -55,6 +55,73 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     </message>
 </context>
 <context>
+    <name>ExportCommand</name>
+    <message>
+        <source>Bad profile &quot;%1&quot;: %2: %3.</source>
+        <translation>โปรไฟล์ &quot;%1&quot; ไม่ถูกต้อง: %2: %3</translation>
+    </message>
+    <message>
+        <source>--profile: cannot read &quot;%1&quot;: %2.</source>
+        <translation>--profile: อ่าน &quot;%1&quot; ไม่ได้: %2</translation>
+    </message>
+    <message>
+        <source>Bad profile &quot;%1&quot;: compensation: give none, 1, 2 or 3.</source>
+        <translation>โปรไฟล์ &quot;%1&quot; ไม่ถูกต้อง: compensation: ให้ระบุ none, 1, 2 หรือ 3</translation>
+    </message>
+    <message>
+        <source>Bad profile &quot;%1&quot;: encoding: give auto, cp874 or utf-8.</source>
+        <translation>โปรไฟล์ &quot;%1&quot; ไม่ถูกต้อง: encoding: ให้ระบุ auto, cp874 หรือ utf-8</translation>
+    </message>
+    <message>
+        <source>--columns: the range &quot;%1&quot; %2-%3 lies past the end of the lines (the widest takes %4 columns).</source>
+        <translation>--columns: ช่วง &quot;%1&quot; %2-%3 อยู่เลยท้ายบรรทัด (บรรทัดที่กว้างที่สุดมี %4 คอลัมน์)</translation>
+    </message>
+    <message>
+        <source>Cannot find columns in &quot;%1&quot;: no lines look alike; give --columns.</source>
+        <translation>หาคอลัมน์ใน &quot;%1&quot; ไม่พบ: ไม่มีบรรทัดที่มีรูปแบบเหมือนกัน ให้ระบุ --columns</translation>
+    </message>
+    <message>
+        <source>--carry: the name &quot;%1&quot; is given to another column too.</source>
+        <translation>--carry: ชื่อ &quot;%1&quot; ซ้ำกับคอลัมน์อื่น</translation>
+    </message>
+    <message>
+        <source>No saved profile in &quot;%1&quot; fits &quot;%2&quot; (by its match=).</source>
+        <translation>ไม่มีโปรไฟล์ใน &quot;%1&quot; ที่ตรงกับ &quot;%2&quot; (ตาม match=)</translation>
+    </message>
+    <message>
+        <source>Cannot export to &quot;%1&quot;: it is the report itself.</source>
+        <translation>ส่งออกไปที่ &quot;%1&quot; ไม่ได้: เป็นไฟล์รายงานเอง</translation>
+    </message>
+    <message>
+        <source>Cannot write to %1: an XLSX workbook needs a regular file.</source>
+        <translation>เขียนลง %1 ไม่ได้: สมุดงาน XLSX ต้องเป็นไฟล์ปกติ</translation>
+    </message>
+    <message>
+        <source>Interrupted; the export was not finished.</source>
+        <translation>ถูกขัดจังหวะ การส่งออกยังไม่เสร็จ</translation>
+    </message>
+    <message>
+        <source>Interrupted; &quot;%1&quot; was not written.</source>
+        <translation>ถูกขัดจังหวะ ไม่ได้เขียน &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>no lines matched --records</source>
+        <translation>ไม่มีบรรทัดที่ตรงกับ --records</translation>
+    </message>
+    <message>
+        <source>%1 cell(s) of number or date columns did not read as such and were kept as text, the first at page:line %2.</source>
+        <translation>มี %1 ช่องในคอลัมน์ตัวเลขหรือวันที่ที่อ่านค่าไม่ได้ จึงเก็บเป็นข้อความ ตำแหน่งแรก ๆ (หน้า:บรรทัด) %2</translation>
+    </message>
+    <message>
+        <source>Cannot export &quot;%1&quot;: report changed while exporting.</source>
+        <translation>ส่งออก &quot;%1&quot; ไม่ได้: รายงานถูกเปลี่ยนระหว่างส่งออก</translation>
+    </message>
+    <message>
+        <source>Cannot write to %1: %2.</source>
+        <translation>เขียนลง %1 ไม่ได้: %2</translation>
+    </message>
+</context>
+<context>
     <name>FormCreate</name>
     <message>
         <source>To display Thai correctly need &quot;Couria New Thai&quot; font installed.</source>
@@ -221,6 +288,74 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     <message>
         <source>Bad encoding &quot;%1&quot;: give auto, cp874 or utf-8.</source>
         <translation>รหัสอักขระ &quot;%1&quot; ไม่ถูกต้อง: ให้ระบุ auto, cp874 หรือ utf-8</translation>
+    </message>
+    <message>
+        <source>Write the report&apos;s columns as a spreadsheet instead of printing: FILE.xlsx or FILE.csv (the extension says which), - for CSV on standard output. Written whole or not at all.</source>
+        <translation>เขียนคอลัมน์ของรายงานเป็นสเปรดชีตแทนการพิมพ์: FILE.xlsx หรือ FILE.csv (นามสกุลไฟล์บอกชนิด) - คือ CSV ทางเอาต์พุตมาตรฐาน เขียนครบทั้งไฟล์หรือไม่เขียนเลย</translation>
+    </message>
+    <message>
+        <source>The columns to export: NAME:FROM-TO[:TYPE],... in display columns of the repaired line (1-based; a Thai mark takes none), TYPE text, number or date; or auto (default): found from the lines that look alike most often, named from the heading above them.</source>
+        <translation>คอลัมน์ที่จะส่งออก: NAME:FROM-TO[:TYPE],... นับเป็นคอลัมน์ที่แสดงของบรรทัดที่จัดแล้ว (เริ่มที่ 1 สระและวรรณยุกต์ไม่นับคอลัมน์) TYPE คือ text, number หรือ date; หรือ auto (ค่าเริ่มต้น): หาจากบรรทัดที่มีรูปแบบเหมือนกันมากที่สุด และตั้งชื่อตามหัวคอลัมน์ด้านบน</translation>
+    </message>
+    <message>
+        <source>Export only the lines this Perl-compatible pattern matches (on the repaired line; default with auto columns: the lines of the most common shape).</source>
+        <translation>ส่งออกเฉพาะบรรทัดที่ตรงกับรูปแบบแบบ Perl นี้ (เทียบกับบรรทัดที่จัดแล้ว; ค่าเริ่มต้นเมื่อใช้คอลัมน์ auto: บรรทัดที่มีรูปแบบพบบ่อยที่สุด)</translation>
+    </message>
+    <message>
+        <source>Add column NAME to every row: the first group of the last line that matched REGEX, on this page or before. May be given more than once.</source>
+        <translation>เพิ่มคอลัมน์ NAME ให้ทุกแถว: กลุ่มแรกของบรรทัดล่าสุดที่ตรงกับ REGEX ในหน้านี้หรือก่อนหน้า ระบุได้หลายครั้ง</translation>
+    </message>
+    <message>
+        <source>Export settings from a profile file, from a saved profile (~/.config/pimlai/profiles/NAME.ini), or auto: the first saved profile whose match= fits the first lines of page 1.</source>
+        <translation>ใช้ค่าการส่งออกจากไฟล์โปรไฟล์ จากโปรไฟล์ที่บันทึกไว้ (~/.config/pimlai/profiles/NAME.ini) หรือ auto: โปรไฟล์แรกที่ match= ตรงกับบรรทัดแรก ๆ ของหน้า 1</translation>
+    </message>
+    <message>
+        <source>Leave the byte order mark out of a CSV export.</source>
+        <translation>ไม่ใส่ byte order mark ในไฟล์ CSV ที่ส่งออก</translation>
+    </message>
+    <message>
+        <source>--export: give a file ending in .xlsx or .csv, or - for CSV on standard output, not &quot;%1&quot;.</source>
+        <translation>--export: ให้ระบุไฟล์ที่ลงท้ายด้วย .xlsx หรือ .csv หรือ - สำหรับ CSV ทางเอาต์พุตมาตรฐาน ไม่ใช่ &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--no-bom is only for a CSV export.</source>
+        <translation>--no-bom ใช้ได้กับการส่งออก CSV เท่านั้น</translation>
+    </message>
+    <message>
+        <source>--columns: %1.</source>
+        <translation>--columns: %1</translation>
+    </message>
+    <message>
+        <source>--records: %1.</source>
+        <translation>--records: %1</translation>
+    </message>
+    <message>
+        <source>--carry: give NAME=REGEX, not &quot;%1&quot;.</source>
+        <translation>--carry: ให้ระบุ NAME=REGEX ไม่ใช่ &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--carry &quot;%1&quot;: %2.</source>
+        <translation>--carry &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>--carry &quot;%1&quot;: the pattern has no group ( ) to carry.</source>
+        <translation>--carry &quot;%1&quot;: รูปแบบไม่มีกลุ่ม ( ) ให้นำค่าไปใช้</translation>
+    </message>
+    <message>
+        <source>--profile: the name is empty.</source>
+        <translation>--profile: ชื่อว่างอยู่</translation>
+    </message>
+    <message>
+        <source>the pattern does not compile: %1</source>
+        <translation>รูปแบบไม่ถูกต้อง: %1</translation>
+    </message>
+    <message>
+        <source>Choose only one of --export, --output, --printer and --text.</source>
+        <translation>เลือกได้เพียงอย่างเดียวจาก --export, --output, --printer และ --text</translation>
+    </message>
+    <message>
+        <source>%1 is only for --export.</source>
+        <translation>%1 ใช้ได้กับ --export เท่านั้น</translation>
     </message>
 </context>
 <context>

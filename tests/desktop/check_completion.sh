@@ -11,14 +11,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/reports/sub"
 touch "$work/reports/payroll.out" "$work/reports/LEDGER.TXT" "$work/reports/notes.md" \
-  "$work/reports/old.pdf"
+  "$work/reports/old.pdf" "$work/reports/gl.xlsx" "$work/reports/gl.csv"
+# Saved export profiles.
+mkdir -p "$work/config/pimlai/profiles"
+touch "$work/config/pimlai/profiles/ledger.ini" "$work/config/pimlai/profiles/payroll.ini"
 # A stand-in lpstat, so the queues do not depend on the machine's CUPS.
 printf '#!/bin/sh\n[ "$1" = -e ] && printf "office\\nlab-2\\n"\n' >"$work/bin/lpstat"
 chmod +x "$work/bin/lpstat"
 
 # Completes LINE (the cursor at its end) and prints the candidates sorted, one a line.
 complete_line() {
-    PATH="$work/bin:$PATH" bash --norc --noprofile -c '
+    PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$work/config" bash --norc --noprofile -c '
         source "$1" || exit 1
         source "$2" || exit 1
         # Only a completion that bash itself runs may change its options.
@@ -61,6 +64,10 @@ expect 'pimlai-print -l ' 'LEDGER.TXT payroll.out sub'
 expect 'pimlai-print -l p' 'payroll.out'
 expect 'pimlai-print -o ' 'old.pdf sub'
 expect 'pimlai-print -s ' ''
+expect 'pimlai-print --export ' 'gl.csv gl.xlsx sub'
+expect 'pimlai-print --profile ' 'auto ledger payroll sub'
+expect 'pimlai-print --columns ' 'auto'
+expect 'pimlai-print --no' '--no-bom'
 
 if ((failures)); then
     exit 1
