@@ -61,12 +61,13 @@ ExportProfile loadProfile(const QString& file)
     } catch (const ProfileError& error) {
         throw UsageFailure {
             QCoreApplication::translate("ExportCommand", "Bad profile \"%1\": %2: %3.")
-                .arg(file, QString::fromStdString(error.key()), QString::fromStdString(error.why()))
+                .arg(escapedName(file), escapedName(QString::fromStdString(error.key())),
+                    QString::fromStdString(error.why()))
         };
     } catch (const IoError& error) {
         throw UsageFailure { QCoreApplication::translate(
             "ExportCommand", "--profile: cannot read \"%1\": %2.")
-                                 .arg(file, fromNative(error.reason())) };
+                                 .arg(escapedName(file), fromNative(error.reason())) };
     }
 }
 
@@ -125,7 +126,7 @@ void applyProfile(const ExportProfile& profile, PrintOptions& options)
         if (!width)
             throw UsageFailure { QCoreApplication::translate(
                 "ExportCommand", "Bad profile \"%1\": compensation: give none, 1, 2 or 3.")
-                                     .arg(file) };
+                                     .arg(escapedName(file)) };
         options.width = *width;
     }
     if (profile.encoding && !options.encodingGiven) {
@@ -133,7 +134,7 @@ void applyProfile(const ExportProfile& profile, PrintOptions& options)
         if (!choice)
             throw UsageFailure { QCoreApplication::translate(
                 "ExportCommand", "Bad profile \"%1\": encoding: give auto, cp874 or utf-8.")
-                                     .arg(file) };
+                                     .arg(escapedName(file)) };
         options.encoding = *choice;
         options.encodingGiven = true;
     }
@@ -168,7 +169,7 @@ MiningPlan makePlan(const PrintOptions& options, const std::vector<std::string>&
             throw Failure { QCoreApplication::translate("ExportCommand",
                 "Cannot find columns in \"%1\": no lines look alike; give "
                 "--columns.")
-                                .arg(options.report) };
+                                .arg(escapedName(options.report)) };
         plan.columns = std::move(guess->columns);
         plan.rowShape = std::move(guess->rowShape);
     }
@@ -233,7 +234,7 @@ int runExport(PrintOptions options)
         if (!profile)
             throw Failure { QCoreApplication::translate(
                 "ExportCommand", "No saved profile in \"%1\" fits \"%2\" (by its match=).")
-                                .arg(profileFolder(), options.report) };
+                                .arg(escapedName(profileFolder()), escapedName(options.report)) };
         const bool encodingGiven = options.encodingGiven;
         applyProfile(*profile, options);
         if (options.encodingGiven && !encodingGiven)
@@ -254,13 +255,13 @@ int runExport(PrintOptions options)
     if (!toStandardOutput && sameFile(target, pages->path))
         throw Failure { QCoreApplication::translate(
             "ExportCommand", "Cannot export to \"%1\": it is the report itself.")
-                            .arg(label) };
+                            .arg(escapedName(label)) };
     struct stat st { };
     if (exportOptions.xlsx && ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
         && !S_ISDIR(st.st_mode))
         throw Failure { QCoreApplication::translate(
             "ExportCommand", "Cannot write to %1: an XLSX workbook needs a regular file.")
-                            .arg(label) };
+                            .arg(escapedName(label)) };
 
     const InterruptionGuard guard;
     const auto stop = [] { return InterruptionGuard::interruption() != 0; };
@@ -285,7 +286,7 @@ int runExport(PrintOptions options)
     const QString interrupted = toStandardOutput
         ? QCoreApplication::translate("ExportCommand", "Interrupted; the export was not finished.")
         : QCoreApplication::translate("ExportCommand", "Interrupted; \"%1\" was not written.")
-              .arg(exportOptions.file);
+              .arg(escapedName(exportOptions.file));
     const auto dieOfInterruption = [&] {
         writer.reset();
         if (spool)
@@ -355,14 +356,15 @@ int exportCommand(const PrintOptions& options)
     } catch (const ReportChanged&) {
         reportError(QCoreApplication::translate(
             "ExportCommand", "Cannot export \"%1\": report changed while exporting.")
-                        .arg(options.report));
+                        .arg(escapedName(options.report)));
         return kExitFailure;
     } catch (const IoError& error) {
         if (error.fileName() == nativeName(options.report))
             reportUnreadable(options.report, error);
         else
-            reportError(QCoreApplication::translate("ExportCommand", "Cannot write to %1: %2.")
-                            .arg(fromNative(error.fileName()), fromNative(error.reason())));
+            reportError(
+                QCoreApplication::translate("ExportCommand", "Cannot write to %1: %2.")
+                    .arg(escapedName(fromNative(error.fileName())), fromNative(error.reason())));
         return kExitFailure;
     } catch (const PrinterError& error) {
         reportError(QString::fromStdString(error.what()));

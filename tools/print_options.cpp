@@ -178,7 +178,7 @@ std::optional<QString> readExportOptions(
         return QCoreApplication::translate("PrintOptions",
             "--export: give a file ending in .xlsx or .csv, or - for CSV on standard output, "
             "not \"%1\".")
-            .arg(out.file);
+            .arg(escapedName(out.file));
     }
     if (parser.isSet(o.noBom) && out.xlsx)
         return QCoreApplication::translate("PrintOptions", "--no-bom is only for a CSV export.");
@@ -203,15 +203,15 @@ std::optional<QString> readExportOptions(
         if (equals <= 0 || carry.left(equals).trimmed().isEmpty())
             return QCoreApplication::translate(
                 "PrintOptions", "--carry: give NAME=REGEX, not \"%1\".")
-                .arg(carry);
+                .arg(escapedName(carry));
         const QString pattern = carry.mid(equals + 1);
         if (const std::optional<QString> error = patternError(pattern))
             return QCoreApplication::translate("PrintOptions", "--carry \"%1\": %2.")
-                .arg(carry.left(equals), *error);
+                .arg(escapedName(carry.left(equals)), *error);
         if (RecordPattern(pattern.toStdString()).groupCount() < 1)
             return QCoreApplication::translate(
                 "PrintOptions", "--carry \"%1\": the pattern has no group ( ) to carry.")
-                .arg(carry.left(equals));
+                .arg(escapedName(carry.left(equals)));
     }
     out.profile = parser.value(o.profile);
     if (parser.isSet(o.profile) && out.profile.isEmpty())

@@ -22,8 +22,8 @@ constexpr long kRowsPerPage = 50;
 constexpr long kRowsPerBranch = 500;
 constexpr long kSheetRows = 1048575;
 
-const char* const kNames[] = { "สมศักดิ์ ทองคำ", "นิ่มนวล ผู้ใหญ่", "ฤทธิ์ ศักดิ์สิทธิ์", "กิ่งแก้ว มีสุข",
-    "Anne Smith", "ปิ่น จันทร์เพ็ญ", "ชัยวัฒน์ ทรัพย์มาก", "เพ็ญศรี นิลสุวรรณ" };
+const char* const kNames[] = { "สมศักดิ์ ทองคำ", "นิ่มนวล ผู้ใหญ่", "ฤทธิ์ ศักดิ์สิทธิ์", "กิ่งแก้ว มีสุข", "Anne Smith",
+    "ปิ่น จันทร์เพ็ญ", "ชัยวัฒน์ ทรัพย์มาก", "เพ็ญศรี นิลสุวรรณ" };
 const char* const kBranches[] = { "กรุงเทพ", "เชียงใหม่", "ขอนแก่น", "ภูเก็ต" };
 
 struct Record {
@@ -44,12 +44,16 @@ long daysFromCivil(long y, long m, long d)
 
 std::string grouped(long cents)
 {
-    std::string digits = std::to_string(cents / 100);
-    for (long at = static_cast<long>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
+    const std::string digits = std::to_string(cents / 100);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
     char tail[8];
     std::snprintf(tail, sizeof tail, ".%02ld", cents % 100);
-    return digits + tail;
+    return text + tail;
 }
 
 Record record(long i)
@@ -64,22 +68,27 @@ Record record(long i)
     char date[16];
     std::snprintf(date, sizeof date, "%02ld/%02ld/%ld", day, month, year);
     r.date = date;
-    r.day = static_cast<double>(daysFromCivil(year - 543, month, day) - daysFromCivil(1899, 12, 30));
+    r.day
+        = static_cast<double>(daysFromCivil(year - 543, month, day) - daysFromCivil(1899, 12, 30));
     const long cents = 1 + (i * 7919) % 10000000;
+    const double value = static_cast<double>(cents) / 100.0;
     const std::string amount = grouped(cents);
+    std::string& printed = i % 2 == 0 ? r.debit : r.credit;
     switch (i % 4) {
     case 0:
-        r.debit = amount, r.debitValue = cents / 100.0, r.hasDebit = true;
+        printed.append(amount);
         break;
     case 1:
-        r.credit = "(" + amount + ")", r.creditValue = -cents / 100.0, r.hasCredit = true;
+        printed.append(1, '(').append(amount).append(1, ')');
         break;
     case 2:
-        r.debit = amount + "-", r.debitValue = -cents / 100.0, r.hasDebit = true;
+        printed.append(amount).append(1, '-');
         break;
     default:
-        r.credit = "-" + amount, r.creditValue = -cents / 100.0, r.hasCredit = true;
+        printed.append(1, '-').append(amount);
     }
+    (i % 2 == 0 ? r.hasDebit : r.hasCredit) = true;
+    (i % 2 == 0 ? r.debitValue : r.creditValue) = i % 4 == 0 ? value : -value;
     return r;
 }
 
