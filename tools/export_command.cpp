@@ -5,6 +5,7 @@
 #include "export/report_mining.h"
 #include "export/sheet_writer.h"
 #include "platform/native_name.h"
+#include "platform/output_target.h"
 #include "platform/print_spool.h"
 #include "platform/printer_error.h"
 #include "report/column_guess.h"
@@ -204,14 +205,6 @@ void writeToStandardOutput(std::string_view bytes)
     }
 }
 
-bool sameFile(const std::string& target, const std::string& report)
-{
-    struct stat a { };
-    struct stat b { };
-    return ::stat(target.c_str(), &a) == 0 && ::stat(report.c_str(), &b) == 0
-        && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 QString cellPlaces(const MiningResult& result)
 {
     QStringList places;
@@ -252,10 +245,9 @@ int runExport(PrintOptions options)
         ? QCoreApplication::translate("PrintPages", "standard output")
         : exportOptions.file;
     const std::string target = nativeName(exportOptions.file);
-    if (!toStandardOutput && sameFile(target, pages->path))
-        throw Failure { QCoreApplication::translate(
-            "ExportCommand", "Cannot export to \"%1\": it is the report itself.")
-                            .arg(escapedName(label)) };
+    if (toStandardOutput ? isSameFile(STDOUT_FILENO, pages->path) : isSameFile(target, pages->path))
+        throw Failure { reportItselfMessage(escapedName(label)) };
+    const FileOwner owner = toStandardOutput ? FileOwner {} : ownerOf(target);
     struct stat st { };
     if (exportOptions.xlsx && ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
         && !S_ISDIR(st.st_mode))
@@ -329,8 +321,12 @@ int runExport(PrintOptions options)
         dieOfInterruption();
         return kExitFailure;
     }
-    if (spool)
+    if (spool) {
         spool->commit();
+        const QString notice = ownerChangeNotice(owner, target, escapedName(label));
+        if (!notice.isEmpty())
+            reportError(notice);
+    }
 
     if (result.badCells > 0)
         reportError(QCoreApplication::translate("ExportCommand",

@@ -89,10 +89,6 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
         <translation>ไม่มีโปรไฟล์ใน &quot;%1&quot; ที่ตรงกับ &quot;%2&quot; (ตาม match=)</translation>
     </message>
     <message>
-        <source>Cannot export to &quot;%1&quot;: it is the report itself.</source>
-        <translation>ส่งออกไปที่ &quot;%1&quot; ไม่ได้: เป็นไฟล์รายงานเอง</translation>
-    </message>
-    <message>
         <source>Cannot write to %1: an XLSX workbook needs a regular file.</source>
         <translation>เขียนลง %1 ไม่ได้: สมุดงาน XLSX ต้องเป็นไฟล์ปกติ</translation>
     </message>

@@ -355,8 +355,17 @@ void ExportTest::refusesTheReportItself()
         = run({ "--export", path("link.csv"), "--columns", "a:1-5", path("self.csv") });
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.err,
-        "pimlai-print: Cannot export to \"" + path("link.csv").toUtf8()
-            + "\": it is the report itself.\n");
+        "pimlai-print: Cannot write to " + path("link.csv").toUtf8()
+            + ": it is the report itself.\n");
+    // Standard output appended to the report.
+    QProcess appended;
+    appended.setStandardOutputFile(path("self.csv"), QIODevice::Append);
+    appended.start(
+        QStringLiteral(PIMLAI_PRINT), { "--export", "-", "--columns", "a:1-5", path("self.csv") });
+    QVERIFY(appended.waitForFinished(60000));
+    QCOMPARE(appended.exitCode(), 1);
+    QCOMPARE(appended.readAllStandardError(),
+        "pimlai-print: Cannot write to standard output: it is the report itself.\n");
     QFile file(path("self.csv"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
