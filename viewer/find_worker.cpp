@@ -3,8 +3,6 @@
 #include "report/io_error.h"
 #include "report/line_read.h"
 
-#include <QThread>
-
 #include <exception>
 
 namespace pimlai {
@@ -63,51 +61,32 @@ void FindWorker::setBeforeBlock(std::function<void(const std::atomic<bool>&)> ho
 
 void FindWorker::start(Request request)
 {
-    stop();
-    stop_ = false;
-    const std::uint64_t generation = ++generation_;
-    thread_ = QThread::create(
-        [this, request = std::move(request), generation] { run(request, generation); });
-    thread_->setObjectName(QStringLiteral("FindWorker"));
-    thread_->start();
+    task_.start([this, request = std::move(request)](
+                    const BackgroundTask::Control& control) { run(request, control); });
 }
 
 void FindWorker::stop()
 {
-    ++generation_;
-    stop_ = true;
-    joinThread();
+    task_.stop();
 }
 
-void FindWorker::joinThread()
-{
-    if (!thread_)
-        return;
-    thread_->wait();
-    delete thread_;
-    thread_ = nullptr;
-}
-
-void FindWorker::run(const Request& request, std::uint64_t generation)
+void FindWorker::run(const Request& request, const BackgroundTask::Control& task)
 {
     Outcome outcome;
     int lastPage = 0;
     SearchControl control;
-    control.stop = &stop_;
-    control.progress = [this, generation, &lastPage](int page, int pageCount) {
+    control.stop = &task.stopFlag();
+    control.progress = [this, &task, &lastPage](int page, int pageCount) {
         if (beforeBlock_)
-            beforeBlock_(stop_);
+            beforeBlock_(task.stopFlag());
         // A block of a long page says nothing new.
         if (page == lastPage)
             return;
         lastPage = page;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, page, pageCount] {
-                if (generation == generation_ && progressHandler_)
-                    progressHandler_(page, pageCount);
-            },
-            Qt::QueuedConnection);
+        task.post([this, page, pageCount] {
+            if (progressHandler_)
+                progressHandler_(page, pageCount);
+        });
     };
     try {
         const SearchResult result = findInReport(
@@ -127,17 +106,10 @@ void FindWorker::run(const Request& request, std::uint64_t generation)
         outcome.outcome = SearchOutcome::NotFound;
         outcome.error = QString::fromLocal8Bit(error.what());
     }
-    QMetaObject::invokeMethod(
-        this, [this, generation, outcome] { finish(generation, outcome); }, Qt::QueuedConnection);
-}
-
-void FindWorker::finish(std::uint64_t generation, const Outcome& outcome)
-{
-    if (generation != generation_)
-        return;
-    joinThread();
-    if (finishedHandler_)
-        finishedHandler_(outcome);
+    task.finish([this, outcome] {
+        if (finishedHandler_)
+            finishedHandler_(outcome);
+    });
 }
 
 } // namespace pimlai

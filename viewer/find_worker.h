@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/background_task.h"
 #include "report/compensation.h"
 #include "report/page_index.h"
 #include "report/report_search.h"
@@ -12,8 +13,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-class QThread;
 
 namespace pimlai {
 
@@ -57,24 +56,19 @@ public:
     void start(Request request);
     // Ends the running search and waits for its thread. Nothing more is heard of it.
     void stop();
-    bool running() const { return thread_ != nullptr; }
+    bool running() const { return task_.running(); }
 
     // Called on the search thread before each block of the report is read, with the flag that
     // stop() raises. Tests hold a search here to stop it at a point of their choosing.
     void setBeforeBlock(std::function<void(const std::atomic<bool>& stop)> hook);
 
 private:
-    void run(const Request& request, std::uint64_t generation);
-    void finish(std::uint64_t generation, const Outcome& outcome);
-    void joinThread();
+    void run(const Request& request, const BackgroundTask::Control& control);
 
     std::function<void(int, int)> progressHandler_;
     std::function<void(const Outcome&)> finishedHandler_;
     std::function<void(const std::atomic<bool>&)> beforeBlock_;
-    QThread* thread_ = nullptr;
-    std::atomic<bool> stop_ { false };
-    // Results of a search that has been stopped may still be queued: they carry an older number.
-    std::uint64_t generation_ = 0;
+    BackgroundTask task_ { this, QStringLiteral("FindWorker") };
 };
 
 } // namespace pimlai

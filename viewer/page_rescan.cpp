@@ -2,8 +2,6 @@
 
 #include "report/io_error.h"
 
-#include <QThread>
-
 #include <exception>
 
 namespace pimlai {
@@ -30,40 +28,24 @@ void PageRescan::setBeforeBlock(std::function<void(const std::atomic<bool>&)> ho
 
 void PageRescan::start(std::string path)
 {
-    stop();
-    stop_ = false;
-    const std::uint64_t generation = ++generation_;
-    thread_
-        = QThread::create([this, path = std::move(path), generation] { run(path, generation); });
-    thread_->setObjectName(QStringLiteral("PageRescan"));
-    thread_->start();
+    task_.start([this, path = std::move(path)](
+                    const BackgroundTask::Control& control) { run(path, control); });
 }
 
 void PageRescan::stop()
 {
-    ++generation_;
-    stop_ = true;
-    joinThread();
+    task_.stop();
 }
 
-void PageRescan::joinThread()
-{
-    if (!thread_)
-        return;
-    thread_->wait();
-    delete thread_;
-    thread_ = nullptr;
-}
-
-void PageRescan::run(const std::string& path, std::uint64_t generation)
+void PageRescan::run(const std::string& path, const BackgroundTask::Control& control)
 {
     auto result = std::make_shared<Result>();
     result->path = path;
     try {
-        result->index = scanPageBreaks(path, kScanBlockSize, kAllPages, [this] {
+        result->index = scanPageBreaks(path, kScanBlockSize, kAllPages, [this, &control] {
             if (beforeBlock_)
-                beforeBlock_(stop_);
-            return !stop_.load(std::memory_order_relaxed);
+                beforeBlock_(control.stopFlag());
+            return !control.stopRequested();
         });
     } catch (const IoError&) {
         result->failed = true;
@@ -72,19 +54,12 @@ void PageRescan::run(const std::string& path, std::uint64_t generation)
         // end the program. The report is then as unreadable as a file that is gone.
         result->failed = true;
     }
-    if (stop_.load())
+    if (control.stopFlag().load())
         return;
-    QMetaObject::invokeMethod(
-        this, [this, generation, result] { finish(generation, *result); }, Qt::QueuedConnection);
-}
-
-void PageRescan::finish(std::uint64_t generation, const Result& result)
-{
-    if (generation != generation_)
-        return;
-    joinThread();
-    if (finishedHandler_)
-        finishedHandler_(result);
+    control.finish([this, result] {
+        if (finishedHandler_)
+            finishedHandler_(*result);
+    });
 }
 
 } // namespace pimlai

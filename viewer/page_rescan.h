@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/background_task.h"
 #include "report/page_index.h"
 
 #include <QObject>
@@ -9,8 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-class QThread;
 
 namespace pimlai {
 
@@ -39,23 +38,18 @@ public:
     // Stops any scan still running, then scans the report at `path`.
     void start(std::string path);
     void stop();
-    bool running() const { return thread_ != nullptr; }
+    bool running() const { return task_.running(); }
 
     // Called on the scan's thread before each block of the report is read, with the flag that
     // stop() raises. Tests hold a scan here to act while it runs.
     void setBeforeBlock(std::function<void(const std::atomic<bool>& stop)> hook);
 
 private:
-    void run(const std::string& path, std::uint64_t generation);
-    void finish(std::uint64_t generation, const Result& result);
-    void joinThread();
+    void run(const std::string& path, const BackgroundTask::Control& control);
 
     std::function<void(const Result&)> finishedHandler_;
     std::function<void(const std::atomic<bool>&)> beforeBlock_;
-    QThread* thread_ = nullptr;
-    std::atomic<bool> stop_ { false };
-    // The result of a scan that has been stopped may still be queued: it carries an older number.
-    std::uint64_t generation_ = 0;
+    BackgroundTask task_ { this, QStringLiteral("PageRescan") };
 };
 
 } // namespace pimlai
