@@ -1,10 +1,6 @@
 #include "report_view.h"
 
-#include "line_indexer.h"
-#include "report/cp874.h"
-#include "report/io_error.h"
-#include "report/line_read.h"
-#include "report/line_text.h"
+#include "page_text.h"
 #include "report_view_accessible.h"
 
 #include <QAccessible>
@@ -25,126 +21,10 @@ namespace pimlai {
 
 namespace {
 
-// Longer lines are read, repaired and laid out only around what is in sight.
-constexpr ByteOffset kLongLineBytes = 8 * 1024;
-// What the first screen of a page may read before the view shows it; the rest of the page is
-// indexed by the worker.
-constexpr std::int64_t kFirstScreenLines = 512;
-constexpr ByteOffset kFirstScreenBytes = 1024 * 1024;
-// Lines in sight of a big window at a small font, with room to scroll back and forth.
+// Layouts of lines in sight of a big window at a small font, with room to scroll back and forth.
 constexpr std::size_t kShownCacheLines = 1024;
-// A single read serves the lines in sight when they lie this close together.
-constexpr ByteOffset kPrefetchBytes = 1024 * 1024;
-// The checkpoints of a long line the GUI thread finds itself for a window (a megabyte of the
-// line); farther windows wait for the worker.
-constexpr std::size_t kGuiCheckpoints = 16;
-// Long lines kept with their checkpoints, beyond those of the lines in sight.
-constexpr std::size_t kLongLinesKept = 8;
-
-QString toQString(const std::string& repaired, ReportEncoding encoding)
-{
-    if (encoding == ReportEncoding::Utf8)
-        return QString::fromStdU16String(decodeUtf8(repaired));
-    QString text(static_cast<qsizetype>(repaired.size()), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char c : repaired)
-        *out++ = QChar(cp874ToUnicode(static_cast<unsigned char>(c)));
-    return text;
-}
 
 } // namespace
-
-// One page added to the view: the report it comes from, kept open so that the page can be drawn
-// whatever happens to the name, and where its lines start.
-struct ReportView::Segment {
-    std::string path;
-    std::shared_ptr<ReportFile> file;
-    CompensationWidth width = kCompensationDefault;
-    ReportEncoding encoding = ReportEncoding::Cp874;
-    // Shared with the worker while it runs. The view uses only the lines it has taken note of
-    // (`known`, counted from `knownMarks` marks), with the scan's state at that moment: while the
-    // scan is not done, the line it has begun shows as far as it has been read.
-    std::shared_ptr<PageLines> shared = std::make_shared<PageLines>();
-    std::int64_t known = 0;
-    std::size_t knownMarks = 0;
-    PageLineScanner scanner { 0 };
-    ByteOffset pageStart = 0;
-    ByteOffset total = 0; // bytes from the page start to the end of the file when it was added
-
-    // The starts of the lines from one mark to the next, found again when they were last needed:
-    // the lines in sight lie between a few marks.
-    struct Recovered {
-        std::size_t mark;
-        std::int64_t first;
-        std::vector<ByteOffset> starts;
-    };
-    mutable std::vector<Recovered> recovered;
-    static constexpr std::size_t kRecoveredBlocks = 8;
-
-    // Takes note of what the scan has found by now.
-    void takeNote()
-    {
-        const std::lock_guard lock(shared->mutex);
-        scanner = shared->scanner;
-        known = scanner.lines();
-        knownMarks = shared->marks.size();
-    }
-    LineMark mark(std::size_t i) const
-    {
-        const std::lock_guard lock(shared->mutex);
-        return shared->marks.at(i);
-    }
-    const Recovered& recover(std::size_t m) const
-    {
-        const LineMark first = mark(m);
-        const std::int64_t next = m + 1 < knownMarks ? mark(m + 1).line : known;
-        const auto count = static_cast<std::size_t>(next - first.line);
-        const auto found = std::find_if(
-            recovered.begin(), recovered.end(), [m](const Recovered& r) { return r.mark == m; });
-        if (found != recovered.end() && found->starts.size() == count)
-            return *found;
-        if (found != recovered.end())
-            recovered.erase(found);
-        else if (recovered.size() >= kRecoveredBlocks)
-            recovered.erase(recovered.begin());
-        std::vector<ByteOffset> starts = lineStartsFrom(*file, first, count);
-        if (starts.size() < count) {
-            // The file shrank under the index: the lines it no longer holds are empty at its end.
-            const ByteOffset end = std::max(starts.back(), file->identity().size);
-            starts.resize(count, end);
-        }
-        recovered.push_back({ m, first.line, std::move(starts) });
-        return recovered.back();
-    }
-    ByteOffset start(std::int64_t i) const
-    {
-        std::size_t m = 0;
-        {
-            const std::lock_guard lock(shared->mutex);
-            m = shared->marks.markOf(i);
-            // A marked line needs nothing found again.
-            const LineMark at = shared->marks.at(m);
-            if (at.line == i)
-                return at.offset;
-        }
-        const Recovered& r = recover(m);
-        return r.starts[static_cast<std::size_t>(i - r.first)];
-    }
-    bool provisionalLine() const
-    {
-        return !scanner.done() && scanner.pendingStart() < scanner.position();
-    }
-    std::int64_t lines() const { return known + (provisionalLine() ? 1 : 0); }
-    ByteOffset begin(std::int64_t i) const { return i < known ? start(i) : scanner.pendingStart(); }
-    ByteOffset end(std::int64_t i) const
-    {
-        if (i + 1 < known)
-            return start(i + 1);
-        if (i + 1 == known)
-            return scanner.lastLineEnd();
-        return scanner.position();
-    }
-};
 
 // A line as drawn: its text from column `column` on (all of a short line), laid out, and the
 // pixel at which that text starts.
@@ -157,7 +37,6 @@ struct ReportView::Shown {
     // worker reaches it.
     bool waiting = false;
     qreal horizontal = 0; // the scroll position a long line's window was cut for
-    std::shared_ptr<LongLine> longLine;
     std::unique_ptr<QTextLayout> layout;
 };
 
@@ -165,6 +44,7 @@ ReportView::ReportView(QWidget* parent, const QString& objectName)
     // The factory must be in place before anything asks for the widget's accessible interface:
     // the first one asked for is kept for the widget's lifetime.
     : QAbstractScrollArea((installReportViewAccessibility(), parent))
+    , text_(std::make_unique<PageText>())
 {
     setObjectName(objectName);
     setAccessibleName(tr("Report page"));
@@ -174,28 +54,26 @@ ReportView::ReportView(QWidget* parent, const QString& objectName)
     setAttribute(Qt::WA_InputMethodEnabled, false);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
+    connect(text_.get(), &PageText::indexProgress, this, &ReportView::indexProgress);
+    connect(text_.get(), &PageText::indexFinished, this, &ReportView::indexFinished);
+    connect(text_.get(), &PageText::lineChanged, this, [this](std::int64_t line) {
+        std::erase_if(shownCache_, [line](const auto& entry) { return entry.first == line; });
+    });
+    connect(text_.get(), &PageText::linesAdded, this, [this] {
+        updateScrollBars();
+        applyPendingPlace();
+        viewport()->update();
+    });
+    connect(text_.get(), &PageText::checkpointsFound, this, &ReportView::onCheckpoints);
     updateScrollBars();
 }
 
-ReportView::~ReportView()
-{
-    longLineBuilder_.reset();
-    stopIndexer();
-}
-
-void ReportView::stopIndexer()
-{
-    indexer_.reset();
-    ++generation_;
-}
+ReportView::~ReportView() = default;
 
 void ReportView::clear()
 {
-    stopIndexer();
-    longLineBuilder_.reset();
-    longLines_.clear();
+    text_->clear();
     pendingEnd_.reset();
-    segments_.clear();
     shownCache_.clear();
     widest_ = 0;
     anchor_ = caret_ = {};
@@ -213,235 +91,49 @@ void ReportView::appendPage(
 {
     // Only the last page may still be indexed: the one before is finished here first.
     finishIndexing();
-    auto segment = std::make_unique<Segment>();
-    segment->path = path;
-    segment->file = std::make_shared<ReportFile>(path);
-    segment->width = width;
-    segment->encoding = encoding;
-    segment->pageStart = pageStart;
-    const FileIdentity identity = segment->file->identity();
-    segment->total = std::max<ByteOffset>(0, identity.size - pageStart);
-
-    // Enough of the page for a screen, read here so the page is drawn at once; small pages are
-    // done within the first block.
-    PageLineScanner scanner(pageStart);
-    std::vector<LineMark> marks;
-    ReportFile& file = *segment->file;
-    file.seek(pageStart);
-    std::string block(16 * 1024, '\0');
-    while (!scanner.done() && scanner.lines() < kFirstScreenLines
-        && scanner.position() - pageStart < kFirstScreenBytes) {
-        const std::size_t n = file.readRaw(block.data(), block.size());
-        if (n == 0)
-            scanner.finish(marks);
-        else
-            scanner.feed(std::string_view(block.data(), n), marks);
-        if (block.size() < kLineScanBlock)
-            block.resize(block.size() * 4);
-    }
-    {
-        const std::lock_guard lock(segment->shared->mutex);
-        segment->shared->marks.append(marks);
-        segment->shared->scanner = scanner;
-    }
-    segment->takeNote();
-    const std::shared_ptr<PageLines> shared = segment->shared;
-    const ByteOffset total = segment->total;
-    segments_.push_back(std::move(segment));
-    if (!scanner.done()) {
-        indexer_ = std::make_unique<LineIndexer>(this, generation_, path, identity, shared);
-        emit indexProgress(scanner.position() - pageStart, total);
-    }
+    text_->appendPage(path, pageStart, width, encoding);
     updateScrollBars();
     viewport()->update();
 }
 
 bool ReportView::indexing() const
 {
-    return indexer_ != nullptr;
-}
-
-void ReportView::forgetProvisionalLine()
-{
-    // The line shown while it was still being read is cut where the scan stood; once the scan
-    // moves on it is read again.
-    if (segments_.empty() || !segments_.back()->provisionalLine())
-        return;
-    const std::int64_t line = lineCount() - 1;
-    std::erase_if(shownCache_, [line](const auto& entry) { return entry.first == line; });
+    return text_->indexing();
 }
 
 void ReportView::finishIndexing()
 {
-    if (!indexer_)
+    if (!text_->indexing())
         return;
-    stopIndexer();
-    forgetProvisionalLine();
-    Segment& segment = *segments_.back();
-    {
-        // The worker has stopped: the rest of the scan is the view's alone.
-        PageLines& shared = *segment.shared;
-        const std::lock_guard lock(shared.mutex);
-        std::vector<LineMark> marks;
-        try {
-            scanPageLines(*segment.file, shared.scanner, marks, [] { return true; });
-        } catch (const IoError&) {
-            shared.scanner.finish(marks);
-        }
-        shared.marks.append(marks);
-    }
-    segment.takeNote();
+    text_->finishIndexing();
     updateScrollBars();
     viewport()->update();
     emit indexFinished();
 }
 
-void ReportView::onLines(std::uint64_t generation)
-{
-    if (generation != generation_ || segments_.empty())
-        return;
-    Segment& segment = *segments_.back();
-    forgetProvisionalLine();
-    segment.takeNote();
-    const PageLineScanner& after = segment.scanner;
-    if (after.done()) {
-        indexer_.reset();
-        emit indexFinished();
-    } else {
-        emit indexProgress(after.position() - segment.pageStart, segment.total);
-    }
-    updateScrollBars();
-    applyPendingPlace();
-    viewport()->update();
-}
-
 std::int64_t ReportView::lineCount() const
 {
-    std::int64_t n = 0;
-    for (const auto& segment : segments_)
-        n += segment->lines();
-    return n;
-}
-
-ReportView::Located ReportView::locate(std::int64_t line) const
-{
-    for (const auto& segment : segments_) {
-        const std::int64_t n = segment->lines();
-        if (line < n)
-            return { segment.get(), line };
-        line -= n;
-    }
-    return { nullptr, 0 };
-}
-
-QString ReportView::windowText(
-    std::int64_t line, std::int64_t fromColumn, std::int64_t toColumn) const
-{
-    const Located at = locate(line);
-    if (!at.segment || toColumn <= fromColumn)
-        return {};
-    const ByteOffset begin = at.segment->begin(at.index);
-    const ByteOffset end = at.segment->end(at.index);
-    if (end - begin <= kLongLineBytes)
-        return lineText(line).mid(fromColumn, toColumn - fromColumn);
-    // The line's checkpoints, found while it was drawn, spare a pass from its start.
-    LongLine& longLine = *shown(line).longLine;
-    return toQString(longLine
-                         .fromColumn(*at.segment->file, fromColumn,
-                             static_cast<std::size_t>(toColumn - fromColumn))
-                         .text,
-        at.segment->encoding);
+    return text_->lineCount();
 }
 
 QString ReportView::lineText(std::int64_t line) const
 {
-    const Located at = locate(line);
-    if (!at.segment)
-        return {};
-    const ByteOffset begin = at.segment->begin(at.index);
-    const ByteOffset end = at.segment->end(at.index);
-    return toQString(compensateLine(readLineText(*at.segment->file, begin, end), at.segment->width,
-                         at.segment->encoding),
-        at.segment->encoding);
+    return text_->lineText(line);
 }
 
-std::int64_t ReportView::lineLength(std::int64_t line) const
+void ReportView::onCheckpoints()
 {
-    const Located at = locate(line);
-    if (!at.segment)
-        return 0;
-    const ByteOffset begin = at.segment->begin(at.index);
-    const ByteOffset end = at.segment->end(at.index);
-    if (end - begin <= kLongLineBytes)
-        return shown(line).text.size();
-    const Shown& s = shown(line);
-    return s.longLine->length(*at.segment->file);
-}
-
-std::int64_t ReportView::knownLength(std::int64_t line) const
-{
-    const Shown& s = shown(line);
-    return s.isLong ? s.longLine->knownColumns() : s.text.size();
-}
-
-std::shared_ptr<LongLine> ReportView::longLineOf(
-    const Segment& segment, ByteOffset begin, ByteOffset end) const
-{
-    const auto found = std::find_if(longLines_.begin(), longLines_.end(),
-        [&](const auto& line) { return line->begin() == begin && line->end() == end; });
-    if (found != longLines_.end())
-        return *found;
-    if (longLines_.size() >= kLongLinesKept)
-        longLines_.erase(longLines_.begin());
-    longLines_.push_back(std::make_shared<LongLine>(begin, end, segment.width, segment.encoding));
-    return longLines_.back();
-}
-
-void ReportView::requestCheckpoints(
-    const Segment& segment, const std::shared_ptr<LongLine>& line) const
-{
-    if (longLineBuilder_ && longLineBuilder_->line() == line.get())
-        return;
-    auto* self = const_cast<ReportView*>(this);
-    // Started once the event that asked is done, so that it returns at once whatever the thread
-    // does; a request for another line takes the worker's place.
-    QMetaObject::invokeMethod(
-        self,
-        [self, weak = std::weak_ptr<LongLine>(line), path = segment.path,
-            identity = segment.file->identity()] {
-            const std::shared_ptr<LongLine> wanted = weak.lock();
-            if (!wanted || wanted->complete()
-                || (self->longLineBuilder_ && self->longLineBuilder_->line() == wanted.get()))
-                return;
-            self->longLineBuilder_.reset();
-            self->longLineBuilder_
-                = std::make_unique<LongLineBuilder>(self, path, identity, wanted);
-        },
-        Qt::QueuedConnection);
-}
-
-void ReportView::onCheckpoints(const LongLine* line)
-{
-    if (!longLineBuilder_ || longLineBuilder_->line() != line)
-        return;
     for (auto& entry : shownCache_) {
         if (entry.second->waiting)
             entry.second->layout.reset();
     }
-    if (longLineBuilder_->finished()) {
-        const auto kept = std::find_if(longLines_.begin(), longLines_.end(),
-            [line](const auto& l) { return l.get() == line; });
-        if (kept != longLines_.end() && !(*kept)->complete())
-            unfinishedLine_ = *kept;
-        longLineBuilder_.reset();
-    }
     viewport()->update();
     if (pendingEnd_ && pendingEnd_->line < lineCount()) {
         const Shown& s = shown(pendingEnd_->line);
-        if (!s.isLong || s.longLine->complete() || unfinishedLine_.lock() == s.longLine) {
+        if (!s.isLong || text_->endKnown(pendingEnd_->line)) {
             const PendingEnd end = *pendingEnd_;
             pendingEnd_.reset();
-            const Position to { end.line, lineLength(end.line) };
+            const Position to { end.line, text_->lineLength(end.line) };
             wantedColumn_ = to.column;
             moveCaret(to, end.keepAnchor);
         }
@@ -502,45 +194,6 @@ void ReportView::scrollToLine(std::int64_t line)
     verticalScrollBar()->setValue(static_cast<int>(std::clamp<std::int64_t>(line, 0, INT_MAX)));
 }
 
-void ReportView::prefetch(std::int64_t first, std::int64_t last) const
-{
-    // The lines of a screen usually follow each other in the file: one read serves them all.
-    std::vector<std::int64_t> wanted;
-    for (std::int64_t line = first; line <= last; ++line) {
-        if (std::none_of(shownCache_.begin(), shownCache_.end(),
-                [line](const auto& entry) { return entry.first == line; }))
-            wanted.push_back(line);
-    }
-    if (wanted.size() < 2)
-        return;
-    const Located a = locate(wanted.front());
-    const Located b = locate(wanted.back());
-    if (!a.segment || a.segment != b.segment)
-        return;
-    const ByteOffset begin = a.segment->begin(a.index);
-    const ByteOffset end = b.segment->end(b.index);
-    if (end - begin > kPrefetchBytes)
-        return;
-    const std::string raw = readSpan(*a.segment->file, begin, end);
-    for (const std::int64_t line : wanted) {
-        const Located at = locate(line);
-        const ByteOffset lb = at.segment->begin(at.index);
-        const ByteOffset le = at.segment->end(at.index);
-        if (le - lb > kLongLineBytes)
-            continue;
-        const auto from = static_cast<std::size_t>(
-            std::min<ByteOffset>(lb - begin, static_cast<ByteOffset>(raw.size())));
-        const auto to = static_cast<std::size_t>(
-            std::min<ByteOffset>(le - begin, static_cast<ByteOffset>(raw.size())));
-        std::string text;
-        appendTextBytes(std::string_view(raw).substr(from, to - from), text);
-        auto s = std::make_unique<Shown>();
-        s->text = toQString(
-            compensateLine(text, at.segment->width, at.segment->encoding), at.segment->encoding);
-        shownCache_.emplace_back(line, std::move(s));
-    }
-}
-
 const ReportView::Shown& ReportView::shown(std::int64_t line) const
 {
     const qreal horizontal = horizontalOffset();
@@ -555,19 +208,12 @@ const ReportView::Shown& ReportView::shown(std::int64_t line) const
         if (shownCache_.size() >= kShownCacheLines)
             shownCache_.erase(shownCache_.begin(), shownCache_.begin() + kShownCacheLines / 2);
         auto s = std::make_unique<Shown>();
-        const Located at = locate(line);
-        if (at.segment) {
-            const ByteOffset begin = at.segment->begin(at.index);
-            const ByteOffset end = at.segment->end(at.index);
-            if (end - begin > kLongLineBytes) {
-                s->isLong = true;
-                s->longLine = longLineOf(*at.segment, begin, end);
-                noteWidth(static_cast<qreal>(end - begin) * cellWidth());
-            } else {
-                s->text = toQString(compensateLine(readLineText(*at.segment->file, begin, end),
-                                        at.segment->width, at.segment->encoding),
-                    at.segment->encoding);
-            }
+        const PageText::Line& text = text_->line(line);
+        if (text.isLong()) {
+            s->isLong = true;
+            noteWidth(static_cast<qreal>(text.bytes) * cellWidth());
+        } else {
+            s->text = text.text;
         }
         shownCache_.emplace_back(line, std::move(s));
         found = shownCache_.end() - 1;
@@ -575,29 +221,23 @@ const ReportView::Shown& ReportView::shown(std::int64_t line) const
     Shown& s = *found->second;
     if (!s.layout) {
         if (s.isLong) {
-            const Located at = locate(line);
             const int cell = cellWidth();
             const auto firstCell
                 = std::max<std::int64_t>(0, static_cast<std::int64_t>(horizontal / cell) - 1);
             const auto count = static_cast<std::size_t>(viewport()->width() / cell + 4) * 2 + 16;
-            ReportFile& file = *at.segment->file;
-            std::optional<LongLine::Window> w
-                = s.longLine->tryFromCell(file, firstCell, count, kGuiCheckpoints);
-            if (!w && unfinishedLine_.lock() == s.longLine)
-                w = s.longLine->fromCell(file, firstCell, count);
+            std::optional<PageText::Window> w = text_->cellWindow(line, firstCell, count);
             s.horizontal = horizontal;
             s.waiting = !w;
             if (w) {
-                s.text = toQString(w->text, at.segment->encoding);
+                s.text = std::move(w->text);
                 s.column = w->column;
                 s.x = static_cast<qreal>(w->cells) * cell;
             } else {
                 // Far past what is known: drawn when the worker gets there. Until then a click
                 // on the line finds the last column known.
                 s.text.clear();
-                s.column = s.longLine->knownColumns();
+                s.column = text_->knownLength(line);
                 s.x = static_cast<qreal>(firstCell) * cell;
-                requestCheckpoints(*at.segment, s.longLine);
             }
         }
         s.layout = std::make_unique<QTextLayout>(s.text, font());
@@ -656,7 +296,7 @@ void ReportView::paintEvent(QPaintEvent* event)
     const std::int64_t lines = lineCount();
     const std::int64_t first = firstVisibleLine();
     const std::int64_t last = std::min(lines - 1, first + visibleLines());
-    prefetch(first, last);
+    text_->prefetch(first, last);
     const int height = lineHeight();
     const qreal horizontal = horizontalOffset();
     const Position from = std::min(anchor_, caret_);
@@ -734,9 +374,9 @@ void ReportView::setTextFont(const QFont& font)
 std::int64_t ReportView::clampColumn(std::int64_t line, std::int64_t column) const
 {
     // Only a column past what is known of a long line needs its length.
-    if (column <= knownLength(line))
+    if (column <= text_->knownLength(line))
         return std::max<std::int64_t>(0, column);
-    return std::clamp<std::int64_t>(column, 0, lineLength(line));
+    return std::clamp<std::int64_t>(column, 0, text_->lineLength(line));
 }
 
 ReportView::Position ReportView::positionAt(const QPoint& point) const
@@ -759,8 +399,9 @@ ReportView::Position ReportView::nextPosition(Position from, int step) const
     if (lines == 0)
         return {};
     if (step < 0 && from.column == 0)
-        return from.line > 0 ? Position { from.line - 1, lineLength(from.line - 1) } : from;
-    if (step > 0 && from.column >= knownLength(from.line) && from.column >= lineLength(from.line))
+        return from.line > 0 ? Position { from.line - 1, text_->lineLength(from.line - 1) } : from;
+    if (step > 0 && from.column >= text_->knownLength(from.line)
+        && from.column >= text_->lineLength(from.line))
         return from.line + 1 < lines ? Position { from.line + 1, 0 } : from;
     const Shown& s = shown(from.line);
     const std::int64_t local = from.column - s.column;
@@ -801,18 +442,13 @@ void ReportView::ensureVisible(Position position)
         scrollToLine(position.line);
     else if (position.line >= first + page)
         scrollToLine(position.line - page + 1);
-    const Located at = locate(position.line);
-    if (!at.segment)
+    if (position.line < 0 || position.line >= lineCount())
         return;
     qreal x;
-    const ByteOffset begin = at.segment->begin(at.index);
-    const ByteOffset end = at.segment->end(at.index);
-    if (end - begin > kLongLineBytes) {
-        LongLine& longLine = *shown(position.line).longLine;
-        x = static_cast<qreal>(longLine.fromColumn(*at.segment->file, position.column, 0).cells)
-            * cellWidth();
+    const Shown& s = shown(position.line);
+    if (s.isLong) {
+        x = static_cast<qreal>(text_->cellsBefore(position.line, position.column)) * cellWidth();
     } else {
-        const Shown& s = shown(position.line);
         x = s.layout->lineCount() > 0 ? s.layout->lineAt(0).cursorToX(
                 static_cast<int>(std::min<std::int64_t>(position.column, s.text.size())))
                                       : 0;
@@ -866,7 +502,7 @@ void ReportView::selectAll()
         return;
     const Position oldCaret = caret_;
     anchor_ = {};
-    caret_ = { lines - 1, lineLength(lines - 1) };
+    caret_ = { lines - 1, text_->lineLength(lines - 1) };
     viewport()->update();
     if (caret_ != oldCaret)
         emit cursorPositionChanged();
@@ -893,8 +529,8 @@ QString ReportView::selectedText() const
     QString text;
     for (std::int64_t line = from.line; line <= to.line; ++line) {
         const std::int64_t a = line == from.line ? from.column : 0;
-        const std::int64_t b = line == to.line ? to.column : lineLength(line);
-        text += windowText(line, a, b);
+        const std::int64_t b = line == to.line ? to.column : text_->lineLength(line);
+        text += text_->windowText(line, a, b);
         if (line != to.line)
             text += QLatin1Char('\n');
     }
@@ -907,17 +543,7 @@ ByteOffset ReportView::selectionBytes() const
         return 0;
     const Position from = std::min(anchor_, caret_);
     const Position to = std::max(anchor_, caret_);
-    ByteOffset bytes = 0;
-    std::int64_t first = 0;
-    for (const auto& segment : segments_) {
-        const std::int64_t n = segment->lines();
-        const std::int64_t a = std::max(from.line, first) - first;
-        const std::int64_t b = std::min(to.line, first + n - 1) - first;
-        if (a <= b)
-            bytes += std::max<ByteOffset>(0, segment->end(b) - segment->begin(a));
-        first += n;
-    }
-    return bytes;
+    return text_->bytesOfLines(from.line, to.line);
 }
 
 void ReportView::copy()
@@ -1024,17 +650,16 @@ void ReportView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_End: {
         const std::int64_t line = control ? lines - 1 : caret_.line;
         const Shown& s = shown(line);
-        if (s.isLong && !s.longLine->complete() && unfinishedLine_.lock() != s.longLine) {
+        if (s.isLong && !text_->endKnown(line)) {
             // The end of a long line is known once the worker has passed over it.
-            const Located at = locate(line);
             pendingEnd_ = std::make_unique<PendingEnd>(PendingEnd { line, shift });
-            requestCheckpoints(*at.segment, s.longLine);
+            text_->requestEnd(line);
             if (control)
                 scrollToLine(line);
             event->accept();
             return;
         }
-        to = { line, lineLength(line) };
+        to = { line, text_->lineLength(line) };
         break;
     }
     default:

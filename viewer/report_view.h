@@ -19,15 +19,12 @@ class QTextLayout;
 
 namespace pimlai {
 
-class LongLine;
-class LineIndexer;
-class LongLineBuilder;
+class PageText;
 
-// The read-only page view (`RichEdit1`). It keeps no copy of the page: only where its lines start
-// (a compact index found in one pass over the page) and an open handle on the report, and it
-// reads, repairs, decodes and lays out just the lines in sight when it draws. A long page is
-// indexed on a worker thread after the first screen is drawn; the scroll bar grows as lines
-// arrive. A line too long for the screen is only ever read and laid out around what is in sight.
+// The read-only page view (`RichEdit1`). It draws the text its PageText holds: it asks for just
+// the lines in sight when it draws and lays them out. A long page is indexed on a worker thread
+// after the first screen is drawn; the scroll bar grows as lines arrive. A line too long for the
+// screen is only ever read and laid out around what is in sight.
 //
 // Positions are a line of the view and a column of that line as shown: in code page 874 every
 // byte of the repaired line is one character, so a column is also a byte; in UTF-8 a column is
@@ -141,10 +138,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    friend class LineIndexer;
-    friend class LongLineBuilder;
     friend class ReportViewAccessible;
-    struct Segment;
     struct Shown;
 
     // The lines in sight as they are drawn: what a screen reader is given.
@@ -160,30 +154,11 @@ private:
     }
     void setSelection(Position anchor, Position caret);
 
-    struct Located {
-        Segment* segment;
-        std::int64_t index;
-    };
-    Located locate(std::int64_t line) const;
-    std::int64_t lineLength(std::int64_t line) const;
-    // A length the line has at least, found without a pass over a long line.
-    std::int64_t knownLength(std::int64_t line) const;
-    // The long line of a segment between two offsets, kept while it is near the lines in sight.
-    std::shared_ptr<LongLine> longLineOf(
-        const Segment& segment, ByteOffset begin, ByteOffset end) const;
-    // Has the long line's checkpoints found off the GUI thread, once the current event is done.
-    void requestCheckpoints(const Segment& segment, const std::shared_ptr<LongLine>& line) const;
     // The line as drawn: all of a short line, the part in sight of a long one.
     const Shown& shown(std::int64_t line) const;
-    void prefetch(std::int64_t first, std::int64_t last) const;
-    QString windowText(std::int64_t line, std::int64_t fromColumn, std::int64_t toColumn) const;
 
-    // The worker has found more lines of the last page.
-    void onLines(std::uint64_t generation);
-    void stopIndexer();
     // The worker has found more checkpoints of a long line.
-    void onCheckpoints(const LongLine* line);
-    void forgetProvisionalLine();
+    void onCheckpoints();
     void updateScrollBars();
     void noteWidth(qreal width) const;
     int visibleLines() const;
@@ -196,22 +171,15 @@ private:
     void forgetLayouts() const;
     void applyPendingPlace();
 
-    std::vector<std::unique_ptr<Segment>> segments_;
+    std::unique_ptr<PageText> text_;
     mutable std::vector<std::pair<std::int64_t, std::unique_ptr<Shown>>> shownCache_;
     mutable qreal widest_ = 0;
     qreal horizontalScale_ = 1; // pixels a step of the horizontal scroll bar stands for
     Position anchor_;
     Position caret_;
     std::int64_t wantedColumn_ = 0;
-    std::unique_ptr<LineIndexer> indexer_;
-    std::uint64_t generation_ = 0;
     std::function<bool()> readCheck_;
     std::unique_ptr<Place> pendingPlace_;
-    mutable std::vector<std::shared_ptr<LongLine>> longLines_;
-    std::unique_ptr<LongLineBuilder> longLineBuilder_;
-    // A long line whose pass ended without reaching its end (the file changed under it): it is
-    // read on the GUI thread from then on.
-    std::weak_ptr<LongLine> unfinishedLine_;
     // End pressed on a long line still being passed over: the caret goes there once it is known.
     struct PendingEnd {
         std::int64_t line;
