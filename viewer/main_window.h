@@ -28,10 +28,10 @@ class QShortcut;
 class QToolBar;
 
 namespace pimlai {
-class FindBar;
+class FindController;
 class PrintSettings;
 class ReportView;
-class ReportWatch;
+class ReportWatcher;
 class UpDown;
 } // namespace pimlai
 
@@ -95,6 +95,10 @@ public:
     void FindPrevious1Click();
     // True while a search runs.
     bool findRunning() const;
+    // The page on display, or 0 when none is.
+    int pageOnDisplay() const;
+    // Opens the report and shows a page of it; a read error is reported as Next reports it.
+    void goToPage(int page);
     // Opens one of the reports opened before, or drops it from the list when it is gone.
     void openRecentFile(const QString& fileName);
     // Print preview and fit to sheet.
@@ -175,10 +179,11 @@ private:
     void turnPage(int step);
     // Shows a page as a page turn does: a fresh view, the status text and CurrentPage.
     void showPage(pimlai::ReportFile& file, int page);
-    // Opens the report and shows a page of it; a read error is reported as Next reports it.
-    void goToPage(int page);
-    // The page on display, or 0 when none is.
-    int pageOnDisplay() const;
+    // Writes the number of the page shown in CurrentPage (0 after Close).
+    void setPageShown(int page);
+    // The number of the page shown, for a page turn and a range's "page on display": before any
+    // page was shown there is none, and it fails as the conversion of an empty box does.
+    int pageShownNumber() const;
     void showPageOnDisplayAgain();
     void setReportTitle(bool reportShown);
     void createRecentFilesMenu(QMenu* file);
@@ -187,18 +192,9 @@ private:
     int selectedFontIndex() const;
     void createReportWatch();
     void createFindBar();
-    void startFind(pimlai::SearchDirection direction);
-    void showFindOutcome(const pimlai::FindWorker::Outcome& outcome);
-    void showFindBar();
-    void closeFindBar();
     // Stops a running search and forgets the current match: the page it was on has gone.
     void cancelFind();
     void watchScannedReport(const QString& fileName, const pimlai::FileIdentity& scanned);
-    void refreshChangedReport();
-    // Scans the report's pages again off the event thread, unless a scan of the file as it is now
-    // is under way.
-    void startRescan();
-    void applyRescan(const pimlai::PageRescan::Result& result);
     // Shows the report again with its new page table, keeping the page number and place.
     void showChangedReport(pimlai::PageIndex index, const pimlai::FileIdentity& identity);
     // Ends a scan of the report on display still running; nothing of it is applied.
@@ -223,14 +219,12 @@ private:
     QLineEdit* fontSize_ = nullptr;
     pimlai::UpDown* upDown_ = nullptr;
     QLineEdit* currentPage_ = nullptr;
+    // The number CurrentPage shows; none before the first page is shown.
+    std::optional<int> pageShown_;
     QLineEdit* maxPage_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* indexStatus_ = nullptr;
-    pimlai::ReportWatch* watch_ = nullptr;
-    pimlai::PageRescan* rescan_ = nullptr;
-    // The file as it was when the scan under way began.
-    pimlai::FileIdentity rescanning_;
-    bool reportGone_ = false;
+    pimlai::ReportWatcher* watcher_ = nullptr;
 
     QAction* open1_ = nullptr;
     QAction* save1_ = nullptr;
@@ -269,9 +263,5 @@ private:
     QAction* find1_ = nullptr;
     QAction* findNext1_ = nullptr;
     QAction* findPrevious1_ = nullptr;
-    pimlai::FindBar* findBar_ = nullptr;
-    pimlai::FindWorker* findWorker_ = nullptr;
-    QShortcut* findEscape_ = nullptr;
-    std::optional<pimlai::SearchMatch> currentMatch_;
-    pimlai::SearchDirection findDirection_ = pimlai::SearchDirection::Forward;
+    pimlai::FindController* find_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "platform/dialogs.h"
+#include "platform/str_to_int.h"
 
 #include <QLineEdit>
 
@@ -10,9 +11,19 @@ using namespace pimlai;
 
 int TfmMain::pageOnDisplay() const
 {
-    bool number = false;
-    const int page = currentPage_->text().toInt(&number);
-    return number && page >= 1 && page <= index_.PageCount() ? page : 0;
+    const int page = pageShown_.value_or(0);
+    return page >= 1 && page <= index_.PageCount() ? page : 0;
+}
+
+void TfmMain::setPageShown(int page)
+{
+    pageShown_ = page;
+    currentPage_->setText(QString::number(page));
+}
+
+int TfmMain::pageShownNumber() const
+{
+    return pageShown_ ? *pageShown_ : strToInt(QString());
 }
 
 void TfmMain::GoToPage1Click()

@@ -52,7 +52,7 @@ bool TfmMain::loadReport(const QString& fileName)
     view_->clear();
     dspPage(file, 1);
     setStatusText(displayPageText(1));
-    currentPage_->setText(QStringLiteral("1"));
+    setPageShown(1);
     setReportCommandsEnabled(true);
     setReportTitle(true);
     if (scanned)
@@ -83,7 +83,7 @@ void TfmMain::dspPage(ReportFile& file, int page)
     ByteOffset start = static_cast<ByteOffset>(encodingInUse_.byteOrderMarkSize);
     if (page > 1) {
         start = index_.pageOffset(page);
-        currentPage_->setText(QString::number(page));
+        setPageShown(page);
     }
     // The view reads the lines it shows from the report itself, as they come into sight.
     view_->appendPage(file.path(), start, compensationWidth(), encodingInUse_.encoding);
@@ -105,7 +105,7 @@ void TfmMain::turnPage(int step)
         return;
     try {
         ReportFile file(nativeName(reportFileName_));
-        const long long page = static_cast<long long>(strToInt(currentPage_->text())) + step;
+        const long long page = static_cast<long long>(pageShownNumber()) + step;
         if (step > 0 && page > index_.PageCount()) {
             setStatusText(tr("End of file encounter"));
             return;
@@ -127,7 +127,7 @@ void TfmMain::showPage(ReportFile& file, int page)
     view_->clear();
     dspPage(file, page);
     setStatusText(displayPageText(page));
-    currentPage_->setText(QString::number(page));
+    setPageShown(page);
     setReportTitle(true);
 }
 
@@ -148,7 +148,7 @@ void TfmMain::Close1Click()
     stopReportRescan();
     view_->clear();
     setReportCommandsEnabled(false);
-    currentPage_->setText(QStringLiteral("0"));
+    setPageShown(0);
     encodingStatus_->clear();
     setReportTitle(false);
 }

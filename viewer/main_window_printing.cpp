@@ -32,8 +32,7 @@ void TfmMain::Print1Click()
         return;
     // Only the selection choice needs the page on display; before any page was shown the box is
     // empty and the conversion fails like any other bad number.
-    const int currentPage
-        = answer->choice == PrintRangeChoice::Selection ? strToInt(currentPage_->text()) : 0;
+    const int currentPage = answer->choice == PrintRangeChoice::Selection ? pageShownNumber() : 0;
     const PageRange range = resolvePrintRange(*answer, pageCount, currentPage);
     setStatusText(tr("Start printing from page %1 to %2").arg(range.first).arg(range.last));
     int widerLines = 0;

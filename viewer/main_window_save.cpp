@@ -34,7 +34,7 @@ void TfmMain::Save1Click()
         return;
     // As in Print, only "the page on display" needs the page box.
     const int currentPage
-        = answer->pages.choice == PrintRangeChoice::Selection ? strToInt(currentPage_->text()) : 0;
+        = answer->pages.choice == PrintRangeChoice::Selection ? pageShownNumber() : 0;
     const PageRange range = resolvePrintRange(answer->pages, pageCount, currentPage);
     const QString label = displayName(QDir::toNativeSeparators(answer->fileName));
     const std::string target = nativeName(answer->fileName);

@@ -1,11 +1,9 @@
 #include "main_window.h"
 
-#include "page_rescan.h"
-#include "platform/application.h"
 #include "platform/native_name.h"
 #include "report/io_error.h"
 #include "report_view.h"
-#include "report_watch.h"
+#include "report_watcher.h"
 
 #include <QFile>
 #include <QLabel>
@@ -18,25 +16,14 @@ using namespace pimlai;
 
 void TfmMain::createReportWatch()
 {
-    watch_ = new ReportWatch(this);
-    // A report of a gigabyte still being written changes several times a second: its pages are
-    // found again off the event thread while the page on display stays, and a newer change
-    // stops the scan of the one before.
-    rescan_ = new PageRescan(this);
-    rescan_->setObjectName(QStringLiteral("PageRescan"));
-    rescan_->setFinishedHandler([this](const PageRescan::Result& result) {
-        runGuarded([this, &result] { applyRescan(result); });
+    watcher_ = new ReportWatcher(this);
+    watcher_->setChangedHandler([this](PageIndex index, const FileIdentity& identity) {
+        showChangedReport(std::move(index), identity);
     });
-    connect(watch_, &ReportWatch::changed, this, [this](ReportWatch::State state) {
-        runGuarded([this, state] {
-            if (state == ReportWatch::State::Gone) {
-                rescan_->stop();
-                noteReportGone();
-            } else {
-                startRescan();
-            }
-        });
-    });
+    watcher_->setUnreadableHandler([this] { cancelFind(); });
+    // The page stays on screen: the view still holds the file it was read from.
+    watcher_->setGoneHandler(
+        [this] { setStatusText(tr("Report file is gone: ") + displayName(reportFileName_)); });
 
     // The pass over a long page shows beside the command's status, which it must not replace.
     indexStatus_ = new QLabel(statusBar());
@@ -64,104 +51,22 @@ void TfmMain::createReportWatch()
 
 void TfmMain::watchScannedReport(const QString& fileName, const FileIdentity& scanned)
 {
-    // A scan still running is of the report scanned before this one.
-    rescan_->stop();
-    reportGone_ = false;
-    if (fileName.isEmpty())
-        watch_->stop();
-    else
-        watch_->watch(fileName, scanned);
+    watcher_->watch(fileName, scanned);
 }
 
 bool TfmMain::refreshIfChanged()
 {
-    switch (watch_->state()) {
-    case ReportWatch::State::Same:
-        return false;
-    case ReportWatch::State::Gone:
-        // The command's own read reports the error.
-        noteReportGone();
-        return false;
-    case ReportWatch::State::Changed:
-        refreshChangedReport();
-        return true;
-    }
-    return false;
+    return watcher_->refreshIfChanged();
 }
 
 void TfmMain::noteReportGone()
 {
-    if (reportGone_)
-        return;
-    reportGone_ = true;
-    // The page stays on screen: the view still holds the file it was read from.
-    setStatusText(tr("Report file is gone: ") + displayName(reportFileName_));
+    watcher_->noteGone();
 }
 
 void TfmMain::stopReportRescan()
 {
-    rescan_->stop();
-}
-
-void TfmMain::startRescan()
-{
-    const std::string path = nativeName(reportFileName_);
-    FileIdentity now;
-    try {
-        now = fileIdentity(path);
-    } catch (const IoError&) {
-        rescan_->stop();
-        noteReportGone();
-        return;
-    }
-    // The folder's other files, or a second event for the same write, must not start a long
-    // scan over for a file that has not changed since it began.
-    if (rescan_->running() && now == rescanning_)
-        return;
-    rescanning_ = now;
-    rescan_->start(path);
-}
-
-void TfmMain::refreshChangedReport()
-{
-    // The command reads the report now: a scan under way would come too late.
-    rescan_->stop();
-    const std::string path = nativeName(reportFileName_);
-    FileIdentity identity;
-    PageIndex index;
-    try {
-        identity = fileIdentity(path);
-        index = scanPageBreaks(path);
-    } catch (const IoError&) {
-        cancelFind();
-        noteReportGone();
-        return;
-    }
-    showChangedReport(std::move(index), identity);
-}
-
-void TfmMain::applyRescan(const PageRescan::Result& result)
-{
-    if (result.path != nativeName(reportFileName_))
-        return;
-    if (result.failed || !result.index.identity) {
-        cancelFind();
-        noteReportGone();
-        return;
-    }
-    try {
-        // Changed again since the scan opened it: that page table is no longer the file's, and
-        // the newer change is scanned instead.
-        if (!(fileIdentity(result.path) == *result.index.identity)) {
-            startRescan();
-            return;
-        }
-    } catch (const IoError&) {
-        cancelFind();
-        noteReportGone();
-        return;
-    }
-    showChangedReport(result.index, *result.index.identity);
+    watcher_->stopRescan();
 }
 
 void TfmMain::showChangedReport(PageIndex index, const FileIdentity& identity)
@@ -178,16 +83,15 @@ void TfmMain::showChangedReport(PageIndex index, const FileIdentity& identity)
     index_ = std::move(index);
     watchScannedReport(reportFileName_, identity);
     maxPage_->setText(QString::number(index_.PageCount()));
-    bool shown = false;
-    const int current = currentPage_->text().toInt(&shown);
+    const int current = pageShown_.value_or(0);
     // After Close the view stays empty; the next page turn starts from the new page table.
-    if (shown && current >= 1) {
+    if (current >= 1) {
         const int page = std::min(current, index_.PageCount());
         const ReportView::Place place = view_->place();
         ReportFile file(path);
         view_->clear();
         dspPage(file, page);
-        currentPage_->setText(QString::number(page));
+        setPageShown(page);
         if (page == current)
             view_->restorePlace(place);
     }
