@@ -55,8 +55,10 @@ for name in text csv xlsx baseline small-csv small-xlsx; do
         xlsx) set -- "$tool" --export "$dir/out.xlsx" --columns "$columns" --records '^\d{5} ' \
             --carry 'branch=^สาขา: (.+)$' "$report" ;;
         baseline) set -- "$ledger" xlsx "$dir/out.xlsx" "$rows" ;;
-        small-csv) set -- "$tool" --export "$dir/out.csv" --columns "$columns" "$small" ;;
-        small-xlsx) set -- "$tool" --export "$dir/out.xlsx" --columns "$columns" "$small" ;;
+        small-csv) set -- "$tool" --export "$dir/out.csv" --columns "$columns" --records '^\d{5} ' \
+            --carry 'branch=^สาขา: (.+)$' "$small" ;;
+        small-xlsx) set -- "$tool" --export "$dir/out.xlsx" --columns "$columns" --records '^\d{5} ' \
+            --carry 'branch=^สาขา: (.+)$' "$small" ;;
         esac
         read -r e m < <(measure "$@")
         r+=("$e") p+=("$m")
