@@ -82,7 +82,16 @@ void ReportFile::expectIdentity(const FileIdentity& identity)
 
 void ReportFile::checkIdentity() const
 {
-    if (expected_ && identity() != *expected_)
+    if (!expected_)
+        return;
+    if (identity() != *expected_)
+        throw ReportChanged(path_);
+    // A report replaced by rename leaves the open file as it was: the name has to lead to it
+    // still, or what is printed is no longer the report of that name.
+    struct stat st { };
+    if (::stat(path_.c_str(), &st) != 0
+        || static_cast<std::uint64_t>(st.st_dev) != expected_->device
+        || static_cast<std::uint64_t>(st.st_ino) != expected_->inode)
         throw ReportChanged(path_);
 }
 

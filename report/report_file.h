@@ -42,8 +42,9 @@ public:
     FileIdentity identity() const;
 
     // From now on every read checks that the file still has this identity (the one its pages
-    // were scanned with) and throws ReportChanged when it has not: bytes read from a report
-    // rewritten since then would not be the pages asked for. Checks once at the call, too.
+    // were scanned with) and that its name still leads to it, and throws ReportChanged when not:
+    // bytes read from a report rewritten, or replaced by another file under its name, since then
+    // would not be the pages asked for. Checks once at the call, too.
     void expectIdentity(const FileIdentity& identity);
 
     // Positions at a byte offset. An offset past the end of the file is allowed: reading there

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <optional>
+
 using namespace pimlai;
 
 namespace {
@@ -162,37 +165,47 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(uncut.stream), QByteArray::fromStdString(cut.stream));
     }
 
-    // Pages read from a report that is no longer the one scanned would be other pages.
+    // Pages read from a report that is no longer the one scanned would be other pages; so would
+    // those of a file whose name now leads to another, though the open file is still readable.
     void stopsWhenTheReportChanged_data()
     {
         QTest::addColumn<int>("change");
-        QTest::newRow("grown") << 0;
-        QTest::newRow("cut short") << 1;
-        QTest::newRow("replaced") << 2;
+        QTest::addColumn<bool>("whileOpen");
+        QTest::newRow("grown") << 0 << false;
+        QTest::newRow("cut short") << 1 << false;
+        QTest::newRow("replaced") << 2 << false;
+        QTest::newRow("replaced by rename while open") << 2 << true;
+        QTest::newRow("removed while open") << 3 << true;
     }
 
     void stopsWhenTheReportChanged()
     {
         QFETCH(int, change);
+        QFETCH(bool, whileOpen);
         QTemporaryDir dir;
         const QString name = writeReport(dir, pagesReport(3));
         const PageIndex index = scanPageBreaks(name.toStdString());
+        std::optional<ReportFile> file;
+        if (whileOpen)
+            file.emplace(name.toStdString());
         if (change == 0) {
-            QFile file(name);
-            QVERIFY(file.open(QIODevice::Append));
-            file.write("\fP4\r\n");
+            QFile grown(name);
+            QVERIFY(grown.open(QIODevice::Append));
+            grown.write("\fP4\r\n");
         } else if (change == 1) {
             QVERIFY(QFile::resize(name, 5));
-        } else {
+        } else if (change == 2) {
             const QString other = dir.filePath(QStringLiteral("other.out"));
             QVERIFY(QFile::copy(name, other));
+            QCOMPARE(std::rename(QFile::encodeName(other), QFile::encodeName(name)), 0);
+        } else {
             QVERIFY(QFile::remove(name));
-            QVERIFY(QFile::rename(other, name));
         }
-        ReportFile file(name.toStdString());
+        if (!file)
+            file.emplace(name.toStdString());
         RecordingDevice device;
         QVERIFY_THROWS_EXCEPTION(
-            ReportChanged, writePages(file, index, { 1, 3 }, kCompensationDefault, {}, device));
+            ReportChanged, writePages(*file, index, { 1, 3 }, kCompensationDefault, {}, device));
         QCOMPARE(device.stream, std::string());
     }
 
