@@ -168,6 +168,70 @@ QStringList linePieces(const QString& line, int columns)
     return breakIntoPieces(text, columns + 0.5, clusterCells);
 }
 
+namespace {
+// Text gathered before the pieces that are settled are placed: a few hundred lines' worth.
+constexpr qsizetype kPiecesAtOnce = 16 * 1024;
+// A single cluster (a letter with thousands of marks) is not held whole beyond this: the line
+// goes on as if it had ended there.
+constexpr qsizetype kLongestHeld = 256 * 1024;
+
+bool onlySpaces(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(' '); });
+}
+} // namespace
+
+void LinePieceStream::add(QStringView text, const Place& place)
+{
+    pending_.append(text);
+    if (pending_.size() >= held_ + kPiecesAtOnce)
+        placeSettled(place);
+}
+
+void LinePieceStream::placeSettled(const Place& place)
+{
+    // The pieces before the last are as they are in the whole line: the break is greedy from
+    // the start, and only the last cluster can still grow.
+    const QStringList pieces = breakIntoPieces(pending_, columns_ + 0.5, clusterCells);
+    qsizetype used = 0;
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        placePiece(pieces[i], place);
+        used += pieces[i].size();
+    }
+    pending_.remove(0, used);
+    if (pending_.size() > kLongestHeld) {
+        placePiece(pending_, place);
+        pending_.clear();
+    }
+    held_ = pending_.size();
+}
+
+void LinePieceStream::placePiece(const QString& piece, const Place& place)
+{
+    const int index = next_++;
+    if (onlySpaces(piece))
+        return;
+    lastPlaced_ = index;
+    place(index, piece);
+}
+
+int LinePieceStream::finish(const Place& place)
+{
+    for (const QString& piece : linePieces(pending_, columns_))
+        placePiece(piece, place);
+    const int pieces = lastPlaced_ + 1;
+    clear();
+    return pieces;
+}
+
+void LinePieceStream::clear()
+{
+    pending_.clear();
+    held_ = 0;
+    next_ = 0;
+    lastPlaced_ = -1;
+}
+
 void setSheetMargins(QPrinter& printer, qreal millimetres)
 {
     QPageLayout sheet = printer.pageLayout();

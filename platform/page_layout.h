@@ -44,6 +44,43 @@ QStringList breakIntoPieces(
 // empty line gives none.
 QStringList linePieces(const QString& line, int columns);
 
+// linePieces for a line that arrives in parts: it holds only the end of the line that may still
+// change, so a line of any length is broken with the same memory. Each piece is given to place
+// with its index in the line (0 for the first) once no more text can change it; a piece of
+// nothing but spaces is given only when something follows it, as linePieces drops it at the end
+// of the line; a piece given before the line's end is known may keep spaces at its end, which
+// draw nothing.
+class LinePieceStream {
+public:
+    using Place = std::function<void(int index, const QString& piece)>;
+
+    explicit LinePieceStream(int columns)
+        : columns_(columns)
+    {
+    }
+    // Takes in more of the line.
+    void add(QStringView text, const Place& place);
+    // The line ends here: places what is left and starts a new line. Returns the number of
+    // pieces the line took (0 for a line that draws nothing).
+    int finish(const Place& place);
+    // True when nothing of the line has come in yet.
+    bool isEmpty() const { return pending_.isEmpty() && next_ == 0; }
+    // Drops the line.
+    void clear();
+
+private:
+    void placeSettled(const Place& place);
+    void placePiece(const QString& piece, const Place& place);
+
+    int columns_;
+    QString pending_;
+    // What pending_ held after the pieces before it were placed.
+    qsizetype held_ = 0;
+    // The index of the next piece, and of the last one placed (-1: none yet).
+    int next_ = 0;
+    int lastPlaced_ = -1;
+};
+
 // Sets margins of the given size on every side of the printer's sheets, raised to the printer's
 // own unprintable area where that is wider.
 void setSheetMargins(QPrinter& printer, qreal millimetres);

@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -215,11 +217,23 @@ std::unique_ptr<PrintSpool> PrintSpool::toStream(int fd, const QString& label)
     return spool;
 }
 
-std::unique_ptr<PrintSpool> PrintSpool::forQueue(const QString& label)
+std::unique_ptr<PrintSpool> PrintSpool::forQueue(const QString& label, const std::string& folder)
 {
     std::unique_ptr<PrintSpool> spool(new PrintSpool(Kind::Queue, label));
-    spool->openTemporary(QFile::encodeName(QDir::tempPath()).toStdString(), 0666);
+    // Beside a file target, where others may list the folder, a named temporary file (on file
+    // systems without nameless ones) is for nobody else to read.
+    if (folder.empty())
+        spool->openTemporary(QFile::encodeName(QDir::tempPath()).toStdString(), 0666);
+    else
+        spool->openTemporary(folder, 0600);
     return spool;
+}
+
+std::string PrintSpool::workFolder() const
+{
+    if (kind_ == Kind::File)
+        return folderOf(target_);
+    return QFile::encodeName(QDir::tempPath()).toStdString();
 }
 
 void PrintSpool::openTemporary(const std::string& folder, mode_t mode)
@@ -297,12 +311,37 @@ bool PrintSpool::flushBuffer()
     return true;
 }
 
-void PrintSpool::checkWritten() const
+void PrintSpool::checkWritten()
 {
     if (stopped_)
         throw PrintStopped();
+    if (error_ == 0 && kind_ == Kind::Stream && !discarded_ && fd_ >= 0)
+        probeStream();
     if (error_ != 0)
         fail(error_);
+}
+
+void PrintSpool::probeStream()
+{
+    // A pipe or FIFO whose reader has gone says so without a byte written.
+    pollfd reader { fd_, POLLOUT, 0 };
+    if (::poll(&reader, 1, 0) > 0 && (reader.revents & POLLERR) != 0) {
+        error_ = EPIPE;
+        // As a write would: the signal ends the run unless it is ignored, as for a short pipe
+        // reader (`| head`) in a shell.
+        struct sigaction action { };
+        if (::sigaction(SIGPIPE, nullptr, &action) == 0 && action.sa_handler == SIG_DFL)
+            ::raise(SIGPIPE);
+        return;
+    }
+    // A write of nothing reaches a device's driver, which answers as it would a real write (a
+    // full device: no space left), and delivers nothing; a pipe takes it as nothing at all.
+    struct stat st { };
+    if (::fstat(fd_, &st) != 0 || !S_ISCHR(st.st_mode))
+        return;
+    const char none = 0;
+    if (::write(fd_, &none, 0) < 0 && errno != EINTR && errno != EAGAIN)
+        error_ = errno;
 }
 
 void PrintSpool::commit()

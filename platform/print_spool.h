@@ -39,8 +39,10 @@ public:
         const std::string& target, const QString& label);
     // The document for an open descriptor, written as a stream; it is not closed.
     static std::unique_ptr<PrintSpool> toStream(int fd, const QString& label);
-    // The document in the temporary folder, for a print queue to read by documentPath().
-    static std::unique_ptr<PrintSpool> forQueue(const QString& label);
+    // The document in the temporary folder, or in folder when given, for a print queue to read
+    // by documentPath().
+    static std::unique_ptr<PrintSpool> forQueue(
+        const QString& label, const std::string& folder = {});
 
     ~PrintSpool() override;
     PrintSpool(const PrintSpool&) = delete;
@@ -49,8 +51,14 @@ public:
     void setStopRequest(std::function<bool()> stop) { stop_ = std::move(stop); }
     bool stopped() const { return stopped_; }
 
-    // Throws PrinterError when a write has failed, PrintStopped when a stop came.
-    void checkWritten() const;
+    // Throws PrinterError when a write has failed, PrintStopped when a stop came. A stream is
+    // asked, too, whether it can still be written, so that a closed pipe or a full device stops
+    // a job at once, not once the whole document is made.
+    void checkWritten();
+    // Where a document that ends up in this one is best made first: on the same file system as
+    // a file target, so that a full disk shows at the first write; the temporary folder for the
+    // rest.
+    std::string workFolder() const;
     // Completes the document: written out, synced, and for a file renamed into place. Throws
     // PrinterError when any step fails; the target is then as it was before the job.
     void commit();
@@ -73,6 +81,7 @@ private:
 
     void openTemporary(const std::string& folder, mode_t mode);
     bool flushBuffer();
+    void probeStream();
     [[noreturn]] void fail(int error) const;
     void closeFd() noexcept;
 

@@ -23,11 +23,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pimlai {
@@ -85,8 +87,13 @@ struct PrinterTextDevice::State {
     QString targetLabel;
     int widerLines = 0;
 
-    // The line being written, drawn at its line end.
-    QString pending;
+    // The line being written: its pieces are drawn as soon as they are settled, the rest at its
+    // line end.
+    std::optional<LinePieceStream> line;
+    // The index in the line of the piece last drawn (-1: none yet), and whether the line went on
+    // past its first row.
+    int lastPiece = -1;
+    bool lineWider = false;
     // The row of the next line on the current sheet; may pass the last row, a new sheet is only
     // fed when something is drawn there.
     int row = 0;
@@ -130,20 +137,43 @@ struct PrinterTextDevice::State {
         }
     }
 
-    // Draws the pending text on the current row (and the rows below when it has to be broken).
+    // Draws a piece of the line on its row: the line's first row, or as many rows below as the
+    // piece's index says.
+    void drawPiece(int index, const QString& piece)
+    {
+        if (index > 0) {
+            lineWider = true;
+            checkStop();
+        }
+        row += index - std::max(lastPiece, 0);
+        lastPiece = index;
+        placeRow();
+        layout->drawLine(painter, row, piece, drawn.get());
+    }
+
+    LinePieceStream::Place placer()
+    {
+        return [this](int index, const QString& piece) { drawPiece(index, piece); };
+    }
+
+    // Takes in more text of the current line.
+    void addText(std::string_view bytes, ReportEncoding encoding)
+    {
+        if (bytes.empty())
+            return;
+        const std::u16string text = decodeLine(bytes, encoding);
+        line->add(QStringView(text.data(), qsizetype(text.size())), placer());
+    }
+
+    // Draws what is left of the current line.
     void drawPending()
     {
-        const QStringList pieces = layout->pieces(std::exchange(pending, QString()));
-        if (pieces.size() > 1)
+        if (!line)
+            return;
+        line->finish(placer());
+        if (std::exchange(lineWider, false))
             ++widerLines;
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i > 0) {
-                ++row;
-                checkStop();
-            }
-            placeRow();
-            layout->drawLine(painter, row, pieces[i], drawn.get());
-        }
+        lastPiece = -1;
     }
 
     void finishPainting()
@@ -327,6 +357,9 @@ void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
             QCoreApplication::translate("PrinterTextDevice", "the print spool of \"%1\"")
                 .arg(escapedName(target.printerName())));
     s.spool->setStopRequest(s.stop);
+    // A stream that cannot be written (a closed pipe, a full device) fails the job before a
+    // sheet is drawn.
+    s.spool->checkWritten();
 
     // A PDF for people to read is drawn into a file of its own first, to be marked with its text
     // when complete; one for a print queue goes straight into the spool.
@@ -335,7 +368,7 @@ void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
     if (toStream || toFile) {
         s.drawn = std::make_unique<DrawnText>();
         try {
-            s.drawnPdf = PrintSpool::forQueue(s.targetLabel);
+            s.drawnPdf = PrintSpool::forQueue(s.targetLabel, s.spool->workFolder());
         } catch (...) {
             abort();
             throw;
@@ -366,7 +399,9 @@ void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
                            : PageLayout(font, target.pageLayout()));
     s.painter.setPen(Qt::black);
     s.widerLines = 0;
-    s.pending.clear();
+    s.line.emplace(s.layout->columnsPerLine());
+    s.lastPiece = -1;
+    s.lineWider = false;
     s.row = 0;
     s.ejectPending = false;
     s.formFeedLine = false;
@@ -380,7 +415,7 @@ void PrinterTextDevice::write(std::string_view bytes)
         fail(QCoreApplication::translate("PrinterTextDevice", "The printer has no document open."));
     for (;;) {
         const std::size_t formFeed = bytes.find('\f');
-        s.pending += QString::fromStdU16String(decodeLine(bytes.substr(0, formFeed), encoding()));
+        s.addText(bytes.substr(0, formFeed), encoding());
         if (formFeed == std::string_view::npos)
             return;
         s.drawPending();
@@ -399,7 +434,7 @@ void PrinterTextDevice::writeLineEnd()
     State& s = *state_;
     if (!s.active)
         fail(QCoreApplication::translate("PrinterTextDevice", "The printer has no document open."));
-    if (std::exchange(s.formFeedLine, false) && s.pending.isEmpty())
+    if (std::exchange(s.formFeedLine, false) && s.line->isEmpty())
         return;
     // Even an empty line is printed on the sheet a form feed started, as on a line printer; rows
     // past the end of a sheet start one only when something is drawn there, so a page that
@@ -435,7 +470,10 @@ void PrinterTextDevice::close()
 void PrinterTextDevice::abort()
 {
     State& s = *state_;
-    s.pending.clear();
+    if (s.line)
+        s.line->clear();
+    s.lastPiece = -1;
+    s.lineWider = false;
     s.active = false;
     // Dropped first, so that ending the painter writes none of the rest of the document.
     if (s.spool)

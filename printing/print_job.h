@@ -8,6 +8,7 @@
 #include "report/page_reader.h"
 #include "report/report_file.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -36,6 +37,33 @@ using StopRequest = std::function<bool()>;
 bool writePages(ReportFile& report, const PageIndex& index, PageRange range,
     CompensationWidth width, const EncodingInUse& inUse, TextDevice& device,
     const PageProgress& progress = {}, const StopRequest& stop = {});
+
+// A line longer than this is read, repaired and written in parts of about this size, so that
+// memory stays the same however long it is and a stop is heard between two parts.
+inline constexpr std::size_t kLinePartBytes = 64 * 1024;
+
+// Writes the rest of a line whose first kLinePartBytes are in line, a part at a time, and its
+// line end. Returns false when stop said so between two parts.
+template <class Device>
+bool writeLongLine(ReportFile& report, unsigned char& lastByte, std::string& line,
+    std::string& compensated, CompensationWidth width, ReportEncoding encoding, Device& device,
+    const StopRequest& stop)
+{
+    LineCompensator compensator(width, encoding);
+    for (bool ended = false;;) {
+        const std::size_t end = ended ? line.size() : linePartEnd(line, encoding);
+        compensator.feed(std::string_view(line).substr(0, end), compensated);
+        device.write(compensated);
+        line.erase(0, end);
+        if (ended)
+            break;
+        if (stop && stop())
+            return false;
+        ended = appendPageLine(report, lastByte, line, kLinePartBytes);
+    }
+    device.writeLineEnd();
+    return true;
+}
 
 // writePages for a device of a known type, so that a final device's calls are made directly
 // and can be inlined: a report may hold millions of short pages.
@@ -66,8 +94,11 @@ bool writePagesTo(ReportFile& report, const PageIndex& index, PageRange range,
         for (;;) {
             if (mayStop && stop())
                 return false;
-            ReadPageLine(report, lastByte, line);
-            if (line.empty()) {
+            if (!readPageLinePart(report, lastByte, line, kLinePartBytes)) {
+                if (!writeLongLine(
+                        report, lastByte, line, compensated, width, encoding, device, stop))
+                    return false;
+            } else if (line.empty()) {
                 device.writeLine(line);
             } else {
                 compensateLine(line, width, encoding, compensated);

@@ -11,6 +11,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <limits>
 
 namespace pimlai {
 
@@ -18,7 +19,8 @@ namespace {
 // Jobs up to this many pages are over before a progress window would be read.
 constexpr int kFewPages = 3;
 
-// Takes the measure of what the print job writes.
+// Takes the measure of what the print job writes, a line that comes in parts as well as a whole
+// one, holding none of it.
 class MeasuringDevice final : public TextDevice {
 public:
     void write(std::string_view bytes) override
@@ -27,25 +29,32 @@ public:
             pageLines_ = -1; // the form feed's own line end follows
             return;
         }
-        line_ += bytes;
+        // Spaces at the end of the line take no room, so those seen last count only once
+        // something follows them.
+        const std::size_t end = bytes.find_last_not_of(' ');
+        if (end == std::string_view::npos) {
+            spaces_ += bytes.size();
+            return;
+        }
+        const std::u16string text = decodeLine(bytes.substr(0, end + 1), encoding());
+        columns_
+            += spaces_ + std::size_t(columnCount(QStringView(text.data(), qsizetype(text.size()))));
+        spaces_ = bytes.size() - end - 1;
     }
     void writeLineEnd() override
     {
         ++pageLines_;
         extent_.lines = std::max(extent_.lines, pageLines_);
-        std::size_t end = line_.find_last_not_of(' ');
-        line_.resize(end == std::string::npos ? 0 : end + 1);
-        if (!line_.empty()) {
-            const std::u16string text = decodeLine(line_, encoding());
-            extent_.columns = std::max(
-                extent_.columns, columnCount(QStringView(text.data(), qsizetype(text.size()))));
-        }
-        line_.clear();
+        extent_.columns = int(std::max<std::size_t>(std::size_t(extent_.columns),
+            std::min<std::size_t>(columns_, std::numeric_limits<int>::max())));
+        columns_ = 0;
+        spaces_ = 0;
     }
     TextExtent extent() const { return extent_; }
 
 private:
-    std::string line_;
+    std::size_t columns_ = 0;
+    std::size_t spaces_ = 0;
     int pageLines_ = 0;
     TextExtent extent_;
 };

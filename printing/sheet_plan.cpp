@@ -11,22 +11,21 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace pimlai {
 
 namespace {
 
-// Pages counted before the plan is returned: enough for the first row of sheets.
-constexpr int kCountedAtOnce = 2;
-
 // Goes through the lines of one page of the job the way the printer text device places them:
 // draw(row, piece) for every piece drawn, rows counted from the top of the page's first sheet.
 // Returns the last row drawn on, or -1 when the page draws nothing. Stops once the rows up to
-// lastRowWanted are placed.
+// lastRowWanted are placed, or when stop is set; a line of any length is read a part at a time,
+// so drawing the first sheets of a page that is one enormous line reads only its start.
 int placePage(ReportFile& report, const PageIndex& index, PageRange range, int page,
     CompensationWidth width, const EncodingInUse& inUse, int columns,
     const std::function<void(int, const QString&)>& draw,
-    int lastRowWanted = std::numeric_limits<int>::max())
+    int lastRowWanted = std::numeric_limits<int>::max(), const std::atomic<bool>* stop = nullptr)
 {
     // The last byte read carries over from page to page within a job; only an empty page at the
     // very end of the report tells the difference.
@@ -34,22 +33,31 @@ int placePage(ReportFile& report, const PageIndex& index, PageRange range, int p
     report.seek(pageTextOffset(index, page, inUse));
     int row = 0;
     int lastDrawn = -1;
+    LinePieceStream pieces(columns);
+    const auto place = [&](int piece, const QString& text) {
+        if (draw)
+            draw(row + piece, text);
+        lastDrawn = row + piece;
+    };
+    std::string line;
+    std::string compensated;
     for (;;) {
-        const std::string line = ReadPageLine(report, lastByte);
-        const std::u16string text
-            = decodeLine(compensateLine(line, width, inUse.encoding), inUse.encoding);
-        const QStringList pieces
-            = linePieces(QString::fromRawData(
-                             reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())),
-                columns);
-        for (const QString& piece : pieces) {
-            if (draw)
-                draw(row, piece);
-            lastDrawn = row++;
+        bool ended = readPageLinePart(report, lastByte, line, kLinePartBytes);
+        LineCompensator compensator(width, inUse.encoding);
+        for (;;) {
+            const std::size_t end = ended ? line.size() : linePartEnd(line, inUse.encoding);
+            compensator.feed(std::string_view(line).substr(0, end), compensated);
+            const std::u16string text = decodeLine(compensated, inUse.encoding);
+            pieces.add(QStringView(text.data(), qsizetype(text.size())), place);
+            line.erase(0, end);
+            if (ended)
+                break;
+            if (lastDrawn > lastRowWanted || (stop && *stop))
+                return lastDrawn;
+            ended = appendPageLine(report, lastByte, line, kLinePartBytes);
         }
-        if (pieces.isEmpty())
-            ++row;
-        if (pageEnded(report, lastByte) || row > lastRowWanted)
+        row += std::max(pieces.finish(place), 1);
+        if (pageEnded(report, lastByte) || row > lastRowWanted || (stop && *stop))
             break;
     }
     return lastDrawn;
@@ -67,21 +75,14 @@ SheetPlan::SheetPlan(std::string reportFileName, const PageIndex& index, PageRan
     , inUse_(inUse)
 {
     firstSheet_.reserve(std::size_t(std::max(0, range_.last - range_.first + 1)) + 1);
-    // The first few pages are counted at once, so the first sheets can be drawn as soon as the
-    // preview opens; the worker counts the rest.
-    const int head = range_.last - range_.first < kCountedAtOnce
-        ? range_.last
-        : range_.first + kCountedAtOnce - 1;
-    if (count(range_.first, head))
-        countedAtOnce_ = head;
 }
 
 void SheetPlan::startCounting()
 {
-    if (counter_.joinable() || countedAtOnce_ == 0 || countedAtOnce_ >= range_.last)
+    // All of it in the background: a single page may be one line of hundreds of megabytes.
+    if (std::exchange(counting_, true))
         return;
-    counter_ = std::thread([this, from = countedAtOnce_ + 1] { count(from, range_.last); });
-    countedAtOnce_ = range_.last;
+    counter_ = std::thread([this] { count(range_.first, range_.last); });
 }
 
 SheetPlan::~SheetPlan()
@@ -100,8 +101,10 @@ bool SheetPlan::count(int first, int last)
         if (index_.identity)
             report.expectIdentity(*index_.identity);
         for (int page = first; page <= last && !stop_; ++page) {
-            const int lastRow
-                = placePage(report, index_, range_, page, width_, inUse_, columns, nullptr);
+            const int lastRow = placePage(report, index_, range_, page, width_, inUse_, columns,
+                nullptr, std::numeric_limits<int>::max(), &stop_);
+            if (stop_)
+                break;
             const int sheets = lastRow < 0 ? 1 : lastRow / perSheet + 1;
             const std::lock_guard lock(mutex_);
             firstSheet_.push_back(firstSheet_.back() + sheets);

@@ -23,7 +23,7 @@ namespace pimlai {
 // and a line wider than the sheet continues on the next line. It draws any one sheet without
 // drawing the ones before it: a preview opens on a report of hundreds of thousands of pages as
 // fast as on a short one. Where each page's sheets start is counted by a worker thread, which
-// reads the pages in order while the first sheets are already on screen.
+// reads the pages in order; a sheet can be drawn as soon as its page is counted.
 class SheetPlan {
 public:
     // index must outlive the plan. The report is read in inUse, the encoding it was opened in.
@@ -41,8 +41,7 @@ public:
     bool isComplete() const;
     // Why counting stopped early (the report could not be read), or empty.
     QString error() const;
-    // Starts counting the pages after the first few in the background. Called once the first
-    // sheets are on screen, so the count does not compete with drawing them.
+    // Starts counting the pages in the background; nothing is counted before.
     void startCounting();
     // Blocks until every page is counted (tests, benchmarks).
     void waitUntilComplete();
@@ -70,8 +69,7 @@ private:
     std::vector<int> firstSheet_ { 0 };
     bool complete_ = false;
     QString error_;
-    // The last page counted before the worker's part, 0 when counting failed.
-    int countedAtOnce_ = 0;
+    bool counting_ = false;
     std::atomic<bool> stop_ { false };
     std::thread counter_;
 };

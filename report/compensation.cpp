@@ -61,15 +61,17 @@ bool e0Character(const unsigned char* p, std::size_t left) noexcept
 }
 
 // compensateUtf8 into out, which has room for the line and a third more, the most a line of
-// three-byte marks can grow. Returns the end of the result.
-char* compensateUtf8Into(std::string_view line, CompensationWidth width, char* out) noexcept
+// three-byte marks can grow. Returns the end of the result. run and marks carry the state from
+// the part of the line before this one, and on to the next.
+char* compensateUtf8Into(std::string_view line, CompensationWidth width, char* out, int& runState,
+    std::size_t& marksState) noexcept
 {
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
     const std::size_t n = line.size();
     // Spaces are inserted at few places, so the line is copied in spans between them.
     std::size_t copied = 0;
-    int run = 0;
-    std::size_t marks = 0;
+    int run = runState;
+    std::size_t marks = marksState;
     for (std::size_t i = 0; i < n;) {
         if (p[i] == ' ') {
             if (++run == width) {
@@ -98,7 +100,16 @@ char* compensateUtf8Into(std::string_view line, CompensationWidth width, char* o
         }
     }
     std::memcpy(out, line.data() + copied, n - copied);
+    runState = run;
+    marksState = marks;
     return out + (n - copied);
+}
+
+char* compensateUtf8Into(std::string_view line, CompensationWidth width, char* out) noexcept
+{
+    int run = 0;
+    std::size_t marks = 0;
+    return compensateUtf8Into(line, width, out, run, marks);
 }
 
 } // namespace
@@ -173,6 +184,43 @@ void Compensator::feed(std::string_view piece, std::string& out)
         }
         out.push_back(c);
     }
+}
+
+} // namespace pimlai
+
+namespace pimlai {
+
+void LineCompensator::feed(std::string_view part, std::string& out)
+{
+    out.clear();
+    if (width_ < 1) {
+        out.assign(part);
+    } else if (encoding_ == ReportEncoding::Utf8) {
+        out.resize(part.size() + part.size() / 3);
+        out.resize(static_cast<std::size_t>(
+            compensateUtf8Into(part, width_, out.data(), run_, marks_) - out.data()));
+    } else {
+        Compensator compensator(width_, run_, marks_);
+        compensator.feed(part, out);
+        run_ = compensator.run();
+        marks_ = compensator.marks();
+    }
+}
+
+std::size_t linePartEnd(std::string_view bytes, ReportEncoding encoding) noexcept
+{
+    if (encoding != ReportEncoding::Utf8)
+        return bytes.size();
+    // A cut before a byte that starts a character, or before a continuation byte that no lead
+    // byte within reach could take, leaves every sequence, good or bad, as it is in the line.
+    const auto continuation
+        = [&](std::size_t i) { return (static_cast<unsigned char>(bytes[i]) & 0xC0u) == 0x80u; };
+    if (bytes.empty() || static_cast<unsigned char>(bytes.back()) < 0x80)
+        return bytes.size();
+    for (std::size_t end = bytes.size(); end > 0 && bytes.size() - end < 4; --end)
+        if (!continuation(end - 1))
+            return end - 1;
+    return bytes.size();
 }
 
 } // namespace pimlai

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "encoding.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -61,5 +63,30 @@ private:
     int run_;
     std::size_t marks_;
 };
+
+// compensate() or compensateUtf8() for a line that arrives in parts, each cut where
+// linePartEnd() allows: the parts' results, in order, are the whole line's.
+class LineCompensator {
+public:
+    LineCompensator(CompensationWidth width, ReportEncoding encoding) noexcept
+        : width_(width)
+        , encoding_(encoding)
+    {
+    }
+    // The repaired part into out, which it replaces.
+    void feed(std::string_view part, std::string& out);
+
+private:
+    CompensationWidth width_;
+    ReportEncoding encoding_;
+    int run_ = 0;
+    std::size_t marks_ = 0;
+};
+
+// Where the first part of bytes, the start of a line in the given encoding, may end so that the
+// part is read, repaired and decoded as that stretch of the whole line is: never inside a
+// character or inside a bad sequence that more bytes could make longer. The rest belongs with
+// what follows.
+std::size_t linePartEnd(std::string_view bytes, ReportEncoding encoding) noexcept;
 
 } // namespace pimlai

@@ -43,14 +43,29 @@ std::string ReadPageLine(ReportFile& file, unsigned char& lastByte)
 void readPageLineFrom(ReportFile& file, unsigned char& lastByte, std::string& line)
 {
     line.clear();
+    appendPageLine(file, lastByte, line, SIZE_MAX);
+}
+
+bool appendPageLine(ReportFile& file, unsigned char& lastByte, std::string& line, std::size_t most)
+{
     // Kept in a local until the end: a store through the reference could alias the file's own
     // state and cost a reload per byte.
     unsigned char last = lastByte;
+    bool ended = true;
     for (;;) {
         const std::string_view bytes = file.buffered();
         if (bytes.empty())
             break;
         const std::size_t text = textRun(bytes);
+        const std::size_t room = most > line.size() ? most - line.size() : 0;
+        if (text > room) {
+            line.append(bytes.data(), room);
+            if (room > 0)
+                last = static_cast<unsigned char>(bytes[room - 1]);
+            file.consume(room);
+            ended = false;
+            break;
+        }
         if (text > 0) {
             line.append(bytes.data(), text);
             last = static_cast<unsigned char>(bytes[text - 1]);
@@ -65,6 +80,7 @@ void readPageLineFrom(ReportFile& file, unsigned char& lastByte, std::string& li
             break;
     }
     lastByte = last;
+    return ended;
 }
 
 } // namespace pimlai

@@ -2,7 +2,9 @@
 
 #include "report_file.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace pimlai {
 
@@ -20,6 +22,25 @@ inline constexpr unsigned char kFormFeed = 0x0C;
 std::string ReadPageLine(ReportFile& file, unsigned char& lastByte);
 // The same into line, whose room is used again from line to line.
 void readPageLineFrom(ReportFile& file, unsigned char& lastByte, std::string& line);
+// Appends the line's next text bytes to line, stopping once line holds `most` bytes. Returns true
+// when the line has ended (lastByte as for ReadPageLine), false when more of it follows: the
+// next call goes on from there. A line of hundreds of megabytes is read this way, a part at a
+// time, instead of whole.
+bool appendPageLine(ReportFile& file, unsigned char& lastByte, std::string& line, std::size_t most);
+// ReadPageLine for a line that may be too long to hold: false when only its first `most` bytes
+// are in line, the rest to be read with appendPageLine.
+inline bool readPageLinePart(
+    ReportFile& file, unsigned char& lastByte, std::string& line, std::size_t most)
+{
+    const std::string_view ahead = file.buffered();
+    line.clear();
+    if (!ahead.empty() && (ahead[0] == kLineFeed || ahead[0] == kFormFeed)) {
+        lastByte = static_cast<unsigned char>(ahead[0]);
+        file.consume(1);
+        return true;
+    }
+    return appendPageLine(file, lastByte, line, most);
+}
 inline void ReadPageLine(ReportFile& file, unsigned char& lastByte, std::string& line)
 {
     // An empty line, or a page that is a bare form feed, the short way: long reports hold

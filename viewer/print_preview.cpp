@@ -349,12 +349,10 @@ void PrintPreview::rebuild()
             PageLayout(font, printer.pageLayout()), inUse_);
     }
     view_->setPlan(plan_.get());
+    // Counted off the event thread, the first pages too: a page may be one line of hundreds of
+    // megabytes. Sheets show as their pages are counted.
+    plan_->startCounting();
     counting_->start();
-    // The rest is counted once the first sheets are drawn.
-    QTimer::singleShot(0, this, [this, plan = plan_.get()] {
-        if (plan == plan_.get())
-            plan_->startCounting();
-    });
 }
 
 QString PrintPreview::sheetText() const
@@ -366,6 +364,8 @@ void PrintPreview::updateSheetText()
 {
     if (!plan_)
         return;
+    // The view takes in what has been counted first, so the text never names a sheet it lacks.
+    view_->updateSheetCount();
     const int count = plan_->countedSheets();
     const int current = count == 0 ? 0 : view_->currentSheet() + 1;
     if (!plan_->error().isEmpty())

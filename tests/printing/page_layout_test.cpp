@@ -188,6 +188,52 @@ private slots:
         QTEST(linePieces(line, columns), "pieces");
     }
 
+    // A line that comes in parts, cut anywhere (between a letter and its mark too), is broken
+    // into the pieces of the whole line, each given with its place in the line; a piece of
+    // spaces alone draws nothing and is not given, and spaces that end a piece (drawn as
+    // nothing) do not count.
+    void piecesOfALineInParts_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("part");
+
+        const QString thai = QStringLiteral("กิ่งก้าน  สาขา ").repeated(4000);
+        const QString spaced = QStringLiteral("A") + QString(40000, QLatin1Char(' '))
+            + QStringLiteral("B") + QString(30000, QLatin1Char(' '));
+        for (const int part : { 1, 7, 20000 }) {
+            QTest::addRow("Thai, parts of %d", part) << thai << part;
+            QTest::addRow("long runs of spaces, parts of %d", part) << spaced << part;
+        }
+        QTest::newRow("starts with spaces") << QString(50000, QLatin1Char(' ')) + "X" << 5000;
+        QTest::newRow("only spaces") << QString(50000, QLatin1Char(' ')) << 5000;
+        QTest::newRow("fits") << QStringLiteral("กิ่ง ABC  ") << 1;
+    }
+
+    void piecesOfALineInParts()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, part);
+        constexpr int kColumns = 97;
+        QStringList expected;
+        static const QRegularExpression endSpaces(QStringLiteral(" +$"));
+        const auto entry = [](int index, QString piece) {
+            return QStringLiteral("%1:%2").arg(index).arg(piece.remove(endSpaces));
+        };
+        const QStringList whole = linePieces(line, kColumns);
+        for (qsizetype i = 0; i < whole.size(); ++i)
+            if (!whole[i].trimmed().isEmpty())
+                expected << entry(int(i), whole[i]);
+
+        QStringList placed;
+        const auto place = [&](int index, const QString& piece) { placed << entry(index, piece); };
+        LinePieceStream stream(kColumns);
+        for (qsizetype at = 0; at < line.size(); at += part)
+            stream.add(QStringView(line).mid(at, part), place);
+        QCOMPARE(stream.finish(place), int(whole.size()));
+        QCOMPARE(placed, expected);
+        QVERIFY(stream.isEmpty());
+    }
+
     // A Thai cluster is drawn in its letter's cell: no ink spills into the next cell, where a
     // plain letter stands, and the marks are drawn (more ink than the bare letter).
     void clusterStaysInItsCell()
@@ -329,6 +375,7 @@ private slots:
         QTest::newRow("wide lines") << 2 << 60 << 300 << false;
         QTest::newRow("one empty page") << 1 << 0 << 0 << false;
         QTest::newRow("wide Thai lines in UTF-8") << 2 << 60 << 300 << true;
+        QTest::newRow("one line of 200,000 columns") << 1 << 1 << 200000 << true;
     }
 
     void planMatchesPrintedSheets()

@@ -9,14 +9,17 @@
 #include "printing/print_report.h"
 #include "printing/print_settings.h"
 #include "printing/report_export.h"
+#include "printing/text_output.h"
 #include "report/io_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -129,6 +132,69 @@ private slots:
         RecordingDevice device;
         QVERIFY(writePages(file, index, range, width, {}, device));
         QCOMPARE(QByteArray::fromStdString(device.stream), expected);
+    }
+
+    // A line of many times the part a job holds at once goes out in parts, and the parts make
+    // the whole line as repaired at once: no mark's space, character or bad sequence is lost
+    // or split at a cut.
+    void longLineInParts_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("encoding");
+
+        QTest::newRow("code page 874")
+            << QByteArray("\xA1\xD4\xE8\xA2 \xCA\xD2\xA2\xD2  A  ").repeated(30011)
+            << int(ReportEncoding::Cp874);
+        // Three-byte letters and marks, bad sequences cut short or stray, and an odd length, so
+        // parts end at every offset within a character.
+        QTest::newRow("UTF-8 with bad sequences")
+            << QByteArray("\xE0\xB8\x81\xE0\xB8\xB4  \xE0\xB8 Z\x80\x80\x80\x80\xF0\x9F\x98"
+                          "\x80\xE0\xB9\x88 ")
+                   .repeated(20011)
+            << int(ReportEncoding::Utf8);
+    }
+
+    void longLineInParts()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, encoding);
+        const EncodingInUse inUse { ReportEncoding(encoding), 0 };
+        QTemporaryDir dir;
+        const std::string name = writeReport(dir, line + "\r\nnext").toStdString();
+        const PageIndex index = scanPageBreaks(name);
+
+        class PartsDevice final : public TextDevice {
+        public:
+            void write(std::string_view bytes) override
+            {
+                stream.append(bytes);
+                largest = std::max(largest, bytes.size());
+            }
+            void writeLineEnd() override { stream += '\n'; }
+            std::string stream;
+            std::size_t largest = 0;
+        } parts;
+        ReportFile file(name);
+        QVERIFY(writePages(file, index, { 1, 1 }, kCompensationDefault, inUse, parts));
+        const std::string whole
+            = compensateLine(line.toStdString(), kCompensationDefault, inUse.encoding);
+        QCOMPARE(
+            QByteArray::fromStdString(parts.stream), QByteArray::fromStdString(whole + "\nnext\n"));
+        QVERIFY(parts.largest < 2 * kLinePartBytes);
+
+        // Written out as text, each part decoded on its own, it reads as the whole line does.
+        QTemporaryFile text;
+        QVERIFY(text.open());
+        {
+            TextOutput output(text.handle(), "text");
+            ReportFile again(name);
+            QVERIFY(writePagesTo(again, index, { 1, 1 }, kCompensationDefault, inUse, output));
+            output.flush();
+        }
+        QFile written(text.fileName());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(),
+            QByteArray::fromStdString(lineToUtf8(whole, inUse.encoding) + "\nnext\n"));
     }
 
     // A job needs only its first page found: read on from there, a range past the end stops at

@@ -13,6 +13,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <utility>
 
 using namespace pimlai;
 
@@ -392,6 +394,67 @@ private slots:
         QCOMPARE(old.readAll(), QByteArray("older file"));
     }
 
+    // A stream that can no longer be written fails the job at the next sheet, or before the
+    // first, not once the whole document is made: a full device, a pipe whose reader is gone.
+    void stopsAtTheFirstFailedWrite_data()
+    {
+        QTest::addColumn<QString>("target"); // empty: a pipe
+        QTest::addColumn<bool>("closedFirst");
+        QTest::addColumn<int>("failsAt"); // the sheet being written; -1: open
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("full device") << "/dev/full" << true << -1
+                                     << "Cannot write to the file \"/dev/full\": No space left on "
+                                        "device";
+        QTest::newRow("pipe closed before")
+            << QString() << true << -1 << "Cannot write to the pipe: Broken pipe";
+        QTest::newRow("pipe closed during the job")
+            << QString() << false << 2 << "Cannot write to the pipe: Broken pipe";
+    }
+
+    void stopsAtTheFirstFailedWrite()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, closedFirst);
+        QFETCH(int, failsAt);
+        QFETCH(QString, message);
+        if (!target.isEmpty() && !QFile::exists(target))
+            QSKIP("no such device here");
+        // Broken pipes are told as errors, as they are to a caller that ignores the signal.
+        const auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
+        int pipe[2] = { -1, -1 };
+        QCOMPARE(::pipe(pipe), 0);
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        pdfPrinter(printer, target.isEmpty() ? dir.filePath(QStringLiteral("unused.pdf")) : target);
+        QString error;
+        int sheet = -1;
+        {
+            PrinterTextDevice device(printer);
+            if (target.isEmpty())
+                device.setOutputStream(pipe[1], QStringLiteral("the pipe"));
+            if (closedFirst)
+                ::close(std::exchange(pipe[0], -1));
+            try {
+                device.open(printFont());
+                for (sheet = 1; sheet <= 20; ++sheet) {
+                    if (sheet == 2 && pipe[0] >= 0)
+                        ::close(std::exchange(pipe[0], -1));
+                    writeLines(device, { QStringLiteral("sheet %1").arg(sheet), "\f" });
+                }
+                device.close();
+            } catch (const PrinterError& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }
+        for (const int fd : pipe)
+            if (fd >= 0)
+                ::close(fd);
+        std::signal(SIGPIPE, previousHandler);
+        QCOMPARE(error, message);
+        QCOMPARE(sheet, failsAt);
+    }
+
     // Once stop says so the device throws PrintStopped, also inside a line wider than many
     // sheets, and delivers nothing.
     void stopsInsideALongLine()
@@ -404,8 +467,8 @@ private slots:
         int asked = 0;
         device.setStopRequest([&asked] { return ++asked > 50; });
         device.open(printFont());
-        device.write(std::string(200000, 'x'));
-        QVERIFY_THROWS_EXCEPTION(PrintStopped, device.writeLineEnd());
+        // Heard while the line is still coming in: its pieces are drawn as they are settled.
+        QVERIFY_THROWS_EXCEPTION(PrintStopped, device.write(std::string(200000, 'x')));
         device.abort();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }

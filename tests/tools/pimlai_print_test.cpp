@@ -1,6 +1,7 @@
 #include "tests/printing/thai_words.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QPointF>
@@ -51,6 +52,7 @@ private slots:
     void namesThatAreNotUtf8();
     void interruptedPdf_data();
     void interruptedPdf();
+    void interruptedLongLine();
     void unreachablePrintServer();
     void wideLinesFitAndMargins_data();
     void wideLinesFitAndMargins();
@@ -1036,6 +1038,43 @@ void PimlaiPrintTest::interruptedPdf()
     QCOMPARE(process.readAllStandardError(),
         "pimlai-print: Interrupted; \"" + target.toLocal8Bit() + "\" was not written.\n");
     QCOMPARE(entries(out.path()), QStringList());
+}
+
+// A report that is one line of 10 MB is stopped as soon as a short one: its pieces are drawn as
+// they are read, with a stop heard between any two, and the file it was to replace is left as it
+// was.
+void PimlaiPrintTest::interruptedLongLine()
+{
+    writeFixture("line.out",
+        QByteArray("\xca\xc1\xaa\xd2\xc2 \xe3\xa8\xb4\xd5  25,500.00 ").repeated(455000));
+    QTemporaryDir out;
+    const QString target = out.filePath("line.pdf");
+    const QByteArray old = "%PDF-1.4 an earlier, complete report";
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    QProcess process;
+    process.start(QStringLiteral(PIMLAI_PRINT), { "-o", target, path("line.out") });
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(writesInto(process.processId(), out.path()), 30000);
+    QCOMPARE(process.state(), QProcess::Running);
+#if defined(__SANITIZE_ADDRESS__)
+    // Everything, the exit included, runs several times slower under AddressSanitizer.
+    constexpr qint64 kBoundMs = 2500;
+#else
+    constexpr qint64 kBoundMs = 500;
+#endif
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(60000));
+    const qint64 took = elapsed.elapsed();
+    QVERIFY2(took <= kBoundMs, qPrintable(QStringLiteral("stopped after %1 ms").arg(took)));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(entries(out.path()), QStringList { "line.pdf" });
+    QCOMPARE(contents(target), old);
 }
 
 void PimlaiPrintTest::unreachablePrintServer()
