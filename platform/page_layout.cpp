@@ -234,12 +234,17 @@ void LinePieceStream::clear()
 
 void setSheetMargins(QPrinter& printer, qreal millimetres)
 {
+    setSheetMargins(printer, QMarginsF(millimetres, millimetres, millimetres, millimetres));
+}
+
+void setSheetMargins(QPrinter& printer, const QMarginsF& millimetres)
+{
     QPageLayout sheet = printer.pageLayout();
     sheet.setUnits(QPageLayout::Millimeter);
     const QMarginsF least = sheet.minimumMargins();
-    sheet.setMargins(
-        QMarginsF(std::max(millimetres, least.left()), std::max(millimetres, least.top()),
-            std::max(millimetres, least.right()), std::max(millimetres, least.bottom())));
+    sheet.setMargins(QMarginsF(std::max(millimetres.left(), least.left()),
+        std::max(millimetres.top(), least.top()), std::max(millimetres.right(), least.right()),
+        std::max(millimetres.bottom(), least.bottom())));
     printer.setPageLayout(sheet);
 }
 

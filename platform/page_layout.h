@@ -84,6 +84,8 @@ private:
 // Sets margins of the given size on every side of the printer's sheets, raised to the printer's
 // own unprintable area where that is wider.
 void setSheetMargins(QPrinter& printer, qreal millimetres);
+// The same with a margin of its own on each side.
+void setSheetMargins(QPrinter& printer, const QMarginsF& millimetres);
 
 // Where report lines go on a sheet and how they are drawn, for any painter on a paged device: a
 // printer, a PDF file, a preview. Lines are drawn one cell per column from the top left corner of

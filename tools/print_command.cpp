@@ -18,6 +18,15 @@ namespace pimlai {
 
 namespace {
 
+MessageForm messageForm = MessageForm::Program;
+
+void writeMessage(const char* prefix, const QString& message)
+{
+    // File names in the message keep the bytes they were given as.
+    std::fprintf(stderr, "%s%s\n", prefix, nativeName(message).c_str());
+    std::fflush(stderr);
+}
+
 QString fromNative(const std::string& text)
 {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -99,11 +108,19 @@ int answerCommandLine(const CommandLine& commandLine)
     return writeText(commandLine.options);
 }
 
+void setMessageForm(MessageForm form)
+{
+    messageForm = form;
+}
+
 void reportError(const QString& message)
 {
-    // File names in the message keep the bytes they were given as.
-    std::fprintf(stderr, "pimlai-print: %s\n", nativeName(message).c_str());
-    std::fflush(stderr);
+    writeMessage(messageForm == MessageForm::CupsFilter ? "ERROR: " : "pimlai-print: ", message);
+}
+
+void reportNotice(const QString& message)
+{
+    writeMessage(messageForm == MessageForm::CupsFilter ? "INFO: " : "pimlai-print: ", message);
 }
 
 void reportUnreadable(const QString& report, const IoError& error)

@@ -32,8 +32,16 @@ int answerCommandLine(const CommandLine& commandLine);
 // True when the command line asks for a printer or a PDF file.
 bool needsPrinting(const CommandLine& commandLine);
 
-// One line on standard error, after the program's name.
+// How the one-line messages on standard error look: after the program's name, for a user or a
+// script, or as the "ERROR:" and "INFO:" lines a CUPS filter gives the scheduler, which logs them
+// and shows them with the job.
+enum class MessageForm { Program, CupsFilter };
+void setMessageForm(MessageForm form);
+
+// One line on standard error about a failure.
 void reportError(const QString& message);
+// One line on standard error about a job that is still done.
+void reportNotice(const QString& message);
 // The report cannot be read: its name as given and the system's reason.
 void reportUnreadable(const QString& report, const IoError& error);
 // The report is no longer the file its pages were found in.

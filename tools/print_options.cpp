@@ -18,14 +18,6 @@ namespace pimlai {
 
 namespace {
 
-// Bigger than any sheet is tall: a single glyph of this size could not be printed at all.
-constexpr double kLargestFontSize = 1000;
-// Half the short side of the smallest usual sheet (A6): wider margins leave no room to print.
-constexpr double kLargestMargins = 50;
-// Below this a line is a hair's breadth high: a page of a report would need a magnifier, and a
-// size such as 0.01 would only feed blank-looking sheets.
-constexpr double kSmallestFontSize = 2;
-
 struct Options {
     QCommandLineOption help { { QStringLiteral("h"), QStringLiteral("help") },
         QCoreApplication::translate("PrintOptions", "Show this help and exit.") };
@@ -376,12 +368,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
         const QString text = parser.value(o.margins);
         bool ok = false;
         const double margins = text.toDouble(&ok);
-        if (!ok || !std::isfinite(margins) || margins < 0 || margins > kLargestMargins)
+        if (!ok || !std::isfinite(margins) || margins < 0 || margins > kLargestMarginMillimetres)
             return usageError(QCoreApplication::translate(
                 "PrintOptions", "Bad margins \"%1\": give a number of millimetres from 0 to %2.")
                                   .arg(escapedName(text))
-                                  .arg(kLargestMargins));
-        options.margins = margins;
+                                  .arg(kLargestMarginMillimetres));
+        options.margins = QMarginsF(margins, margins, margins, margins);
     }
 
     if (parser.isSet(o.compensation)) {

@@ -5,6 +5,8 @@
 #include "report/compensation.h"
 #include "report/encoding.h"
 
+#include <QMarginsF>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,13 @@
 namespace pimlai {
 
 struct PageRange;
+
+// Print font sizes below kSmallestFontSize are a hair's breadth high: a page of a report would
+// need a magnifier. Above kLargestFontSize a single glyph is bigger than any sheet is tall.
+inline constexpr double kSmallestFontSize = 2;
+inline constexpr double kLargestFontSize = 1000;
+// Half the short side of the smallest usual sheet (A6): wider margins leave no room to print.
+inline constexpr double kLargestMarginMillimetres = 50;
 
 // The pages asked for on the command line, before the report's page count is known. "all" is
 // 1 to kLastPage; a last page past the report's end is cut when the range is resolved.
@@ -63,8 +72,13 @@ struct PrintOptions {
     bool landscape = false;
     // Each page as large as it fits on one sheet, instead of in the font size.
     bool fit = false;
-    // On every side of the sheet; the printer's unprintable area is never printed on.
-    double margins = kDefaultMarginMillimetres;
+    // In millimetres; the printer's unprintable area is never printed on.
+    QMarginsF margins { kDefaultMarginMillimetres, kDefaultMarginMillimetres,
+        kDefaultMarginMillimetres, kDefaultMarginMillimetres };
+    // The PDF's paper; the locale's usual one when not set. A print queue's paper is its own.
+    std::optional<QPageSize> paper;
+    // The document's name in the PDF and for the print queue; the report's file name when empty.
+    QString documentName;
     CompensationWidth width = kCompensationDefault;
     // Detected from the report unless named.
     EncodingChoice encoding = kEncodingChoiceDefault;

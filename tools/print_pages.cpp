@@ -84,9 +84,13 @@ int printCommand(const PrintOptions& options)
         target = std::make_unique<QPrinter>(queue, QPrinter::HighResolution);
     }
     QPrinter& printer = *target;
+    if (options.paper)
+        printer.setPageSize(*options.paper);
     printer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     setSheetMargins(printer, options.margins);
-    printer.setDocName(displayName(options.report.section(QLatin1Char('/'), -1)));
+    printer.setDocName(
+        displayName(options.documentName.isEmpty() ? options.report.section(QLatin1Char('/'), -1)
+                                                   : options.documentName));
 
     QFont font(options.fontFamily);
     font.setPointSizeF(options.fontSize);
@@ -113,10 +117,10 @@ int printCommand(const PrintOptions& options)
             throw PrintStopped();
         device.close();
         if (device.widerLineCount() > 0)
-            reportError(QCoreApplication::translate("PrintPages",
+            reportNotice(QCoreApplication::translate("PrintPages",
                 "%1 line(s) were wider than the sheet and continued on the "
                 "next line; --landscape or --fit prints them whole.")
-                            .arg(device.widerLineCount()));
+                             .arg(device.widerLineCount()));
         const QString notice
             = ownerChangeNotice(owner, nativeName(options.pdfFile), escapedName(options.pdfFile));
         if (!notice.isEmpty())

@@ -260,7 +260,8 @@ void PrintOptionsTest::fitAndMargins()
     const CommandLine line = parseCommandLine(arguments);
     QCOMPARE(line.action, CommandLine::Action::Run);
     QTEST(line.options.fit, "fit");
-    QTEST(line.options.margins, "margins");
+    QFETCH(double, margins);
+    QCOMPARE(line.options.margins, QMarginsF(margins, margins, margins, margins));
 }
 
 // Detected unless named; the names in any letter case, each short or long.
