@@ -1,9 +1,12 @@
 #include "cups_filter_job.h"
 
+#include <QFile>
 #include <QMarginsF>
+#include <QRegularExpression>
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -95,7 +98,8 @@ std::optional<QPageSize> parsePaper(const QString& media)
 
 } // namespace
 
-std::optional<QString> applyJobOptions(const char* jobOptions, PrintOptions& options)
+std::optional<QString> applyJobOptions(
+    const char* jobOptions, PageRangesBy rangesBy, PrintOptions& options)
 {
     const JobOptions job(jobOptions);
     const auto text = [&job](const char* name) { return QString::fromUtf8(job.value(name)); };
@@ -130,11 +134,22 @@ std::optional<QString> applyJobOptions(const char* jobOptions, PrintOptions& opt
                 QStringLiteral("give 3 (portrait) or 4 (landscape)."));
     }
     if (const char* value = job.value("page-ranges")) {
-        const std::optional<PageSelection> pages = parseJobPages(text("page-ranges"));
-        if (!pages)
+        const QStringList ranges = text("page-ranges").split(QLatin1Char(','));
+        if (rangesBy == PageRangesBy::ThisFilter && ranges.size() > 1)
             return badValue("page-ranges", value,
                 QStringLiteral("give one range of pages: N, F-L, F- or -L with 1 <= F <= L."));
-        options.pages = *pages;
+        PageSelection upTo { 1, 1 };
+        for (const QString& range : ranges) {
+            const std::optional<PageSelection> pages = parseJobPages(range);
+            if (!pages)
+                return badValue("page-ranges", value,
+                    QStringLiteral("give ranges of pages: N, F-L, F- or -L with 1 <= F <= L, "
+                                   "separated by commas."));
+            options.pages = *pages;
+            upTo.last = std::max(upTo.last, pages->last);
+        }
+        if (rangesBy == PageRangesBy::FollowingFilter)
+            options.pages = upTo;
     }
     if (const char* value = job.value("fit-to-page")) {
         const std::optional<bool> fit = parseBoolean(text("fit-to-page"));
@@ -200,6 +215,30 @@ std::optional<QString> applyJobOptions(const char* jobOptions, PrintOptions& opt
         options.fontSize = *size;
     }
     return std::nullopt;
+}
+
+PageRangesBy pageRangesBy(const char* contentType, const char* finalContentType, const char* ppd)
+{
+    const std::string_view finalType = finalContentType ? finalContentType : "";
+    // Run by hand, or by cupsfilter for the PDF alone.
+    if (finalType.empty() || (!ppd && finalType == "application/pdf"))
+        return PageRangesBy::ThisFilter;
+    if (!ppd || !contentType)
+        return PageRangesBy::FollowingFilter;
+    QFile file(QString::fromLocal8Bit(ppd));
+    if (!file.open(QIODevice::ReadOnly))
+        return PageRangesBy::FollowingFilter;
+    // *cupsFilter2: "source destination cost program" or *cupsFilter: "source cost program".
+    static const QRegularExpression filterLine(
+        QStringLiteral("^\\*cupsFilter2?:\\s*\"(\\S+)\\s[^\"]*\\spimlai-texttopdf\""));
+    const QString source = QString::fromLatin1(contentType);
+    while (!file.atEnd()) {
+        const QRegularExpressionMatch match
+            = filterLine.match(QString::fromLatin1(file.readLine()));
+        if (match.hasMatch() && match.captured(1).compare(source, Qt::CaseInsensitive) == 0)
+            return PageRangesBy::ThisFilter;
+    }
+    return PageRangesBy::FollowingFilter;
 }
 
 std::optional<QString> nonTextKind(std::string_view head)

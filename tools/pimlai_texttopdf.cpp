@@ -119,7 +119,9 @@ int main(int argc, char* argv[])
     options.pdfFile = QStringLiteral("-");
     options.fontFamily = kThaiFontFamily;
     options.documentName = QString::fromUtf8(argv[3]);
-    if (const std::optional<QString> error = applyJobOptions(argv[5], options)) {
+    const PageRangesBy rangesBy = pageRangesBy(
+        std::getenv("CONTENT_TYPE"), std::getenv("FINAL_CONTENT_TYPE"), std::getenv("PPD"));
+    if (const std::optional<QString> error = applyJobOptions(argv[5], rangesBy, options)) {
         reportError(*error);
         return kExitFailure;
     }

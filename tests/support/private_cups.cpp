@@ -63,6 +63,65 @@ QString PrivateCups::queue()
     return QStringLiteral("pimlai-test");
 }
 
+QString PrivateCups::socket() const
+{
+    return root_ + QStringLiteral("/cups.sock");
+}
+
+QString PrivateCups::filesConfiguration() const
+{
+    return root_ + QStringLiteral("/cups-files.conf");
+}
+
+void PrivateCups::addFilter(const QString& program)
+{
+    filters_ << program;
+}
+
+void PrivateCups::addMimeFile(const QString& file)
+{
+    mimeFiles_ << file;
+}
+
+// Folders that stand for CUPS's own: a link to each entry of the installed one, and copies of the
+// added files. They are copied, not linked, as cupsd only runs a filter whose own folder and file
+// belong to root and are not writable by others.
+bool PrivateCups::makeOwnFolders(QString& serverBin, QString& dataDir)
+{
+    const auto overlay = [this](const QString& installed, const QString& own, const QString& sub,
+                             const QStringList& added) {
+        QDir(root_).mkpath(own + QLatin1Char('/') + sub);
+        const QDir from(installed);
+        for (const QString& entry : from.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry != sub && !QFile::link(from.filePath(entry), own + QLatin1Char('/') + entry))
+                return false;
+        }
+        const QDir fromSub(from.filePath(sub));
+        for (const QString& entry : fromSub.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (!QFile::link(fromSub.filePath(entry),
+                    own + QLatin1Char('/') + sub + QLatin1Char('/') + entry))
+                return false;
+        }
+        for (const QString& file : added) {
+            const QString target
+                = own + QLatin1Char('/') + sub + QLatin1Char('/') + QFileInfo(file).fileName();
+            QFile::remove(target);
+            if (!QFile::copy(file, target))
+                return false;
+        }
+        return true;
+    };
+    serverBin = root_ + QStringLiteral("/serverbin");
+    dataDir = root_ + QStringLiteral("/datadir");
+    if (!overlay(QStringLiteral("/usr/lib/cups"), serverBin, QStringLiteral("filter"), filters_)
+        || !overlay(
+            QStringLiteral("/usr/share/cups"), dataDir, QStringLiteral("mime"), mimeFiles_)) {
+        error_ = QStringLiteral("cannot make the server's own ServerBin and DataDir in ") + root_;
+        return false;
+    }
+    return true;
+}
+
 QString PrivateCups::printedFile() const
 {
     return root_ + QStringLiteral("/out/printed.pdf");
@@ -87,7 +146,11 @@ bool PrivateCups::start()
     for (const char* sub : { "spool", "tmp", "state", "cache", "log", "out" })
         QDir(root_).mkpath(QString::fromLatin1(sub));
     ::chmod(QFile::encodeName(root_ + QStringLiteral("/tmp")).constData(), 01777);
-    const QString socket = root_ + QStringLiteral("/cups.sock");
+    const QString socket = this->socket();
+    QString serverBin = QStringLiteral("/usr/lib/cups");
+    QString dataDir = QStringLiteral("/usr/share/cups");
+    if ((!filters_.isEmpty() || !mimeFiles_.isEmpty()) && !makeOwnFolders(serverBin, dataDir))
+        return false;
     const bool configured = writeFile(root_ + QStringLiteral("/cups-files.conf"),
                                 QStringLiteral("ServerRoot %1\n"
                                                "RequestRoot %1/spool\n"
@@ -97,11 +160,11 @@ bool PrivateCups::start()
                                                "AccessLog %1/log/access_log\n"
                                                "ErrorLog %1/log/error_log\n"
                                                "PageLog %1/log/page_log\n"
-                                               "ServerBin /usr/lib/cups\n"
-                                               "DataDir /usr/share/cups\n"
+                                               "ServerBin %2\n"
+                                               "DataDir %3\n"
                                                "FileDevice Yes\n"
                                                "SystemGroup root\n")
-                                    .arg(root_)
+                                    .arg(root_, serverBin, dataDir)
                                     .toLocal8Bit())
         && writeFile(root_ + QStringLiteral("/cupsd.conf"),
             QStringLiteral("Listen %1\n"
@@ -157,14 +220,14 @@ bool PrivateCups::start()
         && tool(QStringLiteral("lpadmin"), { QStringLiteral("-d"), queue() }, &error_);
 }
 
-bool PrivateCups::waitForJob(int job, int timeoutMs) const
+bool PrivateCups::waitForJob(int job, int timeoutMs, const QString& queue) const
 {
     // The printed file appears empty first: wait for the job to be done, not for the file.
-    const QString name = queue() + QLatin1Char('-') + QString::number(job);
-    const auto completed = [&name] {
+    const QString name = queue + QLatin1Char('-') + QString::number(job);
+    const auto completed = [&name, &queue] {
         return tool(QStringLiteral("lpstat"),
                    { QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"),
-                       queue() })
+                       queue })
                    .value_or(QString())
                    .split(QLatin1Char('\n'))
                    .filter(QRegularExpression(QStringLiteral("^%1\\s").arg(name)))

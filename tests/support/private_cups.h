@@ -19,17 +19,26 @@ public:
 
     // Why no private server can run here (not root, CUPS not installed), or nothing.
     static std::optional<QString> unavailable();
+    // A filter program and .types or .convs files for this server alone: it runs with a ServerBin
+    // and a DataDir of its own that hold them beside everything CUPS installed. Before start().
+    void addFilter(const QString& program);
+    void addMimeFile(const QString& file);
+
     // Starts the server and adds the queue; false with the reason in error() when it fails.
     bool start();
     const QString& error() const { return error_; }
 
     static QString queue();
+    // The socket clients reach the server at, as lp -h takes it.
+    QString socket() const;
+    // The server's cups-files.conf, which names its ServerBin and DataDir (cupsfilter -c).
+    QString filesConfiguration() const;
     // Where the queue writes what it printed; each job replaces it.
     QString printedFile() const;
     // The document CUPS spooled for the n-th job since the start.
     QString spooledFile(int job) const;
     // Waits until the n-th job since the start is completed; false after the timeout.
-    bool waitForJob(int job, int timeoutMs = 30000) const;
+    bool waitForJob(int job, int timeoutMs = 30000, const QString& queue = queue()) const;
 
     // Runs a CUPS client tool against the server; its output, or nothing with the reason in error.
     static std::optional<QString> tool(
@@ -40,4 +49,8 @@ private:
     QString root_;
     QProcess cupsd_;
     QString error_;
+    QStringList filters_;
+    QStringList mimeFiles_;
+
+    bool makeOwnFolders(QString& serverBin, QString& dataDir);
 };
