@@ -34,6 +34,9 @@ files=(
     share/bash-completion/completions/pimlai-print
     share/pimlai/payroll.out
     share/pimlai/payroll-utf8.out
+    lib/cups/filter/pimlai-texttopdf
+    share/cups/mime/pimlai.types
+    share/cups/mime/pimlai.convs
 )
 for file in "${files[@]}"; do
     [ -e "$prefix/$file" ] || fail "not installed: $file"

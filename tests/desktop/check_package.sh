@@ -55,6 +55,9 @@ files=(
     ./usr/share/bash-completion/completions/pimlai-print
     ./usr/share/pimlai/payroll.out
     ./usr/share/pimlai/payroll-utf8.out
+    ./usr/lib/cups/filter/pimlai-texttopdf
+    ./usr/share/cups/mime/pimlai.types
+    ./usr/share/cups/mime/pimlai.convs
     ./usr/share/doc/pimlai/copyright
 )
 for file in "${files[@]}"; do

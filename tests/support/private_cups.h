@@ -38,7 +38,8 @@ public:
     // The document CUPS spooled for the n-th job since the start.
     QString spooledFile(int job) const;
     // Waits until the n-th job since the start is completed; false after the timeout.
-    bool waitForJob(int job, int timeoutMs = 30000, const QString& queue = PrivateCups::queue()) const;
+    bool waitForJob(
+        int job, int timeoutMs = 30000, const QString& queue = PrivateCups::queue()) const;
 
     // Runs a CUPS client tool against the server; its output, or nothing with the reason in error.
     static std::optional<QString> tool(
