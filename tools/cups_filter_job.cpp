@@ -1,5 +1,7 @@
 #include "cups_filter_job.h"
 
+#include "platform/native_name.h"
+
 #include <QFile>
 #include <QMarginsF>
 #include <QRegularExpression>
@@ -39,8 +41,9 @@ private:
 
 QString badValue(const char* name, const char* value, const QString& expected)
 {
+    // Escaped: a line end in a value would start a line of its own that CUPS reads as a message.
     return QStringLiteral("Bad value \"%1\" for the option %2: %3")
-        .arg(QString::fromUtf8(value), QString::fromLatin1(name), expected);
+        .arg(escapedName(QString::fromUtf8(value)), QString::fromLatin1(name), expected);
 }
 
 // CUPS's own words for yes and no; a bare option name reads as "true".
@@ -113,7 +116,7 @@ std::optional<QString> applyJobOptions(
         const QString name = QString::fromUtf8(job.nameAt(i));
         if (name.startsWith(QLatin1String("pimlai-")) && !ours.contains(name))
             return QStringLiteral("Unknown option %1: the options are %2.")
-                .arg(name, ours.join(QLatin1String(", ")));
+                .arg(escapedName(name), ours.join(QLatin1String(", ")));
     }
 
     if (const char* value = job.value("landscape")) {

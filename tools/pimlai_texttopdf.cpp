@@ -126,9 +126,10 @@ int main(int argc, char* argv[])
         return kExitFailure;
     }
 
-    // Messages name the report by the job's title: the file is a spool file of the server's.
-    const QString title
-        = options.documentName.isEmpty() ? QStringLiteral("the report") : options.documentName;
+    // Messages name the report by the job's title: the file is a spool file of the server's. A
+    // line end in a client's title would start a line CUPS reads as a message of its own.
+    const QString title = options.documentName.isEmpty() ? QStringLiteral("the report")
+                                                         : escapedName(options.documentName);
     if (argc == 7) {
         options.report = nameFromNative(argv[6]);
     } else {

@@ -147,6 +147,10 @@ void CupsFilterJobTest::badValues_data()
     QTest::newRow("size") << "pimlai-size=1.5"
                           << bad.arg(
                                  "1.5", "pimlai-size", "give a number of points from 2 to 1000.");
+    // One line each: CUPS would read a second one as a message of its own.
+    QTest::newRow("line end in a value") << "pimlai-size='8\nATTR: marker-levels=0'"
+                                         << bad.arg("8\\nATTR: marker-levels=0", "pimlai-size",
+                                                "give a number of points from 2 to 1000.");
     QTest::newRow("misspelt option of ours")
         << "pimlai-compensaton=none"
         << "Unknown option pimlai-compensaton: the options are pimlai-compensation, "
