@@ -20,8 +20,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PIMLAI_HOMEPAGE}")
-# The libraries the programs link (Qt, CUPS, libxlsxwriter and PCRE2 for the spreadsheet export),
-# with the versions dpkg-shlibdeps finds them at.
+# The libraries the programs link (Qt, CUPS, qpdf for PDF text, libxlsxwriter and PCRE2 for the
+# spreadsheet export), with the versions dpkg-shlibdeps finds them at.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The stand-ins for "Couria New Thai" keep the columns; the CUPS client lists queues (lpstat,
 # the completion) and prints. Without them the programs still run.

@@ -70,6 +70,16 @@ bool DrawnText::finishRecording()
         return false;
     if (!spill_)
         return true;
+    if (reading_) {
+        // Read again from the start: everything is in the file by now.
+        packed_.clear();
+        if (!spill_->seek(0)) {
+            complete_ = false;
+            return false;
+        }
+        return true;
+    }
+    reading_ = true;
     // What is still in memory goes after what was spilled, and everything is read from the file.
     if (!spill() || !spill_->flush() || !spill_->seek(0)) {
         complete_ = false;

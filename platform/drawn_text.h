@@ -34,7 +34,8 @@ public:
     // False once spilling to the temporary file failed; the record is unusable then.
     bool isComplete() const { return complete_; }
 
-    // Reading back, from the start, in the order recorded. Call finishRecording() first.
+    // Reading back, from the start, in the order recorded. Call finishRecording() first; calling
+    // it again reads the record once more from the start.
     bool finishRecording();
     bool takeNumber(quint32& value);
     // The text of a group id from takeNumber (>= 1).
@@ -56,6 +57,7 @@ private:
     QHash<QString, int> textIndex_;
     qsizetype runCount_ = 0;
     bool complete_ = true;
+    bool reading_ = false;
 };
 
 } // namespace pimlai

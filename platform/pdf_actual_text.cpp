@@ -4,9 +4,18 @@
 
 #include <QFile>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <zlib.h>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace pimlai {
@@ -48,11 +57,15 @@ QByteArray deflateStream(const QByteArray& in)
     return out;
 }
 
-QByteArray utf16Hex(const QString& text)
+std::string utf16Hex(const QString& text)
 {
-    QByteArray hex("FEFF");
-    for (QChar c : text) // UTF-16 code units, surrogates included
-        hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex("FEFF");
+    for (QChar c : text) { // UTF-16 code units, surrogates included
+        const char16_t u = c.unicode();
+        for (int shift = 12; shift >= 0; shift -= 4)
+            hex += digits[(u >> shift) & 0xF];
+    }
     return hex;
 }
 
@@ -71,9 +84,125 @@ int numberAfter(const QByteArray& data, const char* key)
     return any ? value : -1;
 }
 
+// Walks the record of the drawn text along the pages' content, page after page. A page's
+// content is filtered while the writer writes it, so the pages must come in drawing order; any
+// mismatch with the record stops the marking (the caller keeps the document as drawn).
+struct Marking {
+    explicit Marking(DrawnText& record)
+        : drawn(record)
+    {
+    }
+
+    DrawnText& drawn;
+    std::string error;
+    int nextPage = 0;
+    qsizetype runIndex = 0;
+    bool inRun = false;
+    quint32 groupsLeft = 0;
+    quint32 glyphsLeft = 0;
+    std::string actual; // the current group's span text, empty when its glyphs tell it
+
+    bool fail(const char* why)
+    {
+        if (error.empty())
+            error = why;
+        return false;
+    }
+};
+
+class PageFilter : public QPDFObjectHandle::TokenFilter {
+public:
+    PageFilter(std::shared_ptr<Marking> marking, int page)
+        : marking_(std::move(marking))
+        , page_(page)
+    {
+    }
+
+    void handleToken(const QPDFTokenizer::Token& token) override
+    {
+        Marking& m = *marking_;
+        begin();
+        if (!m.error.empty()) {
+            write(token.getRawValue());
+            return;
+        }
+        if (token.getType() != QPDFTokenizer::tt_word) {
+            // Operands wait for their operator: a span opens before a glyph's operand.
+            operands_ += token.getRawValue();
+            return;
+        }
+        const std::string& op = token.getValue();
+        if (op == "BT") {
+            if (m.runIndex >= m.drawn.runCount() || !m.drawn.takeNumber(m.groupsLeft))
+                m.fail("more text in the file than was drawn");
+            ++m.runIndex;
+            m.inRun = true;
+            m.glyphsLeft = 0;
+        } else if (op == "ET") {
+            if (m.inRun && (m.groupsLeft != 0 || m.glyphsLeft != 0))
+                m.fail("fewer glyphs in the file than were drawn");
+            m.inRun = false;
+        } else if (m.inRun && op == "Tj") {
+            if (m.glyphsLeft == 0) {
+                quint32 id = 0;
+                if (m.groupsLeft == 0 || !m.drawn.takeNumber(m.glyphsLeft)
+                    || !m.drawn.takeNumber(id) || m.glyphsLeft == 0
+                    || id > quint32(m.drawn.textCount())) {
+                    m.fail("more glyphs in the file than were drawn");
+                    flush(token);
+                    return;
+                }
+                --m.groupsLeft;
+                m.actual = id == 0 ? std::string() : utf16Hex(m.drawn.text(id));
+                if (!m.actual.empty()) {
+                    // The span opens before the glyph's operand, after the space that leads it.
+                    const std::size_t operand = operands_.find_first_not_of(" \t\r\n\f");
+                    write(operands_.substr(0, operand));
+                    operands_.erase(0, operand);
+                    write("/Span <</ActualText <" + m.actual + ">>> BDC\n");
+                }
+            }
+            flush(token);
+            if (--m.glyphsLeft == 0 && !m.actual.empty())
+                write("\nEMC");
+            return;
+        }
+        flush(token);
+    }
+
+    void handleEOF() override
+    {
+        begin();
+        write(operands_);
+        operands_.clear();
+    }
+
+private:
+    void begin()
+    {
+        if (started_)
+            return;
+        started_ = true;
+        if (marking_->nextPage++ != page_)
+            marking_->fail("the pages were not written in order");
+    }
+
+    void flush(const QPDFTokenizer::Token& op)
+    {
+        write(operands_);
+        operands_.clear();
+        write(op.getRawValue());
+    }
+
+    std::shared_ptr<Marking> marking_;
+    int page_;
+    bool started_ = false;
+    std::string operands_;
+};
+
 } // namespace
 
-bool markActualText(const QString& source, const QString& target, DrawnText& drawn, QString* error)
+bool markQtLayout(const QString& source, const QString& target, DrawnText& drawn, QString* error)
 {
     auto fail = [error](const char* why) {
         if (error)
@@ -173,7 +302,8 @@ bool markActualText(const QString& source, const QString& target, DrawnText& dra
                         --groupsLeft;
                         actual = id == 0 ? QString() : drawn.text(id);
                         if (!actual.isEmpty())
-                            text += "/Span <</ActualText <" + utf16Hex(actual) + ">>> BDC\n";
+                            text += "/Span <</ActualText <"
+                                + QByteArray::fromStdString(utf16Hex(actual)) + ">>> BDC\n";
                     }
                     text.append(data.constData() + p, nl + 1 - p);
                     if (--glyphsLeft == 0 && !actual.isEmpty())
@@ -207,6 +337,46 @@ bool markActualText(const QString& source, const QString& target, DrawnText& dra
     if (out.error() != QFileDevice::NoError || !out.flush())
         return fail("cannot write the file");
     return true;
+}
+
+bool markAnyLayout(const QString& source, const QString& target, DrawnText& drawn, QString* error)
+{
+    auto fail = [error](const std::string& why) {
+        if (error)
+            *error = QString::fromStdString(why);
+        return false;
+    };
+    if (!drawn.finishRecording())
+        return fail("the record of the drawn text is incomplete");
+    auto marking = std::make_shared<Marking>(drawn);
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(QFile::encodeName(source).constData());
+        int page = 0;
+        for (QPDFPageObjectHelper& each : QPDFPageDocumentHelper(pdf).getAllPages())
+            each.addContentTokenFilter(std::make_shared<PageFilter>(marking, page++));
+        QPDFWriter writer(pdf, QFile::encodeName(target).constData());
+        writer.setDecodeLevel(qpdf_dl_generalized);
+        writer.setCompressStreams(true);
+        writer.write();
+        if (!marking->error.empty())
+            return fail(marking->error);
+        if (marking->nextPage != page)
+            return fail("a page's text was not written");
+    } catch (const std::exception& e) {
+        return fail(marking->error.empty() ? e.what() : marking->error);
+    }
+    if (marking->runIndex != drawn.runCount())
+        return fail("less text in the file than was drawn");
+    return true;
+}
+
+bool markActualText(const QString& source, const QString& target, DrawnText& drawn, QString* error)
+{
+    if (markQtLayout(source, target, drawn, error))
+        return true;
+    return markAnyLayout(source, target, drawn, error);
 }
 
 } // namespace pimlai
