@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 using namespace pimlai;
 
 namespace {
@@ -56,7 +58,7 @@ void TfmMain::fillRecentFilesMenu()
     int number = 0;
     for (const QString& fileName : files) {
         QString text = QStringLiteral("&%1 ").arg(++number);
-        text += QString(fileName).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        text += displayName(fileName).replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* action = recentFiles1_->addAction(text);
         action->setData(fileName);
         connect(action, &QAction::triggered, this,
@@ -73,7 +75,9 @@ void TfmMain::rememberReport(const QString& fileName)
 
 void TfmMain::openRecentFile(const QString& fileName)
 {
-    if (!QFileInfo::exists(fileName)) {
+    // By the name's own bytes: QFileInfo would look for its UTF-8 reading instead.
+    struct stat st { };
+    if (::stat(nativeName(fileName).c_str(), &st) != 0) {
         RecentFiles::remove(fileName);
         fillRecentFilesMenu();
         dialogs().information(this,

@@ -3,9 +3,12 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QtTest>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 // Starts the built program the way a desktop would, with a report on its command line, and
 // reads what its start check prints once the window is up.
@@ -19,6 +22,7 @@ private slots:
     void helpAndVersion();
     void reportNamedInTis620();
     void thaiLocale();
+    void windowsOpeningAtOnceKeepEveryRecentFile();
 };
 
 void StartupProcessTest::start_data()
@@ -194,6 +198,46 @@ void StartupProcessTest::thaiLocale()
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).section('\n', 0, 0),
         "วิธีใช้: pimlai [REPORT]");
+}
+
+// Eight windows opening reports at the same moment, as a user does who selects eight reports in
+// a file manager: each report must be in Recent Files afterwards.
+void StartupProcessTest::windowsOpeningAtOnceKeepEveryRecentFile()
+{
+    WindowsDirectory windows;
+    windows.addFont();
+    windows.addTable(Table::Present, kFullTableSize);
+    QTemporaryDir reports;
+    TempConfig config;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SystemRoot"), windows.dir.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.dir.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("PIMLAI_QUIT_AFTER_START"), QStringLiteral("1"));
+
+    constexpr int kWindows = 8;
+    QStringList opened;
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int i = 0; i < kWindows; ++i) {
+        opened << reports.filePath(QStringLiteral("report-%1.out").arg(i));
+        QVERIFY(writeFile(opened.last(), "P1\r\n\fP2\r\n"));
+        programs.push_back(std::make_unique<QProcess>());
+        programs.back()->setProcessEnvironment(environment);
+    }
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        programs[i]->start(QStringLiteral(PIMLAI_EXECUTABLE), { opened.at(qsizetype(i)) });
+    for (const auto& program : programs) {
+        QVERIFY2(program->waitForFinished(60000), "a window did not quit after its start");
+        QCOMPARE(program->exitCode(), 0);
+    }
+
+    // The names are kept as bytes.
+    const QVariant value = QSettings(config.file(), QSettings::IniFormat).value("RecentFiles");
+    QStringList remembered;
+    for (const QVariant& entry : value.toList())
+        remembered << QFile::decodeName(entry.toByteArray());
+    remembered.sort();
+    QCOMPARE(remembered, opened);
 }
 
 QTEST_MAIN(StartupProcessTest)

@@ -423,6 +423,7 @@ namespace {
 struct PdfInfo {
     int pages = 0;
     QSizeF size;
+    QString title;
 };
 
 PdfInfo pdfInfo(const QString& file)
@@ -444,6 +445,11 @@ PdfInfo pdfInfo(const QString& file)
         info.pages = pages.captured(1).toInt();
     if (size.hasMatch())
         info.size = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    const QRegularExpressionMatch title
+        = QRegularExpression(QStringLiteral("^Title: +(.*)$"), QRegularExpression::MultilineOption)
+              .match(text);
+    if (title.hasMatch())
+        info.title = title.captured(1);
     return info;
 }
 
@@ -969,9 +975,12 @@ void PimlaiPrintTest::namesThatAreNotUtf8()
     QByteArray err;
     QCOMPARE(runShell("-o " + octal(pdf) + ' ' + octal(report), &err), 0);
     QCOMPARE(err, QByteArray());
-    struct stat st { };
-    QCOMPARE(::stat(pdf.constData(), &st), 0);
-    QVERIFY(st.st_size > 0);
+    // Titled by the name read as the window reads it, not by its bytes taken for UTF-8.
+    const QByteArray renamed = QFile::encodeName(dir_.path()) + "/tis-620-title.pdf";
+    QCOMPARE(::rename(pdf.constData(), renamed.constData()), 0);
+    QCOMPARE(pdfInfo(QFile::decodeName(renamed)).title,
+        QStringLiteral("\u0e23\u0e32\u0e22\u0e07\u0e32\u0e19.out"));
+    ::unlink(renamed.constData());
 
     QCOMPARE(runShell("-t " + octal(report + ".missing"), &err), 1);
     QCOMPARE(

@@ -1,11 +1,13 @@
 #include "report_fixture.h"
 #include "tests/support/fake_dialogs.h"
+#include "tests/support/temp_config.h"
 #include "viewer/main_window.h"
 
 #include "platform/native_name.h"
 #include "printing/print_settings.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +36,7 @@ private slots:
 
     void titleAndStatusLine_data();
     void titleAndStatusLine();
+    void recentFileNamedInTis620();
 
 private:
     // The name given as bytes in the test's folder, as the command line would hand it over.
@@ -62,7 +65,7 @@ private:
     }
 
     QTemporaryDir dir_;
-    QTemporaryDir config_;
+    TempConfig config_;
     std::unique_ptr<FakeDialogs> dialogs_;
     std::unique_ptr<PrintSettings> settings_;
     std::unique_ptr<TfmMain> window_;
@@ -71,13 +74,12 @@ private:
 void FileNamesTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
-    QVERIFY(config_.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+    QVERIFY(config_.dir.isValid());
 }
 
 void FileNamesTest::init()
 {
-    QSettings(QStringLiteral("pimlai"), QStringLiteral("pimlai")).clear();
+    QFile::remove(config_.file());
     dialogs_ = std::make_unique<FakeDialogs>();
     settings_ = std::make_unique<PrintSettings>();
     window_ = std::make_unique<TfmMain>(*settings_);
@@ -115,6 +117,31 @@ void FileNamesTest::titleAndStatusLine()
     action("Save1")->trigger();
     QCOMPARE(dialogs_->informations, QStringList());
     QCOMPARE(window_->statusText(), "Saved pages 1 to 2 in " + dir_.path() + '/' + shown + ".txt");
+}
+
+// Kept by its bytes and shown as the title shows it; chosen from the menu, it opens.
+void FileNamesTest::recentFileNamedInTis620()
+{
+    const QString report = writeNamed("\xc3\xd2\xc2\xa7\xd2\xb9.out", "one\ftwo\n");
+    QVERIFY(window_->loadReport(report));
+    QFile written(config_.file());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    // Escaped, so the file stays text, and nothing was lost to U+FFFD.
+    QVERIFY2(text.contains("\\xc3\\xd2\\xc2\\xa7\\xd2\\xb9.out"), text.constData());
+    QVERIFY(!text.contains("\xef\xbf\xbd"));
+
+    window_ = std::make_unique<TfmMain>(*settings_);
+    const QList<QAction*> entries
+        = window_->findChild<QMenu*>(QStringLiteral("RecentFiles1"))->actions();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first()->text(),
+        "&1 " + dir_.path() + QStringLiteral("/\u0e23\u0e32\u0e22\u0e07\u0e32\u0e19.out"));
+    entries.first()->trigger();
+    QCOMPARE(dialogs_->informations, QStringList());
+    QCOMPARE(window_->reportFileName(), report);
+    QCOMPARE(window_->windowTitle(),
+        QStringLiteral("\u0e23\u0e32\u0e22\u0e07\u0e32\u0e19.out - ") + kTitle);
 }
 
 QTEST_MAIN(FileNamesTest)

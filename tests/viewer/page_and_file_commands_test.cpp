@@ -2,6 +2,7 @@
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/temp_config.h"
 #include "viewer/main_window.h"
+#include "viewer/recent_files.h"
 #include "viewer/report_view.h"
 
 #include "printing/print_settings.h"
@@ -351,10 +352,7 @@ void PageAndFileCommandsTest::missingRecentFileIsRemovedWithMessage()
     QCOMPARE(dialogs_->informations.size(), 1);
     QVERIFY(dialogs_->informations.first().contains(gone));
     QCOMPARE(recentMenu(), QStringList { kept });
-    QCOMPARE(QSettings(config_.file(), QSettings::IniFormat)
-                 .value(QStringLiteral("RecentFiles"))
-                 .toStringList(),
-        QStringList { kept });
+    QCOMPARE(pimlai::RecentFiles::files(), QStringList { kept });
 }
 
 QTEST_MAIN(PageAndFileCommandsTest)
