@@ -33,6 +33,10 @@ void MainWindowHost::showStatus(const QString& text)
 void MainWindowHost::openCommandLineReport(const QStringList& arguments)
 {
     pimlai::openCommandLineReport(window_, arguments);
+    // Opening the report says which page is on display; what the start-up found must not be
+    // lost to that.
+    if (!notices_.isEmpty() && window_.statusText() != notices_.join(QStringLiteral("  ")))
+        window_.showStatusWithNotices(window_.statusText(), notices_);
 }
 
 void MainWindowHost::GetFontNames()

@@ -2,6 +2,7 @@
 
 #include "options_store.h"
 #include "platform/application.h"
+#include "platform/dialogs.h"
 #include "platform/thai_fonts.h"
 #include "report_view.h"
 #include "toolbar_images.h"
@@ -325,6 +326,22 @@ void TfmMain::setReportCommandsEnabled(bool enabled)
 void TfmMain::setStatusText(const QString& text)
 {
     status_->setText(text);
+}
+
+void TfmMain::showStatusWithNotices(const QString& text, const QStringList& notices)
+{
+    const QString both = text + QStringLiteral("  ") + notices.join(QStringLiteral("  "));
+    // Before the window is first shown its status line has not been laid out: the window's
+    // width, less the size grip, is what it will have.
+    const int room = isVisible()
+        ? status_->contentsRect().width()
+        : width() - style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, this);
+    if (status_->fontMetrics().horizontalAdvance(both) <= room) {
+        setStatusText(both);
+        return;
+    }
+    setStatusText(text);
+    dialogs().information(this, notices.join(QLatin1Char('\n')));
 }
 
 QString TfmMain::statusText() const

@@ -55,6 +55,9 @@ public:
     const pimlai::PageIndex& pageIndex() const { return index_; }
     // The text the status line shows for the last command.
     QString statusText() const;
+    // Shows what a command reports together with notices that must stay in sight (what the
+    // start-up found); when both do not fit on the status line, the notices come in a box.
+    void showStatusWithNotices(const QString& text, const QStringList& notices);
     // The gap width chosen in the Compensation menu.
     pimlai::CompensationWidth compensationWidth() const;
     // The choice of View -> Encoding, and what it gives for the report on display: each report is

@@ -7,6 +7,7 @@
 #include "platform/settings_file.h"
 #include "printing/print_settings.h"
 #include "report_view.h"
+#include "window_placement.h"
 
 #include <QAction>
 #include <QDir>
@@ -133,8 +134,12 @@ void TfmMain::applySavedOptions()
         settings_.setFitToSheet(*options.fitToSheet);
         fitPageToSheet1_->setChecked(*options.fitToSheet);
     }
-    if (options.windowGeometry && !restoreGeometry(*options.windowGeometry))
-        rejected << option_keys::kWindowGeometry;
+    if (options.windowGeometry) {
+        if (restoreGeometry(*options.windowGeometry))
+            keepOnScreens(*this);
+        else
+            rejected << option_keys::kWindowGeometry;
+    }
     if (!rejected.isEmpty())
         setStatusText(
             tr("Saved options left at their defaults: ") + rejected.join(QStringLiteral(", ")));

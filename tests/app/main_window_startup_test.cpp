@@ -84,6 +84,8 @@ private slots:
     void savedOptions_data();
     void savedOptions();
     void nonsenseOnStatusLine();
+    void rejectedOptionsBesideTheReport_data();
+    void rejectedOptionsBesideTheReport();
 
 private:
     TempConfig config_;
@@ -186,10 +188,12 @@ void MainWindowStartupTest::savedOptions_data()
                            << 1 << QStringLiteral("Tlwg Typewriter") << QStringLiteral("12") << true
                            << QStringLiteral("Display page 1");
     // The report on the command line is shown after the options are read; its status text
-    // follows theirs.
+    // comes first, and the options that were not used stay beside it.
     QTest::newRow("nonsense") << QByteArray("[Options]\nCompensationWidth=7\nDisplayFontSize=-3\n")
                               << 2 << kThaiFontFamily << QStringLiteral("8") << false
-                              << QStringLiteral("Display page 1");
+                              << QStringLiteral("Display page 1  Saved options left at their "
+                                                "defaults: CompensationWidth, DisplayFont, "
+                                                "DisplayFontSize");
 }
 
 void MainWindowStartupTest::savedOptions()
@@ -250,6 +254,46 @@ void MainWindowStartupTest::nonsenseOnStatusLine()
         QStringLiteral("Saved options left at their defaults: CompensationWidth  ")
             + kThaiFontMissingText + QStringLiteral("  ") + kPrinterTableText);
     QCOMPARE(dialogs.optOutInformations, QStringList({ kThaiFontMissingText, kPrinterTableText }));
+}
+
+void MainWindowStartupTest::rejectedOptionsBesideTheReport_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("on the status line") << 790 << true;
+    QTest::newRow("in a box") << 200 << false;
+}
+
+// Showing the report's first page must not hide which saved options were not used.
+void MainWindowStartupTest::rejectedOptionsBesideTheReport()
+{
+    QFETCH(int, width);
+    QFETCH(bool, fits);
+    QFile::remove(config_.file());
+    QVERIFY(config_.write("[Options]\nCompensationWidth=7\n"));
+    WindowsDirectory windows;
+    windows.addFont();
+    windows.addTable(Table::Present, kFullTableSize);
+    WindowsRegistry registry(windows.dir.path());
+    QTemporaryDir reports;
+    const QString report = reports.filePath(QStringLiteral("r.out"));
+    QVERIFY(writeFile(report, "P1\n\fP2\n"));
+    FakeDialogs dialogs;
+    PrintSettings settings;
+    TfmMain window(settings);
+    window.resize(width, 400);
+    MainWindowHost host(window);
+
+    FormCreate(host, { QStringLiteral("pimlai"), report });
+
+    const QString rejected
+        = QStringLiteral("Saved options left at their defaults: CompensationWidth");
+    QCOMPARE(window.statusText(),
+        fits ? QStringLiteral("Display page 1  ") + rejected : QStringLiteral("Display page 1"));
+    QCOMPARE(dialogs.informations, fits ? QStringList() : QStringList { rejected });
+    // Until the next command, which says what it did.
+    window.findChild<QAction*>(QStringLiteral("Next1"))->trigger();
+    QCOMPARE(window.statusText(), QStringLiteral("Display page 2"));
 }
 
 QTEST_MAIN(MainWindowStartupTest)

@@ -9,12 +9,15 @@
 #include "platform/thai_fonts.h"
 #include "printing/print_settings.h"
 #include "viewer/options_store.h"
+#include "viewer/window_placement.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPageLayout>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -93,6 +96,10 @@ private slots:
     void unusableFile_data();
     void unusableFile();
     void savingKeepsTheFile();
+    void placedOnScreens_data();
+    void placedOnScreens();
+    void savedGeometryKeptOnScreen_data();
+    void savedGeometryKeptOnScreen();
 
 private:
     // Every option changed from its default, and saved.
@@ -114,7 +121,7 @@ void OptionsTest::changeAndSave(Window& window)
     QVERIFY(window.settings.printer().setPageSize(QPageSize(QPageSize::A5)));
     setSheetMargins(window.settings.printer(), 15);
     window.action("FitPageToSheet1")->trigger();
-    window.main.setGeometry(100, 90, 800, 600);
+    window.main.setGeometry(100, 90, 640, 480);
     window.action("SaveOptions1")->trigger();
     QCOMPARE(window.main.statusText(), QStringLiteral("Options saved to ") + config_.file());
     QVERIFY(dialogs.informations.isEmpty());
@@ -441,6 +448,62 @@ void OptionsTest::savingKeepsTheFile()
     QCOMPARE(saved.value(QStringLiteral("Other/Kept")).toInt(), 1);
     QVERIFY(saved.contains(QStringLiteral("Options/CompensationWidth")));
     QFile::remove(config_.file());
+}
+
+void OptionsTest::placedOnScreens_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("placed");
+
+    // Two screens side by side, the second one smaller.
+    QTest::newRow("fits") << QRect(100, 90, 400, 300) << QRect(100, 90, 400, 300);
+    QTest::newRow("larger than any screen") << QRect(0, 0, 29762, 29873) << QRect(0, 0, 1920, 1080);
+    QTest::newRow("mostly on the second screen")
+        << QRect(1800, 500, 1500, 700) << QRect(1920, 300, 1280, 700);
+    QTest::newRow("across the right edge")
+        << QRect(3000, 100, 400, 300) << QRect(2800, 100, 400, 300);
+    QTest::newRow("off every screen") << QRect(-5000, -4000, 400, 300) << QRect(0, 0, 400, 300);
+}
+
+void OptionsTest::placedOnScreens()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, placed);
+    QCOMPARE(
+        pimlai::placedOnScreens(frame, { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1000) }),
+        placed);
+}
+
+void OptionsTest::savedGeometryKeptOnScreen_data()
+{
+    QTest::addColumn<QRect>("saved");
+    QTest::newRow("fits") << QRect(100, 90, 400, 300);
+    QTest::newRow("huge") << QRect(0, 0, 29762, 29873);
+    QTest::newRow("far away") << QRect(50000, 40000, 400, 300);
+}
+
+void OptionsTest::savedGeometryKeptOnScreen()
+{
+    QFETCH(QRect, saved);
+    FakeDialogs dialogs;
+    {
+        Window window;
+        window.main.setGeometry(saved);
+        window.action("SaveOptions1")->trigger();
+    }
+    Window window;
+    window.main.applySavedOptions();
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.contains(window.main.frameGeometry()),
+        qPrintable(QStringLiteral("%1 %2 %3 %4")
+                       .arg(window.main.x())
+                       .arg(window.main.y())
+                       .arg(window.main.width())
+                       .arg(window.main.height())));
+    if (screen.contains(saved))
+        QCOMPARE(window.main.geometry(), saved);
+    QCOMPARE(window.main.statusText(), QString());
 }
 
 int main(int argc, char** argv)
