@@ -1,0 +1,219 @@
+// Compensation and decoding of every line in both encodings, the guess of a report's encoding,
+// and the search.
+
+#include "fuzz_report.h"
+
+#include "report/compensation.h"
+#include "report/encoding.h"
+#include "report/report_search.h"
+#include "report/utf8.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+using pimlai::ByteOffset;
+
+namespace {
+
+std::string withoutSpaces(std::string_view text)
+{
+    std::string rest;
+    std::copy_if(
+        text.begin(), text.end(), std::back_inserter(rest), [](char c) { return c != ' '; });
+    return rest;
+}
+
+void checkCompensation(const std::string& line)
+{
+    require(pimlai::compensate(line, pimlai::kCompensationNone) == line, "None changes nothing");
+    for (const pimlai::CompensationWidth width : { 1, 2, 3 }) {
+        const std::string result = pimlai::compensate(line, width);
+        require(result.size() >= line.size(), "compensate never removes");
+        require(withoutSpaces(result) == withoutSpaces(line), "compensate only inserts spaces");
+        const auto marks = std::count_if(line.begin(), line.end(),
+            [](char c) { return pimlai::IsThaiMark(static_cast<unsigned char>(c)); });
+        require(result.size() - line.size() <= static_cast<std::size_t>(marks),
+            "at most one space per mark");
+    }
+}
+
+// compensate's rule on the decoded characters: what a UTF-8 line must show once repaired.
+std::u16string compensateCharacters(const std::u16string& text, pimlai::CompensationWidth width)
+{
+    std::u16string result;
+    int run = 0;
+    std::size_t marks = 0;
+    for (const char16_t c : text) {
+        if (c == u' ') {
+            if (++run == width) {
+                result.append(marks, u' ');
+                run = 0;
+                marks = 0;
+            }
+        } else {
+            run = 0;
+            if (pimlai::IsThaiMarkCharacter(c))
+                ++marks;
+        }
+        result.push_back(c);
+    }
+    return result;
+}
+
+// The decoding rule written out plainly, by values rather than by the ranges of the second
+// byte: a lead takes the continuation bytes after it up to the length it declares, up to three
+// continuation bytes with no lead are the tail of a cut character, and each such sequence that
+// is no character (short, overlong, a surrogate, past U+10FFFF) is one U+FFFD.
+std::u16string modelUtf8(std::string_view line)
+{
+    const auto continuation = [&](std::size_t i) {
+        return i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0u) == 0x80;
+    };
+    std::u16string text;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        if (lead < 0x80) {
+            text.push_back(lead);
+            ++i;
+            continue;
+        }
+        if (lead >= 0xF8 || lead < 0xC0) {
+            ++i;
+            for (std::size_t k = 1; lead < 0xC0 && k < 3 && continuation(i); ++k)
+                ++i;
+            text.push_back(u'\uFFFD');
+            continue;
+        }
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t value = lead & (0x7Fu >> length);
+        std::size_t taken = 1;
+        for (++i; taken < length && continuation(i); ++i, ++taken)
+            value = (value << 6) | (static_cast<unsigned char>(line[i]) & 0x3Fu);
+        const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (taken < length || value < smallest || (value >= 0xD800 && value <= 0xDFFF)
+            || value > 0x10FFFF) {
+            text.push_back(u'\uFFFD');
+        } else if (value < 0x10000) {
+            text.push_back(static_cast<char16_t>(value));
+        } else {
+            text.push_back(static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+        }
+    }
+    return text;
+}
+
+void checkUtf8Line(const std::string& line)
+{
+    const std::u16string text = pimlai::decodeUtf8(line);
+    require(text == modelUtf8(line), "one U+FFFD for each bad sequence, as the model has it");
+    require(text.size() <= line.size(), "no more UTF-16 units than bytes");
+    const std::string repaired = pimlai::repairUtf8(line);
+    require(pimlai::isValidUtf8(repaired), "repaired text is valid UTF-8");
+    require(pimlai::decodeUtf8(repaired) == text, "repaired text shows the same characters");
+    require((repaired == line) == pimlai::isValidUtf8(line), "valid UTF-8 is kept as it is");
+    require(
+        pimlai::compensateUtf8(line, pimlai::kCompensationNone) == line, "None changes nothing");
+    for (const pimlai::CompensationWidth width : { 1, 2, 3 }) {
+        const std::string result = pimlai::compensateUtf8(line, width);
+        require(withoutSpaces(result) == withoutSpaces(line), "compensateUtf8 only inserts spaces");
+        require(pimlai::decodeUtf8(result) == compensateCharacters(text, width),
+            "compensateUtf8 counts the marks of the decoded characters");
+    }
+}
+
+} // namespace
+
+void checkLines(const Pages& pages)
+{
+    for (const auto& lines : pages) {
+        for (const std::string& line : lines) {
+            checkCompensation(line);
+            checkUtf8Line(line);
+        }
+    }
+}
+
+void checkEncoding(const FuzzReport& report)
+{
+    const auto sample = report.bytes.substr(0, pimlai::kEncodingSampleSize);
+    const pimlai::ReportEncoding detected = pimlai::detectEncoding(sample);
+    const bool ascii = std::none_of(
+        sample.begin(), sample.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    require(!ascii || detected == pimlai::ReportEncoding::Utf8, "ASCII alone is UTF-8");
+    require(
+        !sample.starts_with(pimlai::kUtf8ByteOrderMark) || detected == pimlai::ReportEncoding::Utf8,
+        "a byte order mark means UTF-8");
+    if (pimlai::isValidUtf8(sample)) {
+        const std::u16string characters = pimlai::decodeUtf8(sample);
+        if (std::any_of(characters.begin(), characters.end(),
+                [](char16_t c) { return c >= 0x0E00 && c <= 0x0E7F; }))
+            require(detected == pimlai::ReportEncoding::Utf8, "valid UTF-8 with Thai is UTF-8");
+    }
+}
+
+namespace {
+
+std::string folded(std::string text)
+{
+    for (char& c : text)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+}
+
+} // namespace
+
+// A few text bytes of the input itself make the pattern, so that it often matches; the search
+// must find a match exactly where the lines as read hold it, and none when they do not.
+void checkSearch(const FuzzReport& report, const Pages& pages)
+{
+    const std::string& path = report.path;
+    const pimlai::PageIndex& index = report.index;
+    const std::string_view bytes = report.bytes;
+    if (bytes.size() < 2)
+        return;
+    const auto control = static_cast<unsigned char>(bytes[0]);
+    std::u16string query;
+    for (const char c : bytes.substr(1, 1 + control % 3)) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != '\x7F')
+            query.push_back(static_cast<char16_t>(static_cast<unsigned char>(c) < 0x80 ? c : 'x'));
+    }
+    if (query.empty())
+        return;
+    const pimlai::SearchPattern pattern(query, false);
+    const auto from = static_cast<ByteOffset>((control * 7u) % (bytes.size() + 1));
+    const auto direction
+        = control & 0x80 ? pimlai::SearchDirection::Backward : pimlai::SearchDirection::Forward;
+    pimlai::SearchControl searchControl;
+    searchControl.blockSize = 1 + control % 13;
+    const pimlai::SearchResult result
+        = pimlai::findInReport(path, index, pattern, from, direction, searchControl);
+    if (result.outcome == pimlai::SearchOutcome::NotFound) {
+        for (const auto& lines : pages) {
+            for (const std::string& line : lines)
+                require(folded(line).find(pattern.bytes()) == std::string::npos,
+                    "no match where a line holds the pattern");
+        }
+        return;
+    }
+    require(result.outcome == pimlai::SearchOutcome::Found && result.match, "found or not");
+    const pimlai::SearchMatch& match = *result.match;
+    const auto& lines = pages.at(static_cast<std::size_t>(match.start.page - 1));
+    const std::string& line = lines.at(static_cast<std::size_t>(match.start.line));
+    require(folded(line.substr(static_cast<std::size_t>(match.start.column), match.length))
+            == pattern.bytes(),
+        "the line as read holds the match where it is said to be");
+    const bool after = match.offset >= from;
+    require(result.wrapped == (direction == pimlai::SearchDirection::Forward ? !after : after),
+        "wrapped when the match lies on the far side of the start");
+    require(pimlai::textOffset(path, index, match.start) == match.offset,
+        "the match's position and offset agree");
+}
+
+} // namespace fuzz
