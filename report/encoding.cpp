@@ -10,6 +10,8 @@ namespace pimlai {
 
 namespace {
 
+constexpr std::string_view kUtf16Caption = "Unicode (UTF-16)";
+
 bool isThai(char32_t character) noexcept
 {
     return character >= 0x0E00 && character <= 0x0E7F;
@@ -91,6 +93,10 @@ ReportEncoding detectEncoding(std::string_view sample) noexcept
 
 EncodingInUse resolveEncoding(EncodingChoice choice, std::string_view sample) noexcept
 {
+    const std::optional<Utf16Order> mark = utf16ByteOrderMark(sample);
+    if (choice == EncodingChoice::Utf16 || (choice == EncodingChoice::Automatic && mark))
+        return { ReportEncoding::Utf8, mark ? kUtf8ByteOrderMark.size() : 0,
+            mark ? mark : guessUtf16Order(sample) };
     ReportEncoding encoding = ReportEncoding::Cp874;
     switch (choice) {
     case EncodingChoice::Automatic:
@@ -100,11 +106,27 @@ EncodingInUse resolveEncoding(EncodingChoice choice, std::string_view sample) no
         encoding = ReportEncoding::Cp874;
         break;
     case EncodingChoice::Utf8:
+    case EncodingChoice::Utf16:
         encoding = ReportEncoding::Utf8;
         break;
     }
-    const bool mark = encoding == ReportEncoding::Utf8 && sample.starts_with(kUtf8ByteOrderMark);
-    return { encoding, mark ? kUtf8ByteOrderMark.size() : 0 };
+    const bool utf8Mark
+        = encoding == ReportEncoding::Utf8 && sample.starts_with(kUtf8ByteOrderMark);
+    return { encoding, utf8Mark ? kUtf8ByteOrderMark.size() : 0, std::nullopt };
+}
+
+Utf16Reading utf16ReadingFor(EncodingChoice choice) noexcept
+{
+    switch (choice) {
+    case EncodingChoice::Utf16:
+        return Utf16Reading::Always;
+    case EncodingChoice::Cp874:
+    case EncodingChoice::Utf8:
+        return Utf16Reading::Never;
+    case EncodingChoice::Automatic:
+        break;
+    }
+    return Utf16Reading::ByMark;
 }
 
 ByteOffset pageTextOffset(const PageIndex& index, int page, const EncodingInUse& inUse)
@@ -113,23 +135,24 @@ ByteOffset pageTextOffset(const PageIndex& index, int page, const EncodingInUse&
     return page <= 1 ? offset + static_cast<ByteOffset>(inUse.byteOrderMarkSize) : offset;
 }
 
-EncodingInUse reportEncoding(ReportFile& file, EncodingChoice choice)
+EncodingInUse reportEncoding(const std::string& path, EncodingChoice choice)
 {
+    setUtf16Reading(path, utf16ReadingFor(choice));
+    ReportFile file(path);
+    if (const std::optional<Utf16Order> order = file.utf16Order()) {
+        const bool mark = readStart(file, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark;
+        return { ReportEncoding::Utf8, mark ? kUtf8ByteOrderMark.size() : 0, order };
+    }
     switch (choice) {
     case EncodingChoice::Automatic:
         return resolveEncoding(choice, readStart(file, kEncodingSampleSize));
     case EncodingChoice::Utf8:
         return resolveEncoding(choice, readStart(file, kUtf8ByteOrderMark.size()));
     case EncodingChoice::Cp874:
+    case EncodingChoice::Utf16:
         break;
     }
-    return { ReportEncoding::Cp874, 0 };
-}
-
-EncodingInUse reportEncoding(const std::string& path, EncodingChoice choice)
-{
-    ReportFile file(path);
-    return reportEncoding(file, choice);
+    return { ReportEncoding::Cp874, 0, std::nullopt };
 }
 
 std::optional<EncodingChoice> parseEncodingChoice(std::string_view name) noexcept
@@ -140,6 +163,8 @@ std::optional<EncodingChoice> parseEncodingChoice(std::string_view name) noexcep
         return EncodingChoice::Cp874;
     if (sameName(name, "utf-8") || sameName(name, "utf8"))
         return EncodingChoice::Utf8;
+    if (sameName(name, "utf-16") || sameName(name, "utf16"))
+        return EncodingChoice::Utf16;
     return std::nullopt;
 }
 
@@ -150,6 +175,8 @@ std::string_view encodingChoiceName(EncodingChoice choice) noexcept
         return "cp874";
     case EncodingChoice::Utf8:
         return "utf-8";
+    case EncodingChoice::Utf16:
+        return "utf-16";
     case EncodingChoice::Automatic:
         break;
     }
@@ -161,9 +188,16 @@ std::string_view encodingCaption(ReportEncoding encoding) noexcept
     return encoding == ReportEncoding::Utf8 ? "Unicode (UTF-8)" : "Thai (TIS-620 / Windows-874)";
 }
 
+std::string_view encodingCaption(const EncodingInUse& inUse) noexcept
+{
+    return inUse.utf16 ? kUtf16Caption : encodingCaption(inUse.encoding);
+}
+
 std::string_view encodingChoiceCaption(EncodingChoice choice) noexcept
 {
     switch (choice) {
+    case EncodingChoice::Utf16:
+        return kUtf16Caption;
     case EncodingChoice::Cp874:
         return encodingCaption(ReportEncoding::Cp874);
     case EncodingChoice::Utf8:

@@ -1,6 +1,7 @@
 #include "report_file.h"
 
 #include "io_error.h"
+#include "utf16_copy.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -58,6 +59,13 @@ ReportFile::ReportFile(std::string path)
                                   : IoError(path_, "not a regular file");
     }
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    try {
+        copy_ = utf16CopyFor(path_, fd_);
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+    readFd_ = copy_ ? copy_->fd() : fd_;
 }
 
 FileIdentity ReportFile::identity() const
@@ -66,6 +74,13 @@ FileIdentity ReportFile::identity() const
     if (::fstat(fd_, &st) != 0)
         throw IoError::fromErrno(path_, errno);
     return identityOf(st);
+}
+
+std::optional<Utf16Order> ReportFile::utf16Order() const noexcept
+{
+    if (copy_)
+        return copy_->order();
+    return std::nullopt;
 }
 
 ReportFile::~ReportFile()
@@ -103,8 +118,7 @@ void ReportFile::seek(ByteOffset offset)
         begin_ = static_cast<std::size_t>(offset - bufferStart_);
         return;
     }
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
-        throw IoError::fromErrno(path_, errno);
+    readPosition_ = offset;
     bufferStart_ = offset;
     begin_ = end_ = 0;
 }
@@ -121,7 +135,7 @@ void ReportFile::refill()
 
 std::size_t ReportFile::readRaw(char* data, std::size_t size)
 {
-    // From the current position: a seek inside the buffer leaves the file's own position at the
+    // From the current position: a seek inside the buffer leaves the read position at the
     // buffer's end, so what is buffered from here on is handed out first.
     std::size_t n = std::min(size, end_ - begin_);
     if (n > 0) {
@@ -139,8 +153,9 @@ std::size_t ReportFile::readRaw(char* data, std::size_t size)
 std::size_t ReportFile::readFile(char* data, std::size_t size)
 {
     for (;;) {
-        const ssize_t n = ::read(fd_, data, size);
+        const ssize_t n = ::pread(readFd_, data, size, static_cast<off_t>(readPosition_));
         if (n >= 0) {
+            readPosition_ += static_cast<ByteOffset>(n);
             // Checked after the read: if the file was still the one expected then, so were the
             // bytes just read.
             checkIdentity();

@@ -11,6 +11,9 @@
 
 namespace pimlai {
 
+class Utf16Copy;
+enum class Utf16Order;
+
 using ByteOffset = std::int64_t;
 
 // What tells one version of a file from another: a report rewritten in place changes its size or
@@ -30,6 +33,9 @@ FileIdentity fileIdentity(const std::string& path);
 // written, so read-only files and media open like any other. Only regular files are reports: a
 // FIFO, socket or device would block the open or never end, so it is refused with IoError
 // "not a regular file" before a byte is read. Every failure throws IoError.
+//
+// A report read as UTF-16 (see setUtf16Reading) is read through its UTF-8 copy: offsets and bytes
+// are the copy's, while its identity and every check of it are the report's own.
 class ReportFile {
 public:
     explicit ReportFile(std::string path);
@@ -40,6 +46,8 @@ public:
     const std::string& path() const noexcept { return path_; }
     // The identity of the open file, whatever its name stands for by now.
     FileIdentity identity() const;
+    // The order of the report's UTF-16 when it is read through a UTF-8 copy; nothing otherwise.
+    std::optional<Utf16Order> utf16Order() const noexcept;
 
     // From now on every read checks that the file still has this identity (the one its pages
     // were scanned with) and that its name still leads to it, and throws ReportChanged when not:
@@ -76,6 +84,10 @@ private:
 
     std::string path_;
     int fd_ = -1;
+    std::shared_ptr<const Utf16Copy> copy_;
+    // Where the bytes are read, with pread: the report, or its copy.
+    int readFd_ = -1;
+    ByteOffset readPosition_ = 0;
     std::unique_ptr<char[]> buffer_;
     // The file offset of buffer_[0]; the current position is bufferStart_ + begin_.
     ByteOffset bufferStart_ = 0;

@@ -24,6 +24,8 @@ using pimlai::test::TempDir;
 
 constexpr auto Cp874 = ReportEncoding::Cp874;
 constexpr auto Utf8 = ReportEncoding::Utf8;
+constexpr auto kLittle = pimlai::Utf16Order::LittleEndian;
+constexpr auto kBig = pimlai::Utf16Order::BigEndian;
 
 const std::string kThaiUtf8 = "\u0E01\u0E32\u0E23\u0E40\u0E07\u0E34\u0E19"; // การเงิน
 const std::string kThaiCp874 = "\xA1\xD2\xC3\xE0\xA7\xD4\xB9";
@@ -102,7 +104,20 @@ INSTANTIATE_TEST_SUITE_P(Choices, ResolveEncodingTest,
         ResolveCase { "Cp874OverUtf8", EncodingChoice::Cp874, kThaiUtf8, { Cp874, 0 } },
         // In code page 874 the three bytes of a mark are Thai letters, and shown.
         ResolveCase { "Cp874KeepsMarkBytes", EncodingChoice::Cp874, "\xEF\xBB\xBF" + kThaiUtf8,
-            { Cp874, 0 } }),
+            { Cp874, 0 } },
+        // UTF-16 is read through its UTF-8 copy, where its mark is the UTF-8 one.
+        ResolveCase { "AutomaticUtf16LittleEndian", EncodingChoice::Automatic,
+            std::string("\xFF\xFE\x01\x0E", 4), { Utf8, 3, kLittle } },
+        ResolveCase { "AutomaticUtf16BigEndian", EncodingChoice::Automatic,
+            std::string("\xFE\xFF\x0E\x01", 4), { Utf8, 3, kBig } },
+        ResolveCase { "Utf16MarkDecides", EncodingChoice::Utf16,
+            std::string("\xFE\xFF\x00\x41\x00\x42", 6), { Utf8, 3, kBig } },
+        ResolveCase { "Utf16WithoutMarkBigEndian", EncodingChoice::Utf16,
+            std::string("\x0E\x01\x00\x41", 4), { Utf8, 0, kBig } },
+        ResolveCase { "Utf16WithoutMarkLittleEndian", EncodingChoice::Utf16,
+            std::string("\x01\x0E\x41\x00", 4), { Utf8, 0, kLittle } },
+        ResolveCase {
+            "Cp874OverUtf16Mark", EncodingChoice::Cp874, "\xFF\xFE" + kThaiCp874, { Cp874, 0 } }),
     [](const testing::TestParamInfo<ResolveCase>& row) { return row.param.name; });
 
 TEST(ReportEncoding, ReadsNoMoreThanTheSample)
@@ -194,18 +209,24 @@ TEST(EncodingChoice, Names)
         { "utf8", EncodingChoice::Utf8 },
         { "", std::nullopt },
         { "automatic", std::nullopt },
-        { "utf-16", std::nullopt },
+        { "utf-16", EncodingChoice::Utf16 },
+        { "UTF16", EncodingChoice::Utf16 },
+        { "utf-16le", std::nullopt },
         { "cp874 ", std::nullopt },
         { "tis-620x", std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ(pimlai::parseEncodingChoice(c.name), c.choice) << c.name;
-    for (const auto choice :
-        { EncodingChoice::Automatic, EncodingChoice::Cp874, EncodingChoice::Utf8 })
+    for (const auto choice : { EncodingChoice::Automatic, EncodingChoice::Cp874,
+             EncodingChoice::Utf8, EncodingChoice::Utf16 })
         EXPECT_EQ(pimlai::parseEncodingChoice(pimlai::encodingChoiceName(choice)), choice);
     EXPECT_EQ(pimlai::encodingChoiceCaption(EncodingChoice::Automatic), "Automatic");
     EXPECT_EQ(pimlai::encodingChoiceCaption(EncodingChoice::Cp874), "Thai (TIS-620 / Windows-874)");
     EXPECT_EQ(pimlai::encodingChoiceCaption(EncodingChoice::Utf8), "Unicode (UTF-8)");
+    EXPECT_EQ(pimlai::encodingChoiceCaption(EncodingChoice::Utf16), "Unicode (UTF-16)");
+    EXPECT_EQ(pimlai::encodingCaption(EncodingInUse { Utf8, 3, pimlai::Utf16Order::BigEndian }),
+        "Unicode (UTF-16)");
+    EXPECT_EQ(pimlai::encodingCaption(EncodingInUse { Utf8, 3 }), "Unicode (UTF-8)");
 }
 
 struct EncodeCase {
