@@ -1,6 +1,7 @@
 #include "cups_filter_job.h"
 
 #include "platform/native_name.h"
+#include "report/utf16.h"
 
 #include <QFile>
 #include <QMarginsF>
@@ -199,7 +200,8 @@ std::optional<QString> applyJobOptions(
     if (const char* value = job.value("pimlai-encoding")) {
         const std::optional<EncodingChoice> choice = parseEncodingChoice(value);
         if (!choice)
-            return badValue("pimlai-encoding", value, QStringLiteral("give auto, cp874 or utf-8."));
+            return badValue(
+                "pimlai-encoding", value, QStringLiteral("give auto, cp874, utf-8 or utf-16."));
         options.encoding = *choice;
     }
     if (const char* value = job.value("pimlai-font")) {
@@ -269,8 +271,9 @@ std::optional<QString> nonTextKind(std::string_view head)
         if (body.starts_with(signature.bytes))
             return QString::fromLatin1(signature.kind);
     }
-    // A NUL byte is in no text in code page 874 or UTF-8, but in most binary formats.
-    if (head.find('\0') != std::string_view::npos)
+    // A NUL byte is in no text in code page 874 or UTF-8, but in most binary formats; UTF-16
+    // has one in every ASCII character, and is told by its byte order mark.
+    if (!utf16ByteOrderMark(head) && head.find('\0') != std::string_view::npos)
         return QStringLiteral("a binary file");
     return std::nullopt;
 }

@@ -134,7 +134,7 @@ void applyProfile(const ExportProfile& profile, PrintOptions& options)
         const std::optional<EncodingChoice> choice = parseEncodingChoice(*profile.encoding);
         if (!choice)
             throw UsageFailure { QCoreApplication::translate(
-                "ExportCommand", "Bad profile \"%1\": encoding: give auto, cp874 or utf-8.")
+                "ExportCommand", "Bad profile \"%1\": encoding: give auto, cp874, utf-8 or utf-16.")
                                      .arg(escapedName(file)) };
         options.encoding = *choice;
         options.encodingGiven = true;
@@ -230,8 +230,12 @@ int runExport(PrintOptions options)
                                 .arg(escapedName(profileFolder()), escapedName(options.report)) };
         const bool encodingGiven = options.encodingGiven;
         applyProfile(*profile, options);
-        if (options.encodingGiven && !encodingGiven)
-            pages->inUse = reportEncoding(pages->path, options.encoding);
+        // The profile's encoding may change which bytes are read, and so where the pages are.
+        if (options.encodingGiven && !encodingGiven) {
+            pages = chooseReportPages(options);
+            if (!pages)
+                return kExitFailure;
+        }
     }
 
     ReportFile report(pages->path);

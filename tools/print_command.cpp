@@ -141,10 +141,11 @@ std::optional<ChosenPages> chooseReportPages(const PrintOptions& options)
     ChosenPages pages;
     pages.path = nativeName(options.report);
     try {
+        // First, as it says which bytes are read: a UTF-16 report's pages are found in its copy.
+        pages.inUse = reportEncoding(pages.path, options.encoding);
         // Only as far as the first page asked for: the pages are read on from there, and the
         // job ends at the last page asked for or at the report's end, whichever comes first.
         pages.index = scanPageBreaks(pages.path, kScanBlockSize, options.pages.first);
-        pages.inUse = reportEncoding(pages.path, options.encoding);
     } catch (const IoError& error) {
         reportUnreadable(options.report, error);
         return std::nullopt;

@@ -68,8 +68,9 @@ struct Options {
             "Write the text stream to standard output (UTF-8) instead of printing.") };
     QCommandLineOption encoding { { QStringLiteral("e"), QStringLiteral("encoding") },
         QCoreApplication::translate("PrintOptions",
-            "The report's encoding: auto (default: UTF-8 when it reads as UTF-8, else "
-            "code page 874), cp874 or utf-8."),
+            "The report's encoding: auto (default: UTF-16 when it starts with a UTF-16 byte "
+            "order mark, UTF-8 when it reads as UTF-8, else code page 874), cp874, utf-8 or "
+            "utf-16."),
         QStringLiteral("NAME") };
 
     QCommandLineOption exportTo { QStringLiteral("export"),
@@ -392,7 +393,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         const std::optional<EncodingChoice> choice = parseEncodingChoice(text.toStdString());
         if (!choice)
             return usageError(QCoreApplication::translate(
-                "PrintOptions", "Bad encoding \"%1\": give auto, cp874 or utf-8.")
+                "PrintOptions", "Bad encoding \"%1\": give auto, cp874, utf-8 or utf-16.")
                                   .arg(escapedName(text)));
         options.encoding = *choice;
         options.encodingGiven = true;

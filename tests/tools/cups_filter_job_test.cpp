@@ -141,8 +141,8 @@ void CupsFilterJobTest::badValues_data()
     QTest::newRow("compensation") << "pimlai-compensation=5"
                                   << bad.arg("5", "pimlai-compensation", "give none, 1, 2 or 3.");
     QTest::newRow("encoding") << "pimlai-encoding=tis-620"
-                              << bad.arg(
-                                     "tis-620", "pimlai-encoding", "give auto, cp874 or utf-8.");
+                              << bad.arg("tis-620", "pimlai-encoding",
+                                     "give auto, cp874, utf-8 or utf-16.");
     QTest::newRow("font") << "pimlai-font=''" << bad.arg("", "pimlai-font", "give a font family.");
     QTest::newRow("size") << "pimlai-size=1.5"
                           << bad.arg(
@@ -226,6 +226,8 @@ void CupsFilterJobTest::nonText_data()
     QTest::newRow("code page 874 report")
         << QByteArray("\xA1\xD2\xC3 \xE0\xA7\xD4\xB9\r\n\f  PAGE 2\r\n") << "";
     QTest::newRow("UTF-8 report with BOM") << QByteArray("\xEF\xBB\xBF\xE0\xB8\x81\n") << "";
+    QTest::newRow("UTF-16 report") << QByteArray("\xFF\xFE\x01\x0E\n\0", 6) << "";
+    QTest::newRow("UTF-16 report, big endian") << QByteArray("\xFE\xFF\0\n\0\f", 6) << "";
     // Legacy systems put printer escape codes in their reports.
     QTest::newRow("escape codes") << QByteArray("\x1B@\x1B"
                                                 "E REPORT\n")

@@ -29,6 +29,8 @@ private slots:
     void text();
     void twinsInBothEncodings_data();
     void twinsInBothEncodings();
+    void utf16Twins_data();
+    void utf16Twins();
     void failures_data();
     void failures();
     void helpAndVersion();
@@ -110,6 +112,13 @@ void PimlaiPrintTest::initTestCase()
     writeFixture("words-twice.out",
         thaiWordsReport(pimlai::ReportEncoding::Cp874) + "\f"
             + thaiWordsReport(pimlai::ReportEncoding::Cp874));
+    // UTF-16 with a lone first half of a pair and an odd last byte.
+    writeFixture("broken16.out",
+        QByteArray("\xFF\xFE"
+                   "A\0\x3D\xD8"
+                   "B\0"
+                   "C",
+            9));
     writeFixture("a\x1b]0;PWNED\a\x1b[2J\nb.out", "one\ftwo");
     QVERIFY(QDir(dir_.path()).mkdir("folder.out"));
     QCOMPARE(::mkfifo(QFile::encodeName(path("fifo.out")).constData(), 0600), 0);
@@ -195,6 +204,8 @@ void PimlaiPrintTest::text_data()
         << QByteArray("\xE0\xB9\x8F\xE0\xB8\x9B\xE0\xB8\x9F"
                       "A\xE0\xB9\x80\xE0\xB8\x98\xE0\xB8\x94 "
                + noCharacter + "  B\n\xE0\xB9\x80\xE0\xB8\x98\n");
+    QTest::newRow("UTF-16, damaged")
+        << QStringList { "-t", "broken16.out" } << "A" + noCharacter + "B" + noCharacter + "\n";
     QTest::newRow("code page 874 detected") << QStringList { "-t", "-p", "2", "-e", "auto",
         "thai.out" } << ki + " " + khoMaiEk + "    Z\n" + ki + "    Z" + noCharacter + "\n\n";
 }
@@ -263,6 +274,63 @@ void PimlaiPrintTest::twinsInBothEncodings()
     QCOMPARE(texts.last(), texts.first());
 }
 
+// A UTF-16 report, in either byte order, with its byte order mark or named, gives the text stream
+// of its code page 874 twin byte for byte.
+void PimlaiPrintTest::utf16Twins_data()
+{
+    QTest::addColumn<QString>("cp874");
+    QTest::addColumn<QString>("utf8");
+    QTest::addColumn<QStringList>("options");
+
+    const QString sample = QStringLiteral(PIMLAI_SAMPLE_REPORT);
+    const QString sampleUtf8 = QStringLiteral(PIMLAI_SAMPLE_REPORT_UTF8);
+    QTest::newRow("sample report") << sample << sampleUtf8 << QStringList();
+    QTest::newRow("sample report, width 3, page 2")
+        << sample << sampleUtf8 << QStringList { "-c", "3", "-p", "2" };
+    QTest::newRow("Thai words, two pages")
+        << path("words-twice.out") << path("words-bom.out") << QStringList { "-c", "1" };
+}
+
+void PimlaiPrintTest::utf16Twins()
+{
+    QFETCH(QString, cp874);
+    QFETCH(QString, utf8);
+    QFETCH(QStringList, options);
+    QFile utf8File(utf8);
+    QVERIFY(utf8File.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(utf8File.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const auto utf16 = [&text](bool bigEndian, bool mark) {
+        QByteArray bytes;
+        for (const QChar c : (mark ? QString(QChar(0xFEFF)) : QString()) + text) {
+            const char low = static_cast<char>(c.unicode() & 0xFF);
+            const char high = static_cast<char>(c.unicode() >> 8);
+            bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+        }
+        return bytes;
+    };
+    writeFixture("twin-le.out", utf16(false, true));
+    writeFixture("twin-be.out", utf16(true, true));
+    writeFixture("twin-bare.out", utf16(true, false));
+
+    const Result expected = run(QStringList { "-t" } + options + QStringList { cp874 });
+    QCOMPARE(expected.exitCode, 0);
+    QVERIFY(expected.out.contains("\xE0\xB8"));
+    const QList<QStringList> asked {
+        { "-t", path("twin-le.out") },
+        { "-t", path("twin-be.out") },
+        { "-t", "-e", "utf-16", path("twin-le.out") },
+        { "-t", "--encoding=UTF16", path("twin-bare.out") },
+    };
+    for (const QStringList& arguments : asked) {
+        const Result result = run(options + arguments);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, expected.out);
+    }
+}
+
 void PimlaiPrintTest::text()
 {
     QFETCH(QStringList, arguments);
@@ -292,7 +360,7 @@ void PimlaiPrintTest::failures_data()
     QTest::newRow("bad width") << QStringList { "-t", "-c", "5", "%DIR%/pages.out" } << 2
                                << "Bad compensation width \"5\": give none, 1, 2 or 3.";
     QTest::newRow("bad encoding") << QStringList { "-t", "-e", "tis-620", "%DIR%/pages.out" } << 2
-                                  << "Bad encoding \"tis-620\": give auto, cp874 or utf-8.";
+                                  << "Bad encoding \"tis-620\": give auto, cp874, utf-8 or utf-16.";
     // Usage is checked before the report is touched.
     QTest::newRow("usage before a missing report") << QStringList { "-t", "-c", "5",
         "%DIR%/missing.out" } << 2 << "Bad compensation width \"5\": give none, 1, 2 or 3.";

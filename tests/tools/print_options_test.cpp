@@ -200,10 +200,10 @@ void PrintOptionsTest::usageErrors_data()
                                << "Bad page range \"5-2\": give all, N or F-L with 1 <= F <= L.";
     QTest::newRow("bad width") << QStringList { "-c", "4", "r.out" }
                                << "Bad compensation width \"4\": give none, 1, 2 or 3.";
-    QTest::newRow("unknown encoding") << QStringList { "-e", "tis620", "r.out" }
-                                      << "Bad encoding \"tis620\": give auto, cp874 or utf-8.";
+    QTest::newRow("unknown encoding") << QStringList { "-e", "tis620",
+        "r.out" } << "Bad encoding \"tis620\": give auto, cp874, utf-8 or utf-16.";
     QTest::newRow("empty encoding") << QStringList { "--encoding=", "r.out" }
-                                    << "Bad encoding \"\": give auto, cp874 or utf-8.";
+                                    << "Bad encoding \"\": give auto, cp874, utf-8 or utf-16.";
     QTest::newRow("first page too large")
         << QStringList { "-p", "99999999999999999999", "r.out" }
         << "Bad page range \"99999999999999999999\": the page number 99999999999999999999 is too "
