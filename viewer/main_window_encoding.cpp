@@ -11,12 +11,14 @@
 #include <QMenu>
 #include <QStatusBar>
 
+#include <algorithm>
+
 using namespace pimlai;
 
 namespace {
 
-constexpr EncodingChoice kChoices[]
-    = { EncodingChoice::Automatic, EncodingChoice::Cp874, EncodingChoice::Utf8 };
+constexpr EncodingChoice kChoices[] = { EncodingChoice::Automatic, EncodingChoice::Cp874,
+    EncodingChoice::Utf8, EncodingChoice::Utf16 };
 
 // The captions of encodingChoiceCaption and encodingCaption, written out so they can be
 // translated.
@@ -27,16 +29,20 @@ QString choiceCaption(EncodingChoice choice)
         return TfmMain::tr("Thai (TIS-620 / Windows-874)");
     case EncodingChoice::Utf8:
         return TfmMain::tr("Unicode (UTF-8)");
+    case EncodingChoice::Utf16:
+        return TfmMain::tr("Unicode (UTF-16)");
     case EncodingChoice::Automatic:
         break;
     }
     return TfmMain::tr("Automatic");
 }
 
-QString encodingCaptionText(ReportEncoding encoding)
+QString encodingCaptionText(const EncodingInUse& inUse)
 {
+    if (inUse.utf16)
+        return choiceCaption(EncodingChoice::Utf16);
     return choiceCaption(
-        encoding == ReportEncoding::Utf8 ? EncodingChoice::Utf8 : EncodingChoice::Cp874);
+        inUse.encoding == ReportEncoding::Utf8 ? EncodingChoice::Utf8 : EncodingChoice::Cp874);
 }
 
 QString choiceObjectName(EncodingChoice choice)
@@ -46,6 +52,8 @@ QString choiceObjectName(EncodingChoice choice)
         return QStringLiteral("EncodingThai1");
     case EncodingChoice::Utf8:
         return QStringLiteral("EncodingUtf81");
+    case EncodingChoice::Utf16:
+        return QStringLiteral("EncodingUtf161");
     case EncodingChoice::Automatic:
         break;
     }
@@ -101,7 +109,7 @@ void TfmMain::resolveEncoding(const QString& fileName)
         return;
     }
     encodingInUse_ = reportEncoding(nativeName(fileName), encodingChoice());
-    encodingStatus_->setText(encodingCaptionText(encodingInUse_.encoding));
+    encodingStatus_->setText(encodingCaptionText(encodingInUse_));
 }
 
 void TfmMain::setEncodingChoice(EncodingChoice choice)
@@ -113,8 +121,14 @@ void TfmMain::setEncodingChoice(EncodingChoice choice)
     try {
         const EncodingInUse before = encodingInUse_;
         resolveEncoding(reportFileName_);
-        if (encodingInUse_ != before)
+        if (encodingInUse_.utf16 != before.utf16) {
+            // Other bytes are read now, a UTF-16 report's copy or the report itself: its pages
+            // lie elsewhere in them.
+            if (ScanPageBreak(reportFileName_))
+                showPage(std::min(page, index_.PageCount()));
+        } else if (encodingInUse_ != before) {
             showPage(page);
+        }
     } catch (const IoError&) {
         setStatusText(tr("Read error"));
         dialogs().information(this, tr("Error: InOutError!"));

@@ -63,10 +63,11 @@ bool TfmMain::loadReport(const QString& fileName)
 bool TfmMain::ScanPageBreak(const QString& fileName)
 {
     try {
+        // First, as it says which bytes are read: a UTF-16 report's pages are found in its copy.
+        resolveEncoding(fileName);
         // Taken before the scan, so that a change during it is seen as one afterwards.
         const FileIdentity identity = fileIdentity(nativeName(fileName));
         index_ = scanPageBreaks(nativeName(fileName));
-        resolveEncoding(fileName);
         watchScannedReport(fileName, identity);
     } catch (const IoError&) {
         watchScannedReport(QString(), {});

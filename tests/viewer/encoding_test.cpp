@@ -37,6 +37,18 @@ QByteArray cp874(const QString& text)
 
 const QString kThai = QStringLiteral("Thai (TIS-620 / Windows-874)");
 const QString kUnicode = QStringLiteral("Unicode (UTF-8)");
+const QString kUtf16 = QStringLiteral("Unicode (UTF-16)");
+
+QByteArray utf16(const QString& text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        const char high = static_cast<char>(c.unicode() >> 8);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
 
 } // namespace
 
@@ -52,6 +64,8 @@ private slots:
     void menuEntries();
     void sampleAndItsUtf8CopyShowTheSame_data();
     void sampleAndItsUtf8CopyShowTheSame();
+    void sampleInUtf16ShowsTheSame();
+    void utf16WithoutMarkIsChosen();
     void choiceOverridesDetection();
     void byteOrderMarkIsNotShown();
     void badSequenceTakesOneColumn();
@@ -128,7 +142,8 @@ void EncodingTest::menuEntries()
         const char* name;
         EncodingChoice choice;
     } entries[] = { { "EncodingAutomatic1", EncodingChoice::Automatic },
-        { "EncodingThai1", EncodingChoice::Cp874 }, { "EncodingUtf81", EncodingChoice::Utf8 } };
+        { "EncodingThai1", EncodingChoice::Cp874 }, { "EncodingUtf81", EncodingChoice::Utf8 },
+        { "EncodingUtf161", EncodingChoice::Utf16 } };
     for (const auto& entry : entries) {
         const std::string_view caption = pimlai::encodingChoiceCaption(entry.choice);
         QCOMPARE(action(entry.name)->text(),
@@ -170,6 +185,48 @@ void EncodingTest::sampleAndItsUtf8CopyShowTheSame()
     QCOMPARE(encodingStatus(), kUnicode);
     QCOMPARE(window_->encodingInUse().encoding, pimlai::ReportEncoding::Utf8);
     QCOMPARE(pages(), expected);
+}
+
+void EncodingTest::sampleInUtf16ShowsTheSame()
+{
+    open(QStringLiteral(PIMLAI_SAMPLE_REPORT));
+    const QStringList expected = pages();
+    QVERIFY(expected.join(QString()).contains(QStringLiteral("\u0E48")));
+
+    QFile sample(QStringLiteral(PIMLAI_SAMPLE_REPORT_UTF8));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QString text = QChar(0xFEFF) + QString::fromUtf8(sample.readAll());
+    for (const bool bigEndian : { false, true }) {
+        open(utf16(text, bigEndian), bigEndian ? "big.out" : "little.out");
+        QCOMPARE(window_->statusText(), QStringLiteral("Display page 1"));
+        QCOMPARE(encodingStatus(), kUtf16);
+        QCOMPARE(pages(), expected);
+    }
+}
+
+// UTF-16 without a mark is not guessed; chosen, it is read, on the page shown and with its own
+// pages; chosen away, the report's bytes are read again.
+void EncodingTest::utf16WithoutMarkIsChosen()
+{
+    const QString text = QStringLiteral("ก่า  x\n\fที่ 2\nน้ำ  y\n\fthree\n");
+    open(utf16(text, false));
+    QVERIFY(encodingStatus() != kUtf16);
+    QCOMPARE(window_->findChild<QLineEdit*>("MaxPage")->text(), QStringLiteral("3"));
+    action("Next1")->trigger();
+    QVERIFY(view()->text() != QStringLiteral("ที่ 2\nน้ำ   y"));
+
+    action("EncodingUtf161")->trigger();
+    QCOMPARE(encodingStatus(), kUtf16);
+    QCOMPARE(currentPage(), QStringLiteral("2"));
+    QCOMPARE(view()->text(), QStringLiteral("ที่ 2\nน้ำ   y"));
+    QCOMPARE(pages(),
+        QStringList(
+            { QStringLiteral("ก่า   x"), QStringLiteral("ที่ 2\nน้ำ   y"), QStringLiteral("three") }));
+
+    action("EncodingThai1")->trigger();
+    QCOMPARE(encodingStatus(), kThai);
+    QVERIFY(view()->text() != QStringLiteral("three"));
+    QVERIFY(dialogs_->informations.isEmpty());
 }
 
 void EncodingTest::choiceOverridesDetection()
