@@ -69,8 +69,8 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
         <translation>โปรไฟล์ &quot;%1&quot; ไม่ถูกต้อง: compensation: ให้ระบุ none, 1, 2 หรือ 3</translation>
     </message>
     <message>
-        <source>Bad profile &quot;%1&quot;: encoding: give auto, cp874 or utf-8.</source>
-        <translation>โปรไฟล์ &quot;%1&quot; ไม่ถูกต้อง: encoding: ให้ระบุ auto, cp874 หรือ utf-8</translation>
+        <source>Bad profile &quot;%1&quot;: encoding: give auto, cp874, utf-8 or utf-16.</source>
+        <translation>โปรไฟล์ &quot;%1&quot; ไม่ถูกต้อง: encoding: ให้ระบุ auto, cp874, utf-8 หรือ utf-16</translation>
     </message>
     <message>
         <source>--columns: the range &quot;%1&quot; %2-%3 lies past the end of the lines (the widest takes %4 columns).</source>
@@ -278,12 +278,12 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
         <translation>ค่าการชดเชย &quot;%1&quot; ไม่ถูกต้อง: ให้ระบุ none, 1, 2 หรือ 3</translation>
     </message>
     <message>
-        <source>The report&apos;s encoding: auto (default: UTF-8 when it reads as UTF-8, else code page 874), cp874 or utf-8.</source>
-        <translation>รหัสอักขระของรายงาน: auto (ค่าเริ่มต้น: ใช้ UTF-8 ถ้าอ่านเป็น UTF-8 ได้ มิฉะนั้นใช้โค้ดเพจ 874), cp874 หรือ utf-8</translation>
+        <source>The report&apos;s encoding: auto (default: UTF-16 when it starts with a UTF-16 byte order mark, UTF-8 when it reads as UTF-8, else code page 874), cp874, utf-8 or utf-16.</source>
+        <translation>รหัสอักขระของรายงาน: auto (ค่าเริ่มต้น: ใช้ UTF-16 ถ้าขึ้นต้นด้วยเครื่องหมายลำดับไบต์ของ UTF-16 ใช้ UTF-8 ถ้าอ่านเป็น UTF-8 ได้ มิฉะนั้นใช้โค้ดเพจ 874), cp874, utf-8 หรือ utf-16</translation>
     </message>
     <message>
-        <source>Bad encoding &quot;%1&quot;: give auto, cp874 or utf-8.</source>
-        <translation>รหัสอักขระ &quot;%1&quot; ไม่ถูกต้อง: ให้ระบุ auto, cp874 หรือ utf-8</translation>
+        <source>Bad encoding &quot;%1&quot;: give auto, cp874, utf-8 or utf-16.</source>
+        <translation>รหัสอักขระ &quot;%1&quot; ไม่ถูกต้อง: ให้ระบุ auto, cp874, utf-8 หรือ utf-16</translation>
     </message>
     <message>
         <source>Write the report&apos;s columns as a spreadsheet instead of printing: FILE.xlsx or FILE.csv (the extension says which), - for CSV on standard output. Written whole or not at all.</source>
@@ -908,6 +908,10 @@ This program comes with no warranty of any kind.</source>
     <message>
         <source>Unicode (UTF-8)</source>
         <translation>ยูนิโค้ด (UTF-8)</translation>
+    </message>
+    <message>
+        <source>Unicode (UTF-16)</source>
+        <translation>ยูนิโค้ด (UTF-16)</translation>
     </message>
     <message>
         <source>Automatic</source>
