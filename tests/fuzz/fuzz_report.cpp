@@ -2,6 +2,7 @@
 
 #include "report/page_reader.h"
 #include "report/report_file.h"
+#include "report/utf16_copy.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -33,6 +34,9 @@ const MemoryFile& memoryFile()
         made.fd = ::memfd_create("pimlai-fuzz", 0);
         require(made.fd >= 0, "in-memory file created");
         made.path = "/proc/self/fd/" + std::to_string(made.fd);
+        // The checks compare what is read with the input's own bytes, so an input that starts
+        // with a UTF-16 byte order mark is read as it is, not through a UTF-8 copy.
+        pimlai::setUtf16Reading(made.path, pimlai::Utf16Reading::Never);
         return made;
     }();
     return file;
