@@ -356,7 +356,9 @@ bool markAnyLayout(const QString& source, const QString& target, DrawnText& draw
         int page = 0;
         for (QPDFPageObjectHelper& each : QPDFPageDocumentHelper(pdf).getAllPages())
             each.addContentTokenFilter(std::make_shared<PageFilter>(marking, page++));
-        QPDFWriter writer(pdf, QFile::encodeName(target).constData());
+        // The writer keeps the name's pointer until write(): the bytes must outlive it.
+        const QByteArray targetName = QFile::encodeName(target);
+        QPDFWriter writer(pdf, targetName.constData());
         writer.setDecodeLevel(qpdf_dl_generalized);
         writer.setCompressStreams(true);
         writer.write();

@@ -87,7 +87,8 @@ private slots:
             source = dir.filePath(QStringLiteral("rewritten.pdf"));
             QPDF pdf;
             pdf.processFile(QFile::encodeName(drawnPdf).constData());
-            QPDFWriter writer(pdf, QFile::encodeName(source).constData());
+            const QByteArray sourceName = QFile::encodeName(source);
+            QPDFWriter writer(pdf, sourceName.constData());
             writer.setObjectStreamMode(qpdf_o_generate);
             writer.write();
         }
