@@ -18,6 +18,19 @@ const QString kPpdFile = QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_
 const QString kCupsd = QStringLiteral("/usr/sbin/cupsd");
 const QString kDriverd = QStringLiteral("/usr/lib/cups/daemon/cups-driverd");
 
+// cupsd gives its filters a fixed environment: a sanitizer build's filters get the test's
+// sanitizer settings (leak suppressions among them) as the server's own.
+QByteArray sanitizerSettings()
+{
+    QByteArray lines;
+    for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" }) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty())
+            lines += QByteArray("SetEnv ") + name + ' ' + value + '\n';
+    }
+    return lines;
+}
+
 bool writeFile(const QString& name, const QByteArray& bytes)
 {
     QFile file(name);
@@ -164,8 +177,9 @@ bool PrivateCups::start()
                                                "DataDir %3\n"
                                                "FileDevice Yes\n"
                                                "SystemGroup root\n")
-                                    .arg(root_, serverBin, dataDir)
-                                    .toLocal8Bit())
+                                        .arg(root_, serverBin, dataDir)
+                                        .toLocal8Bit()
+                                    + sanitizerSettings())
         && writeFile(root_ + QStringLiteral("/cupsd.conf"),
             QStringLiteral("Listen %1\n"
                            "Browsing No\n"
