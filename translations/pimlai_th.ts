@@ -650,8 +650,20 @@ This program comes with no warranty of any kind.</source>
         <translation>หน้าสุดท้าย (&amp;L)</translation>
     </message>
     <message>
-        <source>&amp;Find...</source>
-        <translation>ค้นหา (&amp;F)...</translation>
+        <source>F&amp;ind...</source>
+        <translation>ค้นหา (&amp;I)...</translation>
+    </message>
+    <message>
+        <source>No report is open</source>
+        <translation>ยังไม่ได้เปิดรายงาน</translation>
+    </message>
+    <message>
+        <source>More toolbar controls</source>
+        <translation>ปุ่มอื่นในแถบเครื่องมือ</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a page of this report: type a number from 1 to %2</source>
+        <translation>&quot;%1&quot; ไม่ใช่หน้าของรายงานนี้ ให้พิมพ์ตัวเลขตั้งแต่ 1 ถึง %2</translation>
     </message>
     <message>
         <source>Find Next</source>

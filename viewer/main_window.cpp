@@ -145,7 +145,7 @@ void TfmMain::createActions()
     lastPage1_
         = addCommand(QStringLiteral("LastPage1"), tr("&Last Page"), &TfmMain::LastPage1Click);
     lastPage1_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_End));
-    find1_ = addCommand(QStringLiteral("Find1"), tr("&Find..."), &TfmMain::Find1Click);
+    find1_ = addCommand(QStringLiteral("Find1"), tr("F&ind..."), &TfmMain::Find1Click);
     find1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     // F3 and Shift+F3 work from the page as well as from the find bar.
     findNext1_ = addCommand(QStringLiteral("FindNext1"), tr("Find Next"), &TfmMain::FindNext1Click);
@@ -279,7 +279,6 @@ void TfmMain::createToolBar()
     addButton(prevButton_, QStringLiteral("PrevButton"));
     currentPage_ = new QLineEdit(toolBar_);
     currentPage_->setObjectName(QStringLiteral("CurrentPage"));
-    currentPage_->setReadOnly(true);
     currentPage_->setFixedWidth(41);
     setHint(currentPage_, tr("Current Page"));
     toolBar_->addWidget(currentPage_);
@@ -304,6 +303,13 @@ void TfmMain::createToolBar()
         [this] { runGuarded([this] { FontNameChange(); }); });
     connect(fontSize_, &QLineEdit::textChanged, this,
         [this] { runGuarded([this] { FontSizeChange(); }); });
+    connect(currentPage_, &QLineEdit::returnPressed, this,
+        [this] { runGuarded([this] { CurrentPageReturn(); }); });
+    // Leaving the box without Enter goes nowhere: it shows the page on display again.
+    connect(currentPage_, &QLineEdit::editingFinished, this, [this] {
+        if (!currentPage_->hasFocus())
+            restoreCurrentPage();
+    });
 }
 
 void TfmMain::createStatusBar()

@@ -91,6 +91,10 @@ public:
     void GoToPage1Click();
     void FirstPage1Click();
     void LastPage1Click();
+    // The page box: a number typed and Enter go to that page; anything else puts the number of
+    // the page on display back and says why on the status line.
+    void CurrentPageReturn();
+    void restoreCurrentPage();
     // Find (main_window_find.cpp): Find opens the find bar; Next and Previous look for the bar's
     // text after the current match, or from the top of the page on display, on a worker thread.
     void Find1Click();

@@ -47,5 +47,10 @@ void TfmMain::setAccessibleNames()
     upDown_->upButton()->setAccessibleName(tr("Font size up"));
     upDown_->downButton()->setAccessibleName(tr("Font size down"));
     view_->widget()->setAccessibleName(tr("Report page"));
+    // Qt speaks a toolbar by its title, which is also what its menu to hide it shows.
+    toolBar_->setWindowTitle(tr("Toolbar"));
     toolBar_->setAccessibleName(tr("Toolbar"));
+    // The button Qt adds when the window is too narrow for every control has no text.
+    if (auto* more = toolBar_->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More toolbar controls"));
 }

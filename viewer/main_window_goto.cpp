@@ -54,3 +54,29 @@ void TfmMain::showPageOnDisplayAgain()
     if (const int page = pageOnDisplay())
         goToPage(page);
 }
+
+void TfmMain::restoreCurrentPage()
+{
+    currentPage_->setText(pageShown_ ? QString::number(*pageShown_) : QString());
+}
+
+void TfmMain::CurrentPageReturn()
+{
+    const QString typed = currentPage_->text().trimmed();
+    const int pageCount = index_.PageCount();
+    if (reportFileName_.isEmpty() || pageCount < 1) {
+        restoreCurrentPage();
+        setStatusText(tr("No report is open"));
+        return;
+    }
+    bool number = false;
+    const int page = typed.toInt(&number);
+    if (!number || page < 1 || page > pageCount) {
+        restoreCurrentPage();
+        setStatusText(tr("\"%1\" is not a page of this report: type a number from 1 to %2")
+                          .arg(typed.left(20))
+                          .arg(pageCount));
+        return;
+    }
+    goToPage(page);
+}

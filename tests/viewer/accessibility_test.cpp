@@ -96,6 +96,12 @@ void AccessibilityTest::namesOfControls_data()
     QTest::newRow("MatchCase") << "MatchCase"
                                << "Match case"
                                << "";
+    QTest::newRow("toolbar") << "ToolBar1"
+                             << "Toolbar"
+                             << "";
+    QTest::newRow("toolbar overflow") << "qt_toolbar_ext_button"
+                                      << "More toolbar controls"
+                                      << "";
 }
 
 void AccessibilityTest::namesOfControls()

@@ -39,6 +39,9 @@ private slots:
     void goToPage_data();
     void goToPage();
     void goToPageWithoutReportAsksNothing();
+    void pageBoxGoesToPageTyped_data();
+    void pageBoxGoesToPageTyped();
+    void pageBoxWithoutReport();
     void pageKeys_data();
     void pageKeys();
     void shortcutsShownInMenus_data();
@@ -143,6 +146,73 @@ void PageAndFileCommandsTest::goToPage()
     QCOMPARE(field("CurrentPage"), page);
     QCOMPARE(view()->text(), text);
     QCOMPARE(window_->statusText(), status);
+}
+
+// The page box takes a page number and Enter; anything else brings the page on display back.
+void PageAndFileCommandsTest::pageBoxGoesToPageTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status");
+    const QString onDisplay = QStringLiteral("P2 only");
+    QTest::newRow("last") << "3"
+                          << "3"
+                          << "P3 end"
+                          << "Display page 3";
+    QTest::newRow("first, spaces around") << " 1 "
+                                          << "1"
+                                          << "P1 first\nP1 last"
+                                          << "Display page 1";
+    QTest::newRow("past the last") << "4"
+                                   << "2" << onDisplay
+                                   << "\"4\" is not a page of this report: type a number from 1 "
+                                      "to 3";
+    QTest::newRow("zero") << "0"
+                          << "2" << onDisplay
+                          << "\"0\" is not a page of this report: type a number from 1 to 3";
+    QTest::newRow("not a number") << "x2"
+                                  << "2" << onDisplay
+                                  << "\"x2\" is not a page of this report: type a number from 1 "
+                                     "to 3";
+    QTest::newRow("empty") << ""
+                           << "2" << onDisplay
+                           << "\"\" is not a page of this report: type a number from 1 to 3";
+}
+
+void PageAndFileCommandsTest::pageBoxGoesToPageTyped()
+{
+    QFETCH(QString, typed);
+    open(three());
+    action("Next1")->trigger();
+    auto* box = window_->findChild<QLineEdit*>(QStringLiteral("CurrentPage"));
+    QVERIFY(!box->isReadOnly());
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTEST(field("CurrentPage"), "page");
+    QTEST(view()->text(), "text");
+    QTEST(window_->statusText(), "status");
+
+    // Typed but left without Enter: the page on display is shown again, nothing else moves.
+    const QString before = field("CurrentPage");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("1"));
+    view()->setFocus();
+    QTRY_COMPARE(field("CurrentPage"), before);
+}
+
+void PageAndFileCommandsTest::pageBoxWithoutReport()
+{
+    auto* box = window_->findChild<QLineEdit*>(QStringLiteral("CurrentPage"));
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("2"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(field("CurrentPage"), QString());
+    QCOMPARE(window_->statusText(), QStringLiteral("No report is open"));
 }
 
 void PageAndFileCommandsTest::goToPageWithoutReportAsksNothing()

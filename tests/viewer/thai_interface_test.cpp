@@ -1,3 +1,4 @@
+#include "accelerator_check.h"
 #include "report_fixture.h"
 #include "tests/support/fake_dialogs.h"
 #include "viewer/main_window.h"
@@ -24,6 +25,7 @@ private slots:
     void initTestCase();
     void menusTitleAndStatus();
     void dialogCaptionAndQtButtons();
+    void eachLetterOnce();
 };
 
 void ThaiInterfaceTest::initTestCase()
@@ -74,6 +76,23 @@ void ThaiInterfaceTest::dialogCaptionAndQtButtons()
     QVERIFY(buttons);
     QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), "ตกลง");
     QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), "ยกเลิก");
+}
+
+// The Thai captions carry their letters in brackets: no letter twice in a menu or dialog there
+// either.
+void ThaiInterfaceTest::eachLetterOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FakeDialogs dialogs;
+    pimlai::PrintSettings settings;
+    TfmMain window(settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.loadReport(writeReport(dir, "three.out", "P1\n\fP2\n\fP3\n")));
+    QCOMPARE(window.findChild<QAction*>("Find1")->text(), "ค้นหา (&I)...");
+    const QStringList clashes = programAcceleratorClashes(window, dir.filePath("three.txt"));
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
 }
 
 QTEST_MAIN(ThaiInterfaceTest)
