@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace pimlai {
 
@@ -128,38 +129,161 @@ ColumnCutter::ColumnCutter(std::span<const ColumnRange> columns)
         [](const Range& a, const Range& b) { return a.first < b.first; });
 }
 
+namespace {
+
+// The marks of IsThaiMarkCharacter by the last two bytes of their UTF-8 form: E0 B8 B1, E0 B8 B4
+// to E0 B8 BA and E0 B9 87 to E0 B9 8E.
+bool isThaiMark(unsigned char second, unsigned char third) noexcept
+{
+    constexpr std::uint64_t kAfterB8
+        = (std::uint64_t { 1 } << 0x31) | (std::uint64_t { 0x7F } << 0x34);
+    constexpr std::uint64_t kAfterB9 = std::uint64_t { 0xFF } << 0x07;
+    const std::uint64_t marks = (second & 1u) != 0 ? kAfterB9 : kAfterB8;
+    return ((marks >> (third & 0x3Fu)) & 1u) != 0;
+}
+
+// trimmed for cells, which are mostly spaces when their figures stand to the right: eight bytes
+// at a time.
+std::string_view cellText(std::string_view text) noexcept
+{
+    constexpr std::uint64_t kSpaces = 0x2020202020202020u;
+    const char* first = text.data();
+    const char* end = first + text.size();
+    std::uint64_t word = 0;
+    while (end - first >= 8 && (std::memcpy(&word, first, 8), word == kSpaces))
+        first += 8;
+    while (first != end && *first == ' ')
+        ++first;
+    while (end - first >= 8 && (std::memcpy(&word, end - 8, 8), word == kSpaces))
+        end -= 8;
+    while (end != first && end[-1] == ' ')
+        --end;
+    return first == end ? std::string_view()
+                        : std::string_view(first, static_cast<std::size_t>(end - first));
+}
+
+// Walks a line character by character, knowing the display column of the next character that
+// is not a mark. Runs of ASCII are stepped over by their length, without decoding.
+class ColumnWalk {
+public:
+    explicit ColumnWalk(std::string_view line) noexcept
+        : line_(line)
+    {
+    }
+
+    // Steps over the characters in display columns up to limit; returns the offset of the first
+    // character past it (the line's size when there is none).
+    std::size_t skipThrough(std::int64_t limit) noexcept
+    {
+        while (at_ < line_.size()) {
+            const auto lead = static_cast<unsigned char>(line_[at_]);
+            if (lead < 0x80) {
+                if (next_ > limit)
+                    break;
+                // Every ASCII character takes the next column: step over as many as are left up
+                // to limit in one go.
+                const auto room = static_cast<std::uint64_t>(limit - next_) + 1;
+                const std::size_t end = line_.size() - at_ <= room
+                    ? line_.size()
+                    : at_ + static_cast<std::size_t>(room);
+                std::size_t stop = at_ + 1;
+                for (std::uint64_t word = 0; stop + 8 <= end; stop += 8) {
+                    std::memcpy(&word, line_.data() + stop, 8);
+                    if ((word & 0x8080808080808080u) != 0)
+                        break;
+                }
+                while (stop < end && static_cast<unsigned char>(line_[stop]) < 0x80)
+                    ++stop;
+                next_ += static_cast<std::int64_t>(stop - at_);
+                at_ = stop;
+                continue;
+            }
+            if (lead == 0xE0) {
+                const std::size_t before = at_;
+                if (stepOverThai(limit))
+                    break;
+                if (at_ != before)
+                    continue;
+            }
+            const Utf8Step step = nextUtf8(line_.substr(at_));
+            const bool mark = step.character != kBadSequence && IsThaiMarkCharacter(step.character);
+            if ((mark ? markColumn() : next_) > limit)
+                break;
+            if (!mark)
+                ++next_;
+            at_ += step.size;
+        }
+        return at_;
+    }
+
+private:
+    // A mark takes the column of the character it stands on (the first at the line's start).
+    std::int64_t markColumn() const noexcept { return next_ > 1 ? next_ - 1 : 1; }
+
+    // Steps over the run of Thai letters and marks at at_ (E0 B8 xx and E0 B9 xx, a Thai name's
+    // bytes), if any; true when it stopped at a character past limit.
+    bool stepOverThai(std::int64_t limit) noexcept
+    {
+        // In locals, which the bytes cannot alias, to keep them in registers.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line_.data());
+        const std::size_t size = line_.size();
+        std::size_t at = at_;
+        std::int64_t next = next_;
+        bool past = false;
+        while (size - at >= 3 && bytes[at] == 0xE0 && (bytes[at + 1] | 1u) == 0xB9
+            && (bytes[at + 2] & 0xC0u) == 0x80) {
+            const bool mark = isThaiMark(bytes[at + 1], bytes[at + 2]);
+            // A mark takes the column of the letter before it (see markColumn).
+            if ((mark ? std::max<std::int64_t>(next - 1, 1) : next) > limit) {
+                past = true;
+                break;
+            }
+            next += mark ? 0 : 1;
+            at += 3;
+        }
+        at_ = at;
+        next_ = next;
+        return past;
+    }
+
+    std::string_view line_;
+    std::size_t at_ = 0;
+    std::int64_t next_ = 1;
+};
+
+} // namespace
+
+// Columns only grow along a line (a mark repeats the one before), so the characters of a range
+// are one run of bytes, found by walking the line once over the ranges in order. A column two
+// ranges share belongs to the first of them.
+template <class Put> void ColumnCutter::cutInto(std::string_view line, Put&& put) const
+{
+    ColumnWalk walk(line);
+    std::int64_t taken = 0; // the columns before the ranges still to come took
+    for (const Range& range : ranges_) {
+        if (range.last <= taken)
+            continue;
+        const std::size_t begin = walk.skipThrough(std::max(range.first, taken + 1) - 1);
+        if (begin == line.size())
+            break;
+        const std::size_t end = walk.skipThrough(range.last);
+        taken = range.last;
+        put(range.cell, cellText(line.substr(begin, end - begin)));
+    }
+}
+
+void ColumnCutter::cut(std::string_view line, std::vector<std::string_view>& cells) const
+{
+    cells.assign(ranges_.size(), std::string_view());
+    cutInto(line, [&](std::size_t cell, std::string_view text) { cells[cell] = text; });
+}
+
 void ColumnCutter::cut(std::string_view line, std::vector<std::string>& cells) const
 {
     cells.resize(ranges_.size());
     for (std::string& cell : cells)
         cell.clear();
-    if (ranges_.empty())
-        return;
-    // Columns only grow along a line (a mark repeats the one before), so the range a character
-    // falls in is found by walking the ranges once.
-    std::size_t range = 0;
-    std::string* cell = nullptr;
-    std::int64_t cellLast = -1;
-    forEachDisplayColumn(line, [&](std::string_view bytes, std::int64_t column) {
-        if (column > cellLast) {
-            while (range < ranges_.size() && ranges_[range].last < column)
-                ++range;
-            if (range == ranges_.size() || ranges_[range].first > column) {
-                cell = nullptr;
-                // Nothing to keep up to the next range's start.
-                cellLast = range == ranges_.size() ? INT64_MAX : ranges_[range].first - 1;
-                return;
-            }
-            cell = &cells[ranges_[range].cell];
-            cellLast = ranges_[range].last;
-        }
-        if (cell && !(cell->empty() && bytes == " "))
-            cell->append(bytes);
-    });
-    for (std::string& text : cells) {
-        const std::size_t end = text.find_last_not_of(' ');
-        text.resize(end == std::string::npos ? 0 : end + 1);
-    }
+    cutInto(line, [&](std::size_t cell, std::string_view text) { cells[cell].assign(text); });
 }
 
 } // namespace pimlai

@@ -52,6 +52,8 @@ public:
 
     // cells gets one entry per column, in the order the columns were given.
     void cut(std::string_view line, std::vector<std::string>& cells) const;
+    // The same as views into line, which must outlive them: nothing is copied.
+    void cut(std::string_view line, std::vector<std::string_view>& cells) const;
 
 private:
     struct Range {
@@ -59,6 +61,7 @@ private:
         std::int64_t last;
         std::size_t cell;
     };
+    template <class Put> void cutInto(std::string_view line, Put&& put) const;
     std::vector<Range> ranges_; // by first column
 };
 

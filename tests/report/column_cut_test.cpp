@@ -92,6 +92,68 @@ TEST(ColumnCutter, CountsDisplayColumnsWhereAMarkTakesNone)
     }
 }
 
+// The cells by their definition: each character, one by one, goes to the range that holds its
+// display column; then the spaces around each cell go.
+std::vector<std::string> cellsOneByOne(
+    const std::vector<ColumnRange>& columns, std::string_view line)
+{
+    std::vector<std::string> cells(columns.size());
+    pimlai::forEachDisplayColumn(line, [&](std::string_view bytes, std::int64_t column) {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].first <= column && column <= columns[i].last)
+                cells[i] += bytes;
+    });
+    for (std::string& cell : cells) {
+        const std::size_t first = cell.find_first_not_of(' ');
+        cell = first == std::string::npos
+            ? std::string()
+            : cell.substr(first, cell.find_last_not_of(' ') - first + 1);
+    }
+    return cells;
+}
+
+TEST(ColumnCutter, CutsAsCharacterByCharacterWithEveryEdge)
+{
+    // The cutter steps over runs of ASCII and of Thai at once; every range edge at every column
+    // of these lines must cut where going character by character does.
+    const std::string lines[] = {
+        "",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",
+        "  12,345.00          (1.00)         ",
+        "00002  ฤทธิ์ ศักดิ์สิทธิ์    03/01/2566    158.39-",
+        "กิ่งแก้ว มีสุข นิ่มนวล ผู้ใหญ่",
+        "\u0E48\u0E48AB\u0E34CD",
+        "A\u0E48B\u0E34\u0E48C ก\u0E31\u0E49\u0E49ข",
+        "AB\xE0\xB8", // cut short at the end
+        "A\xE0\xB8"
+        "B\xE0\xB8\xFF"
+        "C\xFF\xFE\xB8\xB4"
+        "D",
+        "\xE0\xA4\xB9\xC3\xA9 \xF0\x9F\x98\x80ก\u0E48\u20AC\u0E48x",
+    };
+    std::vector<std::string> specs { "whole:1-9223372036854775807" };
+    for (int a = 1; a <= 16; ++a)
+        for (int b = a + 1; b <= 18; ++b)
+            specs.push_back("c:" + std::to_string(b + 2) + "-60,a:1-" + std::to_string(a)
+                + ",b:" + std::to_string(a + 1) + "-" + std::to_string(b));
+    for (const std::string& spec : specs) {
+        std::string error;
+        const auto columns = pimlai::parseColumnRanges(spec, error);
+        ASSERT_TRUE(columns.has_value()) << error;
+        const pimlai::ColumnCutter cutter(*columns);
+        for (const std::string& line : lines) {
+            SCOPED_TRACE(spec + " on \"" + line + "\"");
+            const std::vector<std::string> expected = cellsOneByOne(*columns, line);
+            std::vector<std::string> cells { "left over" };
+            cutter.cut(line, cells);
+            EXPECT_EQ(cells, expected);
+            std::vector<std::string_view> views;
+            cutter.cut(line, views);
+            EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), expected);
+        }
+    }
+}
+
 // The repaired line of a code page 874 report, as the export reads it.
 std::string repaired(const std::string& cp874Line)
 {
