@@ -26,10 +26,15 @@ void forEachRepairedLine(ReportFile& report, const PageIndex& index, const Minin
         for (std::int64_t number = 1;; ++number) {
             ReadPageLine(report, lastByte, line);
             compensateLine(line, source.width, encoding, compensated);
-            if (encoding == ReportEncoding::Utf8 && isValidUtf8(compensated))
+            if (encoding != ReportEncoding::Utf8) {
+                // Into the room the lines before left, as lineToUtf8 would give it.
+                text.clear();
+                appendCp874AsUtf8(text, compensated);
+            } else if (isValidUtf8(compensated)) {
                 text.swap(compensated);
-            else
-                text = lineToUtf8(compensated, encoding);
+            } else {
+                text = repairUtf8(compensated);
+            }
             if (!visit(page, number, text))
                 return;
             if (pageEnded(report, lastByte))
@@ -71,7 +76,7 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
     const ColumnCutter cutter(plan.columns);
     const std::size_t carriedCount = plan.carried.size();
     std::vector<std::string> carried(carriedCount);
-    std::vector<std::string> cells;
+    std::vector<std::string_view> cells;
     std::vector<std::string> plain(plan.columns.size());
     std::vector<SheetCell> row(carriedCount + plan.columns.size());
     forEachRepairedLine(
@@ -97,7 +102,7 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
             cutter.cut(text, cells);
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 SheetCell& cell = row[carriedCount + c];
-                const std::string& content = cells[c];
+                const std::string_view content = cells[c];
                 cell = SheetCell { SheetCell::Kind::Text, content, 0 };
                 if (content.empty()) {
                     cell.kind = SheetCell::Kind::Empty;

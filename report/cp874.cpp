@@ -1,6 +1,8 @@
 #include "cp874.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace pimlai {
 
@@ -33,6 +35,36 @@ constexpr std::array<char16_t, 256> makeTable()
 
 constexpr std::array<char16_t, 256> kTable = makeTable();
 
+// The UTF-8 form of each byte's character, worked out once.
+struct Utf8Form {
+    char bytes[3];
+    unsigned char size;
+};
+
+constexpr std::array<Utf8Form, 256> makeUtf8Forms()
+{
+    std::array<Utf8Form, 256> forms {};
+    for (unsigned b = 0; b < 256; ++b) {
+        const unsigned u = kTable[b];
+        Utf8Form& form = forms[b];
+        if (u < 0x80) {
+            form = { { static_cast<char>(u), 0, 0 }, 1 };
+        } else if (u < 0x800) {
+            form
+                = { { static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F)), 0 },
+                      2 };
+        } else {
+            form = { { static_cast<char>(0xE0 | (u >> 12)),
+                         static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                         static_cast<char>(0x80 | (u & 0x3F)) },
+                3 };
+        }
+    }
+    return forms;
+}
+
+constexpr std::array<Utf8Form, 256> kUtf8Forms = makeUtf8Forms();
+
 } // namespace
 
 char16_t cp874ToUnicode(unsigned char byte) noexcept
@@ -51,19 +83,27 @@ std::u16string decodeCp874(std::string_view bytes)
 
 void appendCp874AsUtf8(std::string& out, std::string_view bytes)
 {
-    for (const char c : bytes) {
-        const char16_t u = kTable[static_cast<unsigned char>(c)];
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size() * 3);
+    char* to = out.data() + start;
+    const char* from = bytes.data();
+    const char* const end = from + bytes.size();
+    while (from != end) {
+        // ASCII, most of a report, eight bytes at a time.
+        std::uint64_t word = 0;
+        if (end - from >= 8 && (std::memcpy(&word, from, 8), (word & 0x8080808080808080u) == 0)) {
+            std::memcpy(to, from, 8);
+            from += 8;
+            to += 8;
+            continue;
         }
+        const Utf8Form& form = kUtf8Forms[static_cast<unsigned char>(*from++)];
+        // Three bytes always fit (room was made for three a byte); the next character
+        // overwrites what this one does not use.
+        std::memcpy(to, form.bytes, 3);
+        to += form.size;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string cp874ToUtf8(std::string_view bytes)

@@ -1,4 +1,5 @@
 #include "report/cp874.h"
+#include "report/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,25 @@ TEST(Cp874, Utf8Form)
     EXPECT_EQ(pimlai::cp874ToUtf8("A\xA0\xA1\x80\xDB\xFB"),
         "A\xC2\xA0\xE0\xB8\x81\xE2\x82\xAC\xEF\xBF\xBD\xE0\xB9\x9B");
     EXPECT_EQ(pimlai::cp874ToUtf8(""), "");
+}
+
+TEST(Cp874, Utf8FormOfEveryByteBetweenRunsOfAscii)
+{
+    // Runs of ASCII are copied eight bytes at a time: every byte, after runs of every length up
+    // to and past eight, comes out as its character does one by one.
+    std::string bytes;
+    std::string expected;
+    for (int b = 0; b < 0x100; ++b) {
+        const std::string run(static_cast<std::size_t>(b % 19), static_cast<char>('a' + b % 26));
+        bytes += run;
+        expected += run;
+        bytes += static_cast<char>(b);
+        pimlai::appendUtf8(expected, cp874ToUnicode(static_cast<unsigned char>(b)));
+    }
+    EXPECT_EQ(pimlai::cp874ToUtf8(bytes), expected);
+    std::string out = "kept";
+    pimlai::appendCp874AsUtf8(out, bytes);
+    EXPECT_EQ(out, "kept" + expected);
 }
 
 TEST(Cp874, EncodesEveryCharacterItDecodes)
