@@ -1,6 +1,8 @@
 #include "cell_reading.h"
 
 #include <charconv>
+#include <cstdint>
+#include <iterator>
 
 namespace pimlai {
 
@@ -39,42 +41,101 @@ std::string_view trimmed(std::string_view text) noexcept
 std::size_t readDigits(std::string_view text, std::size_t& at, std::string& out)
 {
     std::size_t count = 0;
-    for (Digit d = digitAt(text, at); d.value >= 0; d = digitAt(text, at)) {
-        out += static_cast<char>('0' + d.value);
-        at += d.size;
+    while (at < text.size()) {
+        const auto b = static_cast<unsigned char>(text[at]);
+        if (b >= '0' && b <= '9') {
+            out += static_cast<char>(b);
+            ++at;
+        } else {
+            const Digit d = digitAt(text, at);
+            if (d.value < 0)
+                break;
+            out += static_cast<char>('0' + d.value);
+            at += d.size;
+        }
         ++count;
     }
     return count;
 }
 
-// Digits with optional thousands separators and decimals, nothing else.
-std::optional<std::string> readMagnitude(std::string_view text)
+// The same for the value of a few digits: value holds the first nine.
+std::size_t readDigitValue(std::string_view text, std::size_t& at, int& value)
+{
+    std::size_t count = 0;
+    value = 0;
+    while (at < text.size()) {
+        int digit = static_cast<unsigned char>(text[at]) - '0';
+        if (digit >= 0 && digit <= 9) {
+            ++at;
+        } else {
+            const Digit d = digitAt(text, at);
+            if (d.value < 0)
+                break;
+            digit = d.value;
+            at += d.size;
+        }
+        if (count < 9)
+            value = value * 10 + digit;
+        ++count;
+    }
+    return count;
+}
+
+// Digits with optional thousands separators and decimals, nothing else: into digits the digits
+// of the whole part (wholeSize of them), then the point and the decimals when there are some.
+bool readMagnitude(std::string_view text, std::string& digits, std::size_t& wholeSize)
 {
     std::size_t at = 0;
-    std::string whole;
-    std::size_t group = readDigits(text, at, whole);
+    std::size_t group = readDigits(text, at, digits);
     bool grouped = false;
     while (at < text.size() && text[at] == ',') {
         // The first group holds one to three digits, every later one exactly three.
         if (group == 0 || group > 3 || (grouped && group != 3))
-            return std::nullopt;
+            return false;
         grouped = true;
         ++at;
-        group = readDigits(text, at, whole);
+        group = readDigits(text, at, digits);
         if (group != 3)
-            return std::nullopt;
+            return false;
     }
-    std::string decimals;
+    wholeSize = digits.size();
     if (at < text.size() && text[at] == '.') {
         ++at;
-        if (readDigits(text, at, decimals) == 0)
-            return std::nullopt;
+        digits += '.';
+        if (readDigits(text, at, digits) == 0)
+            return false;
     }
-    if (at != text.size() || (whole.empty() && decimals.empty()))
+    return at == text.size() && !digits.empty();
+}
+
+// The value of a plain number (see NumberCell) when it has few enough digits to be worked out
+// exactly as from_chars would: up to 15 digits (below 2^53) over a power of ten up to 10^22 are
+// both exact in a double, and their quotient is rounded once, to the nearest, as from_chars
+// rounds.
+std::optional<double> shortValue(std::string_view plain) noexcept
+{
+    static constexpr double kPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+        1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    const bool negative = !plain.empty() && plain.front() == '-';
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t decimals = 0;
+    bool point = false;
+    for (std::size_t at = negative ? 1 : 0; at < plain.size(); ++at) {
+        const char c = plain[at];
+        if (c == '.') {
+            point = true;
+            continue;
+        }
+        if (++count > 15)
+            return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        decimals += point ? 1 : 0;
+    }
+    if (count == 0 || decimals >= std::size(kPowers))
         return std::nullopt;
-    const std::size_t firstNonZero = whole.find_first_not_of('0');
-    whole = firstNonZero == std::string::npos ? "0" : whole.substr(firstNonZero);
-    return decimals.empty() ? whole : whole + '.' + decimals;
+    const double value = static_cast<double>(digits) / kPowers[decimals];
+    return negative ? -value : value;
 }
 
 bool isLeapYear(int year) noexcept
@@ -128,13 +189,32 @@ std::optional<NumberCell> readNumber(std::string_view cell)
         negative = text.front() == '-';
         text = trimmed(text.substr(1));
     }
-    std::optional<std::string> magnitude = readMagnitude(text);
-    if (!magnitude)
+    std::string digits;
+    std::size_t wholeSize = 0;
+    if (!readMagnitude(text, digits, wholeSize))
         return std::nullopt;
-    NumberCell number;
+    // The whole part without leading zeros, or one zero.
+    const std::string_view all = digits;
+    std::size_t zeros = 0;
+    while (zeros < wholeSize && all[zeros] == '0')
+        ++zeros;
+    const std::string_view whole
+        = zeros == wholeSize ? std::string_view("0") : all.substr(zeros, wholeSize - zeros);
+    const std::string_view decimals = all.substr(wholeSize); // with the point
     // A zero has no sign, however the report printed it.
-    const bool zero = magnitude->find_first_not_of("0.") == std::string::npos;
-    number.plain = negative && !zero ? '-' + *magnitude : std::move(*magnitude);
+    bool zero = zeros == wholeSize;
+    for (const char c : decimals)
+        zero = zero && (c == '0' || c == '.');
+    NumberCell number;
+    number.plain.reserve(1 + whole.size() + decimals.size());
+    if (negative && !zero)
+        number.plain += '-';
+    number.plain += whole;
+    number.plain += decimals;
+    if (const std::optional<double> value = shortValue(number.plain)) {
+        number.value = *value;
+        return number;
+    }
     const char* end = number.plain.data() + number.plain.size();
     if (std::from_chars(number.plain.data(), end, number.value).ec != std::errc())
         return std::nullopt; // beyond what a double holds
@@ -152,23 +232,20 @@ std::optional<DateCell> readDate(std::string_view cell)
 {
     const std::string_view text = trimmed(cell);
     std::size_t at = 0;
-    std::string day;
-    std::string month;
-    std::string year;
-    if (readDigits(text, at, day) - 1 > 1 || at >= text.size())
+    DateCell date;
+    if (readDigitValue(text, at, date.day) - 1 > 1 || at >= text.size())
         return std::nullopt;
     const char separator = text[at];
     if (separator != '/' && separator != '-' && separator != '.')
         return std::nullopt;
     ++at;
-    if (readDigits(text, at, month) - 1 > 1 || at >= text.size() || text[at] != separator)
+    if (readDigitValue(text, at, date.month) - 1 > 1 || at >= text.size() || text[at] != separator)
         return std::nullopt;
     ++at;
-    const std::size_t yearDigits = readDigits(text, at, year);
+    const std::size_t yearDigits = readDigitValue(text, at, date.year);
     if (at != text.size() || (yearDigits != 2 && yearDigits != 4))
         return std::nullopt;
 
-    DateCell date { std::stoi(year), std::stoi(month), std::stoi(day) };
     if (yearDigits == 2)
         date.year += 2500 - kBuddhistEraOffset;
     else if (date.year > kBuddhistEraFrom)

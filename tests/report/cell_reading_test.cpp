@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,24 @@ TEST(ReadNumber, ReadsTheFormsReportsPrint)
         ASSERT_TRUE(number.has_value());
         EXPECT_EQ(number->plain, c.plain);
         EXPECT_DOUBLE_EQ(number->value, c.value);
+    }
+}
+
+TEST(ReadNumber, ValueIsTheNearestDoubleToThePlainNumber)
+{
+    // Short numbers are worked out from their digits, longer ones by from_chars: both give the
+    // double nearest to the number the CSV file shows.
+    for (const char* cell :
+        { "0.1", "0.3", "-1,234.56", "999,999,999,999.99", "123456789012345", "1234567890123456",
+            "9,007,199,254,740,993", "0.0000000000000000000001", "0.00000000000000000000001",
+            "1.0000000000000000000001", "(4,503,599,627,370,497)", "0.000", "98765.4321-" }) {
+        SCOPED_TRACE(cell);
+        const std::optional<pimlai::NumberCell> number = readNumber(cell);
+        ASSERT_TRUE(number.has_value());
+        double expected = 0;
+        const char* end = number->plain.data() + number->plain.size();
+        ASSERT_EQ(std::from_chars(number->plain.data(), end, expected).ec, std::errc());
+        EXPECT_EQ(number->value, expected);
     }
 }
 
