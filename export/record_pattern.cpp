@@ -19,7 +19,7 @@ RecordPattern::RecordPattern(std::string_view pattern)
             + std::to_string(offset));
     }
     // Without a JIT the interpreter matches the same, only slower.
-    pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);
+    jit_ = pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE) == 0;
     std::uint32_t captures = 0;
     pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &captures);
     groups_ = static_cast<int>(captures);
@@ -34,7 +34,12 @@ RecordPattern::~RecordPattern()
 
 int RecordPattern::match(std::string_view line) const
 {
-    // A pattern that backtracks past PCRE2's limits on a line is taken as not matching it.
+    // A pattern that backtracks past PCRE2's limits on a line is taken as not matching it. The
+    // compiled code is called straight, without pcre2_match's checks, which lines need not
+    // (they are valid UTF-8) and which cost a good part of a short line's match.
+    if (jit_)
+        return pcre2_jit_match(code_, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0,
+            PCRE2_NO_UTF_CHECK, data_, nullptr);
     return pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0,
         PCRE2_NO_UTF_CHECK, data_, nullptr);
 }

@@ -44,6 +44,7 @@ private:
     pcre2_real_code_8* code_ = nullptr;
     pcre2_real_match_data_8* data_ = nullptr;
     int groups_ = 0;
+    bool jit_ = false;
 };
 
 } // namespace pimlai
