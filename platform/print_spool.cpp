@@ -24,6 +24,9 @@ namespace {
 
 // Big enough that the writer's many small pieces cost few system calls.
 constexpr std::size_t kBufferSize = 256 * 1024;
+// A file is handed to the disk in steps of this size while it is written, so that the sync at
+// the end finds little left to do instead of the whole document.
+constexpr off_t kWritebackStep = 8 * 1024 * 1024;
 // As many links as the kernel itself follows in one name.
 constexpr int kMaxLinks = 40;
 constexpr int kMaxAttempts = 100;
@@ -308,6 +311,14 @@ bool PrintSpool::flushBuffer()
         return false;
     }
     buffer_.clear();
+    written_ += static_cast<off_t>(done);
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (kind_ != Kind::Stream && written_ - writtenBack_ >= kWritebackStep) {
+        // Only starts the writing; a failure shows in the sync at the end.
+        ::sync_file_range(fd_, writtenBack_, written_ - writtenBack_, SYNC_FILE_RANGE_WRITE);
+        writtenBack_ = written_;
+    }
+#endif
     return true;
 }
 

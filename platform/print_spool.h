@@ -94,6 +94,9 @@ private:
     // The temporary file's name; empty while it has none.
     std::string temporary_;
     std::string buffer_;
+    // Bytes written to fd_, and how many of them the disk has been asked to take already.
+    off_t written_ = 0;
+    off_t writtenBack_ = 0;
     int error_ = 0;
     bool stopped_ = false;
     bool discarded_ = false;
