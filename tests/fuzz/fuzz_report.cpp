@@ -11,6 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+// AddressSanitizer keeps freed memory aside to catch its use after the free; by default 256 MiB,
+// so every input's fresh 64 KiB read buffers came from new pages, which cost a system call and
+// page faults each: a third of a small input's time. An input frees under a megabyte, so 16 MiB
+// still holds what the last dozen inputs freed. Options set when the fuzzer is run win.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+
 namespace fuzz {
 
 using pimlai::ByteOffset;
@@ -65,6 +74,16 @@ void require(bool condition, const char* what)
     }
 }
 
+std::size_t pick(std::uint64_t seed, std::uint64_t what, std::size_t count)
+{
+    // splitmix64's finish, so that neighbouring values of what draw unrelated numbers.
+    std::uint64_t z = seed + (what + 1) * 0x9E3779B97F4A7C15u;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    z ^= z >> 31;
+    return count == 0 ? 0 : static_cast<std::size_t>(z % count);
+}
+
 FuzzReport loadReport(const std::uint8_t* data, std::size_t size)
 {
     FuzzReport report;
@@ -75,8 +94,10 @@ FuzzReport loadReport(const std::uint8_t* data, std::size_t size)
     putBytes(report.bytes);
 
     report.pageStart.push_back(0);
+    report.seed = 0xCBF29CE484222325u; // FNV-1a
     for (std::size_t i = 0; i < report.bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(report.bytes[i]);
+        report.seed = (report.seed ^ byte) * 0x100000001B3u;
         if (byte == '\f')
             report.pageStart.push_back(static_cast<ByteOffset>(i + 1));
         if (byte >= 0x20)

@@ -14,11 +14,17 @@
 
 namespace fuzz {
 
-// Past this many bytes only the first are examined, so that no input costs more than a few
-// milliseconds: every byte goes through a dozen checks, each under the sanitizers.
-inline constexpr std::size_t kMostBytes = 4096;
+// Past this many bytes only the first are examined, so that no input costs more than a
+// millisecond or two: every byte goes through several checks, each under the sanitizers. A short
+// report reaches as much of the core as a long one (CI's fuzzing keeps inputs to half this).
+inline constexpr std::size_t kMostBytes = 1024;
 
 void require(bool condition, const char* what);
+
+// A number from 0 to count - 1 drawn from an input's seed and what it is drawn for: the costly
+// checks look at a few places of each input, the places moving from input to input, so that a
+// broken invariant still stops the fuzzer at the input that shows it, every time it is run.
+std::size_t pick(std::uint64_t seed, std::uint64_t what, std::size_t count);
 
 // One input as a report: its bytes sit in an in-memory file of this process, reached by its /proc
 // name, so the core reads them by name as it reads any report and nothing touches a disk. Holds
@@ -31,6 +37,7 @@ struct FuzzReport {
     std::vector<pimlai::ByteOffset> pageStart;
     std::string text;
     pimlai::PageIndex index;
+    std::uint64_t seed = 0; // from the bytes examined, for pick()
 };
 
 FuzzReport loadReport(const std::uint8_t* data, std::size_t size);
@@ -48,8 +55,9 @@ void checkScan(const FuzzReport& report);
 // Encoding detection on the report's first bytes.
 void checkEncoding(const FuzzReport& report);
 
-// Compensation and decoding of every line in both encodings.
-void checkLines(const Pages& pages);
+// Decoding of every line, and one more reading picked for each line: its repair, or its
+// compensation in both encodings at one of the widths.
+void checkLines(const FuzzReport& report, const Pages& pages);
 
 // A search for a pattern made from the input's own bytes.
 void checkSearch(const FuzzReport& report, const Pages& pages);

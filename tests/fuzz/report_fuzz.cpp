@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::checkScan(report);
     const fuzz::Pages pages = fuzz::checkPages(report);
     fuzz::checkEncoding(report);
-    fuzz::checkLines(pages);
+    fuzz::checkLines(report, pages);
     fuzz::checkSearch(report, pages);
     fuzz::checkColumns(report, pages);
     return 0;

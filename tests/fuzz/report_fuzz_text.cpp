@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const fuzz::FuzzReport report = fuzz::loadReport(data, size);
     const fuzz::Pages pages = fuzz::checkPages(report);
-    fuzz::checkLines(pages);
+    fuzz::checkLines(report, pages);
     fuzz::checkSearch(report, pages);
     return 0;
 }

@@ -1,6 +1,6 @@
-// The page scan and the page index, checked against plain vectors of offsets: every entry by
-// number, read on by a cursor from many entries, and counted below any offset; the same bytes
-// also make an index of large, uneven offsets.
+// The page scan and the page index, checked against plain vectors of offsets: all entries in
+// order, and at entries picked from the input the entry by number, a cursor reading on and the
+// count below; the same bytes also make an index of large, uneven offsets.
 
 #include "fuzz_report.h"
 
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace fuzz {
@@ -17,54 +18,50 @@ using pimlai::ByteOffset;
 
 namespace {
 
-// A cursor started at an entry reads this far on, past the next block's start and into the
-// one after (blocks hold 64), rather than to the end: the cost stays linear in the entries.
-constexpr std::size_t kCursorReach = 160;
+// A cursor started at a probed entry reads this far on: past the next block's start (blocks hold
+// 64), rather than to the end, so the cost stays small whatever the entries.
+constexpr std::size_t kCursorReach = 70;
 
-// Entries looked up one by one, each lookup decoding its block up to the entry: every entry of
-// the first block, and in each later block its edges and one place that moves on by 29 from
-// block to block. Looking up every entry of a long index was most of a run's time.
-bool probed(std::size_t entry)
-{
-    const std::size_t place = entry % 64;
-    return entry < 64 || place <= 1 || place == 63 || place == (entry / 64 * 29) % 64;
-}
-
-// The index against the model: all entries in order, the entries probed by number, a cursor from
-// many starts (every 29th, which meets every place in a block of 64) and one from the first entry
-// to the end, and the count at or below each offset probed and its neighbours.
-void checkIndex(const pimlai::OffsetIndex& index, const std::vector<ByteOffset>& model)
+// The index against the model: all entries in order, and at three entries picked from the input
+// the entry by number, a cursor reading on from it, and the count at or below it and its
+// neighbours. Probing every entry of a long index, each lookup decoding its block up to the
+// entry, was most of a run's time; other inputs probe other entries.
+void checkIndex(
+    const pimlai::OffsetIndex& index, const std::vector<ByteOffset>& model, std::uint64_t seed)
 {
     require(index.size() == model.size(), "as many entries as offsets added");
     require(index.toVector() == model, "the entries in order");
-    for (std::size_t i = 0; i < model.size(); ++i) {
-        if (probed(i))
-            require(index.at(i) == model[i], "entry i by number");
-    }
-    for (std::size_t first = 0; first < model.size(); first += 29) {
-        pimlai::OffsetIndex::Cursor cursor(index, first);
-        const std::size_t end
-            = first == 0 ? model.size() : std::min(model.size(), first + kCursorReach);
-        for (std::size_t i = first; i < end; ++i)
-            require(
-                !cursor.atEnd() && cursor.next() == model[i], "a cursor reads on from any entry");
-        require(cursor.atEnd() == (end == model.size()), "a cursor ends with the entries");
-    }
     const auto countAtOrBelow = [&](ByteOffset offset) {
         return static_cast<std::size_t>(
             std::upper_bound(model.begin(), model.end(), offset) - model.begin());
     };
-    for (std::size_t i = 0; i < model.size(); ++i) {
-        if (!probed(i))
-            continue;
+    const std::size_t size = model.size();
+    const auto readOn = [&](std::size_t first, std::size_t end) {
+        pimlai::OffsetIndex::Cursor cursor(index, first);
+        for (std::size_t i = first; i < end; ++i)
+            require(
+                !cursor.atEnd() && cursor.next() == model[i], "a cursor reads on from any entry");
+        require(cursor.atEnd() == (end == size), "a cursor ends with the entries");
+    };
+    if (size == 0)
+        return;
+    // One entry anywhere, one at the first or last place of a block, one at either end.
+    const std::size_t block = pick(seed, 3, (size + 63) / 64) * 64;
+    const std::size_t blockEdge = pick(seed, 4, 2) == 0 ? block : std::min(size - 1, block + 63);
+    const std::size_t either = pick(seed, 5, 2) == 0 ? 0 : size - 1;
+    for (const std::size_t i : { pick(seed, 1, size), blockEdge, either }) {
+        require(index.at(i) == model[i], "entry i by number");
+        readOn(i, std::min(size, i + kCursorReach));
         for (const ByteOffset probe : { model[i] - 1, model[i], model[i] + 1 })
             require(index.countAtOrBelow(probe) == countAtOrBelow(probe), "count at or below");
     }
-    require(pimlai::OffsetIndex(index).toVector() == model, "a copy holds the same entries");
+    // Copying an index copies all its blocks: one input in four checks a copy.
+    if (pick(seed, 6, 4) == 0)
+        require(pimlai::OffsetIndex(index).toVector() == model, "a copy holds the same entries");
 }
 
-// Enough for five blocks of 64, each of a different mix of lengths, from the first 640 bytes.
-constexpr std::size_t kMostUnevenOffsets = 5 * 64;
+// Enough for three blocks of 64, from the first 384 bytes.
+constexpr std::size_t kMostUnevenOffsets = 3 * 64;
 
 // Offsets far apart and unevenly so: each pair of input bytes is a distance, scaled by up to 2^40
 // by the low bits of the first, so every length of stored distance is used.
@@ -86,10 +83,10 @@ std::vector<ByteOffset> unevenOffsets(std::string_view bytes)
 void checkScan(const FuzzReport& report)
 {
     const std::string_view bytes = report.bytes;
-    const std::size_t blockSize = bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 17;
+    const std::size_t blockSize = bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 61;
     require(pimlai::scanPageBreaks(report.path, blockSize).PageStart.toVector() == report.pageStart,
         "scan does not depend on the block size");
-    checkIndex(report.index.PageStart, report.pageStart);
+    checkIndex(report.index.PageStart, report.pageStart, report.seed);
 
     // A scan asked to stop at a page has found exactly the pages up to it.
     const int lastPage = bytes.size() < 2 ? 1 : 1 + static_cast<unsigned char>(bytes[1]) % 8;
@@ -106,7 +103,7 @@ void checkScan(const FuzzReport& report)
     pimlai::OffsetIndex unevenIndex;
     for (const ByteOffset offset : uneven)
         unevenIndex.push_back(offset);
-    checkIndex(unevenIndex, uneven);
+    checkIndex(unevenIndex, uneven, report.seed ^ 1);
 }
 
 } // namespace fuzz

@@ -1,4 +1,4 @@
-// Compensation and decoding of every line in both encodings, the guess of a report's encoding,
+// Decoding and compensation of every line in both encodings, the guess of a report's encoding,
 // and the search.
 
 #include "fuzz_report.h"
@@ -26,20 +26,6 @@ std::string withoutSpaces(std::string_view text)
     std::copy_if(
         text.begin(), text.end(), std::back_inserter(rest), [](char c) { return c != ' '; });
     return rest;
-}
-
-void checkCompensation(const std::string& line)
-{
-    require(pimlai::compensate(line, pimlai::kCompensationNone) == line, "None changes nothing");
-    for (const pimlai::CompensationWidth width : { 1, 2, 3 }) {
-        const std::string result = pimlai::compensate(line, width);
-        require(result.size() >= line.size(), "compensate never removes");
-        require(withoutSpaces(result) == withoutSpaces(line), "compensate only inserts spaces");
-        const auto marks = std::count_if(line.begin(), line.end(),
-            [](char c) { return pimlai::IsThaiMark(static_cast<unsigned char>(c)); });
-        require(result.size() - line.size() <= static_cast<std::size_t>(marks),
-            "at most one space per mark");
-    }
 }
 
 // compensate's rule on the decoded characters: what a UTF-8 line must show once repaired.
@@ -109,34 +95,53 @@ std::u16string modelUtf8(std::string_view line)
     return text;
 }
 
-void checkUtf8Line(const std::string& line)
+// Each line is decoded and compared with the model; then one more reading of it, picked for the
+// line, is checked: its repair, or its compensation in both encodings at no width or at 1, 2 or
+// 3. Each is a few passes over the line through the core, so checking all of them on every line
+// cost the most of any check; across lines and inputs all are used. What the readings are
+// compared with, the line's characters and its bytes without spaces, is worked out once.
+void checkLine(const std::string& line, std::size_t picked)
 {
     const std::u16string text = pimlai::decodeUtf8(line);
     require(text == modelUtf8(line), "one U+FFFD for each bad sequence, as the model has it");
     require(text.size() <= line.size(), "no more UTF-16 units than bytes");
-    const std::string repaired = pimlai::repairUtf8(line);
-    require(pimlai::isValidUtf8(repaired), "repaired text is valid UTF-8");
-    require(pimlai::decodeUtf8(repaired) == text, "repaired text shows the same characters");
-    require((repaired == line) == pimlai::isValidUtf8(line), "valid UTF-8 is kept as it is");
-    require(
-        pimlai::compensateUtf8(line, pimlai::kCompensationNone) == line, "None changes nothing");
-    for (const pimlai::CompensationWidth width : { 1, 2, 3 }) {
-        const std::string result = pimlai::compensateUtf8(line, width);
-        require(withoutSpaces(result) == withoutSpaces(line), "compensateUtf8 only inserts spaces");
-        require(pimlai::decodeUtf8(result) == compensateCharacters(text, width),
-            "compensateUtf8 counts the marks of the decoded characters");
+    if (picked == 4) {
+        const std::string repaired = pimlai::repairUtf8(line);
+        require(pimlai::isValidUtf8(repaired), "repaired text is valid UTF-8");
+        require(pimlai::decodeUtf8(repaired) == text, "repaired text shows the same characters");
+        require((repaired == line) == pimlai::isValidUtf8(line), "valid UTF-8 is kept as it is");
+        return;
     }
+    if (picked == 0) {
+        require(
+            pimlai::compensate(line, pimlai::kCompensationNone) == line, "None changes nothing");
+        require(pimlai::compensateUtf8(line, pimlai::kCompensationNone) == line,
+            "None changes nothing");
+        return;
+    }
+    const auto width = static_cast<pimlai::CompensationWidth>(picked);
+    const std::string bare = withoutSpaces(line);
+    const std::string result = pimlai::compensate(line, width);
+    require(result.size() >= line.size(), "compensate never removes");
+    require(withoutSpaces(result) == bare, "compensate only inserts spaces");
+    const auto marks = std::count_if(line.begin(), line.end(),
+        [](char c) { return pimlai::IsThaiMark(static_cast<unsigned char>(c)); });
+    require(result.size() - line.size() <= static_cast<std::size_t>(marks),
+        "at most one space per mark");
+    const std::string resultUtf8 = pimlai::compensateUtf8(line, width);
+    require(withoutSpaces(resultUtf8) == bare, "compensateUtf8 only inserts spaces");
+    require(pimlai::decodeUtf8(resultUtf8) == compensateCharacters(text, width),
+        "compensateUtf8 counts the marks of the decoded characters");
 }
 
 } // namespace
 
-void checkLines(const Pages& pages)
+void checkLines(const FuzzReport& report, const Pages& pages)
 {
+    std::size_t number = 0;
     for (const auto& lines : pages) {
-        for (const std::string& line : lines) {
-            checkCompensation(line);
-            checkUtf8Line(line);
-        }
+        for (const std::string& line : lines)
+            checkLine(line, pick(report.seed, 16 + number++, 5));
     }
 }
 
@@ -191,7 +196,7 @@ void checkSearch(const FuzzReport& report, const Pages& pages)
     const auto direction
         = control & 0x80 ? pimlai::SearchDirection::Backward : pimlai::SearchDirection::Forward;
     pimlai::SearchControl searchControl;
-    searchControl.blockSize = 1 + control % 13;
+    searchControl.blockSize = 1 + control % 53;
     const pimlai::SearchResult result
         = pimlai::findInReport(path, index, pattern, from, direction, searchControl);
     if (result.outcome == pimlai::SearchOutcome::NotFound) {
