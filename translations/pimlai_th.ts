@@ -1058,12 +1058,28 @@ This program comes with no warranty of any kind.</source>
         <translation>สองแผ่นคู่กัน</translation>
     </message>
     <message>
-        <source>Fit Width</source>
-        <translation>พอดีความกว้าง</translation>
+        <source>Sheet Width</source>
+        <translation>พอดีความกว้างแผ่น</translation>
     </message>
     <message>
-        <source>Fit Sheet</source>
-        <translation>พอดีทั้งแผ่น</translation>
+        <source>Whole Sheet</source>
+        <translation>ทั้งแผ่น</translation>
+    </message>
+    <message>
+        <source>Sheets</source>
+        <translation>แผ่นที่จะพิมพ์</translation>
+    </message>
+    <message>
+        <source>More toolbar controls</source>
+        <translation>ปุ่มอื่นในแถบเครื่องมือ</translation>
+    </message>
+    <message>
+        <source>Preview toolbar</source>
+        <translation>แถบเครื่องมือตัวอย่างก่อนพิมพ์</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>พิมพ์...</translation>
     </message>
     <message>
         <source>Zoom In</source>

@@ -11,13 +11,16 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -34,6 +37,8 @@ constexpr qreal kSmallestScale = 0.01;
 constexpr qreal kLargestScale = 2;
 // How often the count of sheets is taken in while the pages are being counted.
 constexpr int kCountingInterval = 100;
+// Room left for a window manager's title bar and borders.
+constexpr QSize kWindowFrame(16, 48);
 } // namespace
 
 SheetView::SheetView(QWidget* parent)
@@ -246,22 +251,37 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
 {
     setObjectName(QStringLiteral("PrintPreview"));
     setWindowTitle(tr("Print Preview"));
-    resize(760, 820);
+    // Never taller or wider than the screen's room for windows, so its controls stay in sight.
+    QSize size(760, 820);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() - kWindowFrame;
+        size = size.boundedTo(room);
+    }
+    resize(size);
 
     auto* tools = new QToolBar(this);
     tools->setObjectName(QStringLiteral("PreviewToolBar"));
+    tools->setWindowTitle(tr("Preview toolbar"));
+    tools->setAccessibleName(tr("Preview toolbar"));
+    // Tool buttons take no focus by default: here Tab reaches each, and a screen reader says it.
     const auto addTool = [&](const QString& name, const QString& text, auto handler) {
         QAction* action = tools->addAction(text);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, [handler] { runGuarded(handler); });
+        QWidget* button = tools->widgetForAction(action);
+        button->setObjectName(name + QStringLiteral("Button"));
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setAccessibleName(text);
         return action;
     };
+    addTool(QStringLiteral("PreviewPrintTool"), tr("Print..."), [this] { accept(); });
+    tools->addSeparator();
     addTool(QStringLiteral("OneSheet"), tr("One Sheet"), [this] { view_->setSheetsPerRow(1); });
     addTool(QStringLiteral("TwoSheets"), tr("Two Sheets"), [this] { view_->setSheetsPerRow(2); });
     tools->addSeparator();
-    addTool(QStringLiteral("FitWidth"), tr("Fit Width"),
+    addTool(QStringLiteral("FitWidth"), tr("Sheet Width"),
         [this] { view_->setZoomMode(SheetView::Zoom::FitWidth); });
-    addTool(QStringLiteral("FitSheet"), tr("Fit Sheet"),
+    addTool(QStringLiteral("FitSheet"), tr("Whole Sheet"),
         [this] { view_->setZoomMode(SheetView::Zoom::FitSheet); });
     QAction* zoomIn
         = addTool(QStringLiteral("ZoomIn"), tr("Zoom In"), [this] { view_->zoomBy(kZoomStep); });
@@ -283,7 +303,16 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
     fit_->setCheckable(true);
     fit_->setChecked(settings_.fitToSheet());
 
+    // On a narrow screen the last tools move behind Qt's overflow button: it is reached and
+    // named like the rest.
+    if (auto* more = tools->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setFocusPolicy(Qt::StrongFocus);
+        more->setAccessibleName(tr("More toolbar controls"));
+    }
+
     view_ = new SheetView(this);
+    view_->setObjectName(QStringLiteral("PreviewSheets"));
+    view_->setAccessibleName(tr("Sheets"));
     sheetLabel_ = new QLabel(this);
     sheetLabel_->setObjectName(QStringLiteral("SheetNumber"));
 

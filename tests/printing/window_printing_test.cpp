@@ -8,16 +8,20 @@
 #include "viewer/main_window.h"
 #include "viewer/print_preview.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -353,6 +357,74 @@ private slots:
         QCOMPARE(fittedSize[1], fittedSize[0]);
     }
 
+    // The preview stays inside the screen's room for windows; Tab reaches every control of it,
+    // each with a name a screen reader says; the toolbar's Print prints.
+    void previewFitsScreenAndTabReachesEveryControl()
+    {
+        open();
+        QStringList reached;
+        QStringList unnamed;
+        // Tools the toolbar has no room for sit behind its overflow button.
+        QStringList hidden;
+        QSize size;
+        const auto inspect = [&](QDialog& dialog) {
+            dialog.show();
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            size = dialog.frameGeometry().size();
+            for (const QToolButton* tool : dialog.findChildren<QToolButton*>()) {
+                if (!tool->isVisible())
+                    hidden << tool->objectName();
+            }
+            QWidget* first = dialog.findChild<QPushButton*>(QStringLiteral("PreviewClose"));
+            QVERIFY(first);
+            first->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), first);
+            QWidget* widget = first;
+            do {
+                reached << widget->objectName();
+                const QString name = widget->accessibleName().isEmpty()
+                    ? (qobject_cast<QAbstractButton*>(widget)
+                            ? qobject_cast<QAbstractButton*>(widget)->text()
+                            : QString())
+                    : widget->accessibleName();
+                if (name.isEmpty())
+                    unnamed << widget->metaObject()->className();
+                QTest::keyClick(widget, Qt::Key_Tab);
+                widget = QApplication::focusWidget();
+            } while (widget && widget != first && reached.size() < 40);
+            auto* print = qobject_cast<QToolButton*>(previewToolButton(dialog, "PreviewPrintTool"));
+            QVERIFY(print);
+            QCOMPARE(print->accessibleName(), QStringLiteral("Print..."));
+            QTest::mouseClick(print, Qt::LeftButton);
+        };
+        dialogs_->execAnswer = [&](QDialog& dialog) {
+            inspect(dialog);
+            return dialog.result();
+        };
+        dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::PageRange, 1, 1 };
+        action("PrintPreview1")->trigger();
+        if (QTest::currentTestFailed())
+            return;
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY2(size.width() <= room.width() && size.height() <= room.height(),
+            qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(room.width())
+                           .arg(room.height())));
+        for (const char* control :
+            { "PreviewPrintToolButton", "OneSheetButton", "TwoSheetsButton", "FitWidthButton",
+                "FitSheetButton", "ZoomInButton", "ZoomOutButton", "PreviewLandscapeButton",
+                "PreviewFitToSheetButton", "PreviewSheets", "PreviewPrint", "PreviewClose" })
+            QVERIFY2(reached.contains(QLatin1String(control))
+                    || (hidden.contains(QLatin1String(control))
+                        && reached.contains(QLatin1String("qt_toolbar_ext_button"))),
+                qPrintable(control + (" not in " + reached.join(", "))));
+        QCOMPARE(unnamed, QStringList());
+        QVERIFY(dialogs_->printShown);
+    }
+
     // Close prints nothing.
     void previewClose()
     {
@@ -477,6 +549,12 @@ private slots:
     }
 
 private:
+    // The toolbar's button of an action, named after the action for the focus walk.
+    static QWidget* previewToolButton(QWidget& preview, const char* name)
+    {
+        auto* tools = preview.findChild<QToolBar*>(QStringLiteral("PreviewToolBar"));
+        return tools ? tools->widgetForAction(previewAction(preview, name)) : nullptr;
+    }
     static QAction* previewAction(QWidget& preview, const char* name)
     {
         auto* found = preview.findChild<QAction*>(QLatin1String(name));
