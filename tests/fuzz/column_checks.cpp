@@ -24,7 +24,7 @@ namespace {
 // reading every cell as a number and a date is the costliest check for each byte, so the lines
 // are bounded and each is cut one way.
 constexpr std::size_t kMostLines = 4;
-constexpr std::size_t kMostLineBytes = 256;
+constexpr std::size_t kMostLineBytes = 128;
 
 } // namespace
 

@@ -18,9 +18,9 @@ using pimlai::ByteOffset;
 
 namespace {
 
-// A cursor started at a probed entry reads this far on: past the next block's start (blocks hold
-// 64), rather than to the end, so the cost stays small whatever the entries.
-constexpr std::size_t kCursorReach = 70;
+// Entries to a block: a cursor started at a probed entry reads on into the next block, rather
+// than to the end, so the cost stays small whatever the entries.
+constexpr std::size_t kBlockEntries = 64;
 
 // The index against the model: all entries in order, and at three entries picked from the input
 // the entry by number, a cursor reading on from it, and the count at or below it and its
@@ -46,12 +46,14 @@ void checkIndex(
     if (size == 0)
         return;
     // One entry anywhere, one at the first or last place of a block, one at either end.
-    const std::size_t block = pick(seed, 3, (size + 63) / 64) * 64;
-    const std::size_t blockEdge = pick(seed, 4, 2) == 0 ? block : std::min(size - 1, block + 63);
+    const std::size_t block
+        = pick(seed, 3, (size + kBlockEntries - 1) / kBlockEntries) * kBlockEntries;
+    const std::size_t blockEdge
+        = pick(seed, 4, 2) == 0 ? block : std::min(size - 1, block + kBlockEntries - 1);
     const std::size_t either = pick(seed, 5, 2) == 0 ? 0 : size - 1;
     for (const std::size_t i : { pick(seed, 1, size), blockEdge, either }) {
         require(index.at(i) == model[i], "entry i by number");
-        readOn(i, std::min(size, i + kCursorReach));
+        readOn(i, std::min(size, (i / kBlockEntries + 1) * kBlockEntries + 2));
         for (const ByteOffset probe : { model[i] - 1, model[i], model[i] + 1 })
             require(index.countAtOrBelow(probe) == countAtOrBelow(probe), "count at or below");
     }
@@ -61,7 +63,7 @@ void checkIndex(
 }
 
 // Enough for three blocks of 64, from the first 384 bytes.
-constexpr std::size_t kMostUnevenOffsets = 3 * 64;
+constexpr std::size_t kMostUnevenOffsets = 3 * kBlockEntries;
 
 // Offsets far apart and unevenly so: each pair of input bytes is a distance, scaled by up to 2^40
 // by the low bits of the first, so every length of stored distance is used.
