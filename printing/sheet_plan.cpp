@@ -153,6 +153,16 @@ int SheetPlan::pageOfSheet(int sheet) const
     return range_.first + int(after - firstSheet_.begin()) - 1;
 }
 
+std::optional<int> SheetPlan::firstSheetOfPage(int page) const
+{
+    const std::lock_guard lock(mutex_);
+    const long long at = static_cast<long long>(page) - range_.first;
+    if (page < range_.first || page > range_.last
+        || at + 1 >= static_cast<long long>(firstSheet_.size()))
+        return std::nullopt;
+    return firstSheet_[std::size_t(at)];
+}
+
 bool SheetPlan::drawSheet(QPainter& painter, int sheet) const
 {
     const int page = pageOfSheet(sheet);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +49,8 @@ public:
 
     // The report page whose sheets include sheet (from 0), or 0 when not counted yet.
     int pageOfSheet(int sheet) const;
+    // The first sheet (from 0) of a page of the range, once that page is counted.
+    std::optional<int> firstSheetOfPage(int page) const;
     // Draws sheet (from 0) of the job on a painter set up as PageLayout::drawLine expects.
     // Returns false when that sheet is not counted yet. Throws IoError when the report cannot be
     // read.

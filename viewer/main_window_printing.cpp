@@ -51,6 +51,7 @@ void TfmMain::PrintPreview1Click()
 {
     PrintPreview preview(settings_, nativeName(reportFileName_), index_, { 1, index_.PageCount() },
         compensationWidth(), encodingInUse(), this);
+    preview.showPage(pageOnDisplay());
     const int answer = dialogs().exec(preview);
     // Orientation and fit may have changed in the preview.
     setOrientationImage(settings_.isLandscape() ? ToolbarImage::Landscape : ToolbarImage::Portrait);

@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -168,6 +170,29 @@ void SheetView::showSheet(int sheet)
     verticalScrollBar()->setValue(int((sheet / sheetsPerRow_) * rowStride()));
 }
 
+void SheetView::keyPressEvent(QKeyEvent* event)
+{
+    const int last = std::max(0, sheetCount_ - 1);
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        showSheet(std::min(last, currentSheet() + sheetsPerRow_));
+        break;
+    case Qt::Key_PageUp:
+        showSheet(std::max(0, currentSheet() - sheetsPerRow_));
+        break;
+    case Qt::Key_Home:
+        showSheet(0);
+        break;
+    case Qt::Key_End:
+        showSheet(last);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
 void SheetView::paintEvent(QPaintEvent*)
 {
     sheetsPainted_ = 0;
@@ -315,6 +340,18 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
     view_->setAccessibleName(tr("Sheets"));
     sheetLabel_ = new QLabel(this);
     sheetLabel_->setObjectName(QStringLiteral("SheetNumber"));
+    auto* sheetBoxLabel = new QLabel(tr("S&heet:"), this);
+    sheetNumber_ = new QLineEdit(this);
+    sheetNumber_->setObjectName(QStringLiteral("SheetBox"));
+    sheetNumber_->setAccessibleName(tr("Sheet number"));
+    sheetNumber_->setFixedWidth(
+        sheetNumber_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
+    sheetBoxLabel->setBuddy(sheetNumber_);
+    connect(sheetNumber_, &QLineEdit::returnPressed, this, [this] { sheetNumberEntered(); });
+    connect(sheetNumber_, &QLineEdit::editingFinished, this, [this] {
+        if (!sheetNumber_->hasFocus())
+            updateSheetText();
+    });
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* print = buttons->addButton(tr("&Print..."), QDialogButtonBox::AcceptRole);
@@ -325,6 +362,8 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* bottom = new QHBoxLayout;
+    bottom->addWidget(sheetBoxLabel);
+    bottom->addWidget(sheetNumber_);
     bottom->addWidget(sheetLabel_, 1);
     bottom->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
@@ -339,6 +378,7 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
     counting_->setInterval(kCountingInterval);
     connect(counting_, &QTimer::timeout, this, [this] {
         view_->updateSheetCount();
+        showPendingPage();
         if (!plan_ || plan_->isComplete() || !plan_->error().isEmpty()) {
             counting_->stop();
             updateSheetText();
@@ -356,6 +396,9 @@ PrintPreview::~PrintPreview()
 
 void PrintPreview::rebuild()
 {
+    // The page at the top stays in sight when the sheets are laid out anew.
+    if (plan_ && pendingPage_ == 0)
+        pendingPage_ = plan_->pageOfSheet(view_->currentSheet());
     view_->setPlan(nullptr);
     plan_.reset();
     QPrinter& printer = settings_.printer();
@@ -384,6 +427,41 @@ void PrintPreview::rebuild()
     counting_->start();
 }
 
+void PrintPreview::showPage(int page)
+{
+    pendingPage_ = page;
+    showPendingPage();
+}
+
+void PrintPreview::showPendingPage()
+{
+    if (!plan_ || pendingPage_ == 0)
+        return;
+    if (const std::optional<int> sheet = plan_->firstSheetOfPage(pendingPage_)) {
+        view_->updateSheetCount();
+        view_->showSheet(*sheet);
+        pendingPage_ = 0;
+        updateSheetText();
+    } else if (plan_->isComplete() || !plan_->error().isEmpty()) {
+        pendingPage_ = 0;
+    }
+}
+
+void PrintPreview::sheetNumberEntered()
+{
+    view_->updateSheetCount();
+    const int count = plan_ ? plan_->countedSheets() : 0;
+    bool number = false;
+    const int sheet = sheetNumber_->text().trimmed().toInt(&number);
+    if (number && sheet >= 1 && sheet <= count) {
+        pendingPage_ = 0;
+        view_->showSheet(sheet - 1);
+    }
+    updateSheetText();
+    sheetNumber_->setText(count == 0 ? QString() : QString::number(view_->currentSheet() + 1));
+    sheetNumber_->selectAll();
+}
+
 QString PrintPreview::sheetText() const
 {
     return sheetLabel_->text();
@@ -397,6 +475,8 @@ void PrintPreview::updateSheetText()
     view_->updateSheetCount();
     const int count = plan_->countedSheets();
     const int current = count == 0 ? 0 : view_->currentSheet() + 1;
+    if (!sheetNumber_->hasFocus())
+        sheetNumber_->setText(count == 0 ? QString() : QString::number(current));
     if (!plan_->error().isEmpty())
         sheetLabel_->setText(tr("Sheet %1 of %2; the rest cannot be read: %3")
                                  .arg(current)

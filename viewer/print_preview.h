@@ -13,6 +13,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QTimer;
 
 namespace pimlai {
@@ -55,6 +56,9 @@ signals:
     void viewChanged();
 
 protected:
+    // Page Up and Page Down go a row of sheets back and on; Home and End (with Ctrl or not) go to
+    // the first and the last sheet counted.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -89,11 +93,18 @@ public:
     const SheetPlan* plan() const { return plan_.get(); }
     // "Sheet n of N".
     QString sheetText() const;
+    // Shows the first sheet of a page as soon as that page is counted (the page on display when
+    // the preview opens; the page at the top when the sheets are laid out anew).
+    void showPage(int page);
 
 private:
     // Lays the sheets out anew after a change of orientation or fit.
     void rebuild();
     void updateSheetText();
+    // Shows the page asked for by showPage once it is counted.
+    void showPendingPage();
+    // The sheet box: a number and Enter show that sheet; anything else puts the number back.
+    void sheetNumberEntered();
 
     PrintSettings& settings_;
     const std::string reportFileName_;
@@ -105,6 +116,8 @@ private:
 
     SheetView* view_ = nullptr;
     QLabel* sheetLabel_ = nullptr;
+    QLineEdit* sheetNumber_ = nullptr;
+    int pendingPage_ = 0;
     QAction* landscape_ = nullptr;
     QAction* fit_ = nullptr;
     QTimer* counting_ = nullptr;

@@ -425,6 +425,52 @@ private slots:
         QVERIFY(dialogs_->printShown);
     }
 
+    // The preview opens on the sheet of the page on display; keys and the sheet box move it, and
+    // a new orientation keeps the page in sight.
+    void previewStartsAtPageOnDisplayAndMoves()
+    {
+        open();
+        action("Next1")->trigger();
+        action("Next1")->trigger();
+        QStringList seen;
+        const auto inspect = [&](QDialog& dialog) {
+            auto* preview = qobject_cast<PrintPreview*>(&dialog);
+            QVERIFY(preview);
+            QTRY_COMPARE(preview->sheetText(), QStringLiteral("Sheet 3 of 4"));
+            SheetView* view = preview->sheetView();
+            for (const auto& [key, modifiers] :
+                std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> {
+                    { Qt::Key_End, Qt::NoModifier }, { Qt::Key_Home, Qt::NoModifier },
+                    { Qt::Key_PageDown, Qt::NoModifier }, { Qt::Key_PageUp, Qt::NoModifier },
+                    { Qt::Key_End, Qt::ControlModifier }, { Qt::Key_Home, Qt::ControlModifier } }) {
+                QTest::keyClick(view, key, modifiers);
+                seen << preview->sheetText().section(QLatin1Char(' '), 1, 1);
+            }
+            auto* box = preview->findChild<QLineEdit*>(QStringLiteral("SheetBox"));
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("1"));
+            for (const char* typed : { "3", "9", "x" }) {
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClicks(box, QLatin1String(typed));
+                QTest::keyClick(box, Qt::Key_Return);
+                seen << preview->sheetText().section(QLatin1Char(' '), 1, 1) + "/" + box->text();
+            }
+            // Landscape lays the sheets out anew: page 3 stays at the top.
+            previewAction(*preview, "PreviewLandscape")->trigger();
+            QTRY_COMPARE(preview->sheetText(), QStringLiteral("Sheet 3 of 4"));
+            previewAction(*preview, "PreviewLandscape")->trigger();
+        };
+        dialogs_->execAnswer = [&](QDialog& dialog) {
+            inspect(dialog);
+            return int(QDialog::Rejected);
+        };
+        action("PrintPreview1")->trigger();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(seen, QStringList({ "4", "1", "2", "1", "4", "1", "3/3", "3/3", "3/3" }));
+    }
+
     // Close prints nothing.
     void previewClose()
     {
