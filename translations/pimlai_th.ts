@@ -1074,6 +1074,14 @@ This program comes with no warranty of any kind.</source>
         <translation>ปุ่มอื่นในแถบเครื่องมือ</translation>
     </message>
     <message>
+        <source>S&amp;heet:</source>
+        <translation>แผ่นที่ (&amp;H):</translation>
+    </message>
+    <message>
+        <source>Sheet number</source>
+        <translation>หมายเลขแผ่น</translation>
+    </message>
+    <message>
         <source>Preview toolbar</source>
         <translation>แถบเครื่องมือตัวอย่างก่อนพิมพ์</translation>
     </message>
