@@ -277,7 +277,7 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
     setObjectName(QStringLiteral("PrintPreview"));
     setWindowTitle(tr("Print Preview"));
     // Never taller or wider than the screen's room for windows, so its controls stay in sight.
-    QSize size(760, 820);
+    QSize size(980, 820);
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         const QSize room = screen->availableGeometry().size() - kWindowFrame;
         size = size.boundedTo(room);
@@ -385,6 +385,8 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
         }
     });
     connect(view_, &SheetView::viewChanged, this, [this] { updateSheetText(); });
+    // The keys that page through the sheets work from the start.
+    view_->setFocus();
     rebuild();
 }
 
