@@ -74,6 +74,8 @@ struct PrinterTextDevice::State {
     QPrinter& target;
     std::function<bool()> stop;
     int streamFd = -1;
+    // The print server's number of the last document handed to a queue.
+    int queueJob = 0;
     QString streamLabel;
     std::unique_ptr<PrintSpool> spool;
     std::unique_ptr<QPdfWriter> sheets;
@@ -301,6 +303,7 @@ struct PrinterTextDevice::State {
             cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
             refused();
         }
+        queueJob = job;
         spool.reset();
     }
 };
@@ -447,11 +450,17 @@ void PrinterTextDevice::writeLineEnd()
     ++s.row;
 }
 
+int PrinterTextDevice::queueJob() const
+{
+    return state_->queueJob;
+}
+
 void PrinterTextDevice::close()
 {
     State& s = *state_;
     if (!s.active)
         fail(QCoreApplication::translate("PrinterTextDevice", "The printer has no document open."));
+    s.queueJob = 0;
     try {
         s.drawPending();
         s.finishPainting();

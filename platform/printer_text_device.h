@@ -52,6 +52,9 @@ public:
 
     // Sheets started so far in the current document.
     int sheetCount() const;
+    // The print server's job number of the document the last close() handed to a print queue;
+    // 0 when it went to a file or a stream.
+    int queueJob() const;
     // How many lines of the drawing font one sheet holds; known once open.
     int linesPerSheet() const;
     // Lines of the current document that were wider than the sheet and continued.

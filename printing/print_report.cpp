@@ -91,7 +91,7 @@ std::optional<TextExtent> measureForFit(QWidget* parent, ReportFile& report, con
 
 bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
     const std::string& reportFileName, const PageIndex& index, PageRange range,
-    CompensationWidth width, bool fitToSheet, int* widerLines, const EncodingInUse& inUse)
+    CompensationWidth width, bool fitToSheet, PrintOutcome* outcome, const EncodingInUse& inUse)
 {
     ReportFile report(reportFileName);
     // An empty range has nothing to print; the printer would still feed a blank sheet.
@@ -136,9 +136,10 @@ bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
         device.abort();
         return false;
     }
+    const int sheets = device.sheetCount();
     device.close();
-    if (widerLines)
-        *widerLines = device.widerLineCount();
+    if (outcome)
+        *outcome = { device.widerLineCount(), sheets, device.queueJob() };
     return true;
 }
 

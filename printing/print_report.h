@@ -20,11 +20,19 @@ namespace pimlai {
 // sent then. An empty range (last before first) prints nothing at all, not even a blank sheet.
 // Returns false when the user cancelled. With fitToSheet the font size is the largest at which
 // every page of the range fits one sheet (see PageLayout::fitted); otherwise the lines wider than
-// the sheet are counted into widerLines when given. The report is read in inUse, the encoding it
-// was opened in.
+// the sheet are counted into outcome->widerLines when given. The report is read in inUse, the
+// encoding it was opened in. What a finished print job did: the lines wider than the sheet (see
+// above), the sheets printed and the print server's job number when the document went to a print
+// queue (0 for a file).
+struct PrintOutcome {
+    int widerLines = 0;
+    int sheets = 0;
+    int queueJob = 0;
+};
+
 bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
     const std::string& reportFileName, const PageIndex& index, PageRange range,
-    CompensationWidth width, bool fitToSheet = false, int* widerLines = nullptr,
+    CompensationWidth width, bool fitToSheet = false, PrintOutcome* outcome = nullptr,
     const EncodingInUse& inUse = {});
 
 // The widest line (in columns, after compensation) and the longest page (in lines) of the

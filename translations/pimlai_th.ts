@@ -654,6 +654,22 @@ This program comes with no warranty of any kind.</source>
         <translation>ค้นหา (&amp;I)...</translation>
     </message>
     <message>
+        <source>Printing cancelled; nothing was printed</source>
+        <translation>ยกเลิกการพิมพ์แล้ว ไม่ได้พิมพ์สิ่งใด</translation>
+    </message>
+    <message>
+        <source>Printing failed: %1</source>
+        <translation>พิมพ์ไม่สำเร็จ: %1</translation>
+    </message>
+    <message>
+        <source>Printed pages %1 to %2: %3 sheet(s) sent to the printer &quot;%4&quot; as job %5</source>
+        <translation>พิมพ์หน้า %1 ถึง %2 แล้ว: ส่ง %3 แผ่นไปยังเครื่องพิมพ์ &quot;%4&quot; เป็นงานหมายเลข %5</translation>
+    </message>
+    <message>
+        <source>Printed pages %1 to %2: %3 sheet(s) written to &quot;%4&quot;</source>
+        <translation>พิมพ์หน้า %1 ถึง %2 แล้ว: เขียน %3 แผ่นลงใน &quot;%4&quot;</translation>
+    </message>
+    <message>
         <source>No report is open</source>
         <translation>ยังไม่ได้เปิดรายงาน</translation>
     </message>

@@ -2,15 +2,18 @@
 
 #include "platform/dialogs.h"
 #include "platform/native_name.h"
+#include "platform/printer_error.h"
 #include "platform/str_to_int.h"
 #include "platform/thai_fonts.h"
 #include "print_preview.h"
 #include "printing/print_range.h"
 #include "printing/print_report.h"
 #include "printing/print_settings.h"
+#include "report/io_error.h"
 #include "toolbar_images.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -35,16 +38,42 @@ void TfmMain::Print1Click()
     const int currentPage = answer->choice == PrintRangeChoice::Selection ? pageShownNumber() : 0;
     const PageRange range = resolvePrintRange(*answer, pageCount, currentPage);
     setStatusText(tr("Start printing from page %1 to %2").arg(range.first).arg(range.last));
-    int widerLines = 0;
-    if (printReport(this, printer, settings_.printFont(), nativeName(reportFileName_), index_,
-            range, compensationWidth(), settings_.fitToSheet(), &widerLines, encodingInUse())
-        && widerLines > 0)
+    PrintOutcome outcome;
+    try {
+        if (!printReport(this, printer, settings_.printFont(), nativeName(reportFileName_), index_,
+                range, compensationWidth(), settings_.fitToSheet(), &outcome, encodingInUse())) {
+            setStatusText(tr("Printing cancelled; nothing was printed"));
+            return;
+        }
+    } catch (const IoError& e) {
+        // The error itself is reported as every command's is; the status line keeps it in sight.
+        setStatusText(tr("Printing failed: %1").arg(ioErrorText(e)));
+        throw;
+    } catch (const PrinterError& e) {
+        setStatusText(tr("Printing failed: %1").arg(QString::fromUtf8(e.what())));
+        throw;
+    }
+    if (outcome.widerLines > 0) {
         setStatusText(tr("Printed pages %1 to %2; %3 line(s) were wider than the sheet "
                          "and continued on the next line: print in landscape or "
                          "choose Options, Fit Page to Sheet.")
                           .arg(range.first)
                           .arg(range.last)
-                          .arg(widerLines));
+                          .arg(outcome.widerLines));
+    } else if (outcome.queueJob > 0) {
+        setStatusText(tr("Printed pages %1 to %2: %3 sheet(s) sent to the printer \"%4\" as job %5")
+                          .arg(range.first)
+                          .arg(range.last)
+                          .arg(outcome.sheets)
+                          .arg(escapedName(printer.printerName()))
+                          .arg(outcome.queueJob));
+    } else if (range.last >= range.first) {
+        setStatusText(tr("Printed pages %1 to %2: %3 sheet(s) written to \"%4\"")
+                          .arg(range.first)
+                          .arg(range.last)
+                          .arg(outcome.sheets)
+                          .arg(escapedName(QDir::toNativeSeparators(printer.outputFileName()))));
+    }
 }
 
 void TfmMain::PrintPreview1Click()

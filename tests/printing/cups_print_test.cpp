@@ -84,8 +84,12 @@ private slots:
         QVERIFY(writeFile(report, pagesReport(pages)));
         const PageIndex index = scanPageBreaks(report.toStdString());
         QFile::remove(cups_.printedFile());
+        PrintOutcome outcome;
         QVERIFY(printReport(nullptr, printer, settings.printFont(), report.toStdString(), index,
-            { 1, index.PageCount() }, kCompensationDefault));
+            { 1, index.PageCount() }, kCompensationDefault, false, &outcome));
+        // The job's number is the server's, for the status line to name.
+        QCOMPARE(outcome.queueJob, jobs_);
+        QCOMPARE(outcome.sheets, pages);
 
         QVERIFY(cups_.waitForJob(jobs_));
 

@@ -89,12 +89,14 @@ void PrintCommandsTest::print_data()
     QTest::addColumn<int>("to");
     QTest::addColumn<QString>("status");
 
+    // When the job is done the status line says what was printed and where it went (%PDF%).
     QTest::newRow("all pages") << true << PrintRangeChoice::AllPages << 0 << 0
-                               << "Start printing from page 1 to 3";
-    QTest::newRow("page on display")
-        << true << PrintRangeChoice::Selection << 0 << 0 << "Start printing from page 2 to 2";
+                               << "Printed pages 1 to 3: 3 sheet(s) written to \"%PDF%\"";
+    QTest::newRow("page on display") << true << PrintRangeChoice::Selection << 0 << 0
+                                     << "Printed pages 2 to 2: 1 sheet(s) written to \"%PDF%\"";
     QTest::newRow("range cut to last page")
-        << true << PrintRangeChoice::PageRange << 2 << 9 << "Start printing from page 2 to 3";
+        << true << PrintRangeChoice::PageRange << 2 << 9
+        << "Printed pages 2 to 3: 2 sheet(s) written to \"%PDF%\"";
     QTest::newRow("cancelled") << false << PrintRangeChoice::AllPages << 0 << 0 << "Display page 2";
 }
 
@@ -117,7 +119,8 @@ void PrintCommandsTest::print()
     QCOMPARE(dialogs_->printShown->maxPage, 3);
     QCOMPARE(dialogs_->printShown->fromPage, 1);
     QCOMPARE(dialogs_->printShown->toPage, 3);
-    QTEST(window_->statusText(), "status");
+    QFETCH(QString, status);
+    QCOMPARE(window_->statusText(), status.replace(QStringLiteral("%PDF%"), pdf));
     QVERIFY2(dialogs_->errors.isEmpty(), qPrintable(dialogs_->errors.join('\n')));
     QCOMPARE(QFileInfo(pdf).size() > 0, accept);
 }
@@ -146,6 +149,9 @@ void PrintCommandsTest::printWithoutReport()
     QCOMPARE(dialogs_->errors.size(), 1);
     QVERIFY2(dialogs_->errors.first().contains(error), qPrintable(dialogs_->errors.first()));
     QVERIFY(!QFileInfo::exists(pdf));
+    // A job that began and failed says so on the status line too.
+    if (choice == PrintRangeChoice::AllPages)
+        QCOMPARE(window_->statusText(), "Printing failed: " + dialogs_->errors.first());
 }
 
 void PrintCommandsTest::orientation_data()
