@@ -78,6 +78,7 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
     std::vector<std::string> carried(carriedCount);
     std::vector<std::string_view> cells;
     std::vector<std::string> plain(plan.columns.size());
+    std::vector<NumberCell> numbers(plan.columns.size());
     std::vector<SheetCell> row(carriedCount + plan.columns.size());
     forEachRepairedLine(
         report, index, source, [&](int page, std::int64_t number, const std::string& text) {
@@ -112,14 +113,13 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
                 case ColumnType::Text:
                     break;
                 case ColumnType::Number:
-                    if (auto n = readNumber(content)) {
-                        plain[c] = std::move(n->plain);
-                        cell = SheetCell { SheetCell::Kind::Number, plain[c], n->value };
-                    }
+                    if (readNumber(content, numbers[c]))
+                        cell = SheetCell { SheetCell::Kind::Number, numbers[c].plain,
+                            numbers[c].value };
                     break;
                 case ColumnType::Date:
                     if (const auto d = readDate(content)) {
-                        plain[c] = isoDate(*d);
+                        isoDate(*d, plain[c]);
                         cell = SheetCell { SheetCell::Kind::Date, plain[c],
                             static_cast<double>(spreadsheetDay(*d)) };
                     }

@@ -1,5 +1,6 @@
 #include "cell_reading.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
@@ -42,17 +43,21 @@ std::size_t readDigits(std::string_view text, std::size_t& at, std::string& out)
 {
     std::size_t count = 0;
     while (at < text.size()) {
-        const auto b = static_cast<unsigned char>(text[at]);
-        if (b >= '0' && b <= '9') {
-            out += static_cast<char>(b);
-            ++at;
-        } else {
-            const Digit d = digitAt(text, at);
-            if (d.value < 0)
-                break;
-            out += static_cast<char>('0' + d.value);
-            at += d.size;
+        // A run of ASCII digits at once, a Thai one by one.
+        std::size_t end = at;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end != at) {
+            out.append(text.data() + at, end - at);
+            count += end - at;
+            at = end;
+            continue;
         }
+        const Digit d = digitAt(text, at);
+        if (d.value < 0)
+            break;
+        out += static_cast<char>('0' + d.value);
+        at += d.size;
         ++count;
     }
     return count;
@@ -81,10 +86,12 @@ std::size_t readDigitValue(std::string_view text, std::size_t& at, int& value)
     return count;
 }
 
-// Digits with optional thousands separators and decimals, nothing else: into digits the digits
-// of the whole part (wholeSize of them), then the point and the decimals when there are some.
+// Digits with optional thousands separators and decimals, nothing else: added to digits, the
+// digits of the whole part (wholeSize of them), then the point and the decimals when there are
+// some.
 bool readMagnitude(std::string_view text, std::string& digits, std::size_t& wholeSize)
 {
+    const std::size_t start = digits.size();
     std::size_t at = 0;
     std::size_t group = readDigits(text, at, digits);
     bool grouped = false;
@@ -98,14 +105,14 @@ bool readMagnitude(std::string_view text, std::string& digits, std::size_t& whol
         if (group != 3)
             return false;
     }
-    wholeSize = digits.size();
+    wholeSize = digits.size() - start;
     if (at < text.size() && text[at] == '.') {
         ++at;
         digits += '.';
         if (readDigits(text, at, digits) == 0)
             return false;
     }
-    return at == text.size() && !digits.empty();
+    return at == text.size();
 }
 
 // The value of a plain number (see NumberCell) when it has few enough digits to be worked out
@@ -168,15 +175,15 @@ constexpr int kBuddhistEraOffset = 543;
 
 } // namespace
 
-std::optional<NumberCell> readNumber(std::string_view cell)
+bool readNumber(std::string_view cell, NumberCell& number)
 {
     std::string_view text = trimmed(cell);
     if (text.empty())
-        return std::nullopt;
+        return false;
     bool negative = false;
     if (text.front() == '(' || text.back() == ')') {
         if (text.size() < 2 || text.front() != '(' || text.back() != ')')
-            return std::nullopt;
+            return false;
         negative = true;
         text = trimmed(text.substr(1, text.size() - 2));
     } else if (text.back() == '-') {
@@ -185,39 +192,43 @@ std::optional<NumberCell> readNumber(std::string_view cell)
     }
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         if (negative)
-            return std::nullopt;
+            return false;
         negative = text.front() == '-';
         text = trimmed(text.substr(1));
     }
-    std::string digits;
+    // Built in place: a minus, a zero for a number without whole digits, then the digits; what
+    // is not needed of the first two goes at the end.
+    std::string& plain = number.plain;
+    plain.assign("-0");
     std::size_t wholeSize = 0;
-    if (!readMagnitude(text, digits, wholeSize))
-        return std::nullopt;
-    // The whole part without leading zeros, or one zero.
-    const std::string_view all = digits;
-    std::size_t zeros = 0;
-    while (zeros < wholeSize && all[zeros] == '0')
+    if (!readMagnitude(text, plain, wholeSize) || plain.size() == 2)
+        return false;
+    const std::size_t wholeEnd = 2 + wholeSize;
+    std::size_t zeros = 0; // from the placed zero on
+    while (1 + zeros < wholeEnd && plain[1 + zeros] == '0')
         ++zeros;
-    const std::string_view whole
-        = zeros == wholeSize ? std::string_view("0") : all.substr(zeros, wholeSize - zeros);
-    const std::string_view decimals = all.substr(wholeSize); // with the point
     // A zero has no sign, however the report printed it.
-    bool zero = zeros == wholeSize;
-    for (const char c : decimals)
-        zero = zero && (c == '0' || c == '.');
-    NumberCell number;
-    number.plain.reserve(1 + whole.size() + decimals.size());
-    if (negative && !zero)
-        number.plain += '-';
-    number.plain += whole;
-    number.plain += decimals;
-    if (const std::optional<double> value = shortValue(number.plain)) {
+    bool zero = 1 + zeros == wholeEnd;
+    for (std::size_t at = wholeEnd; at < plain.size(); ++at)
+        zero = zero && (plain[at] == '0' || plain[at] == '.');
+    // The whole part without leading zeros, or one zero.
+    plain.erase(1, std::min(zeros, wholeEnd - 2));
+    if (!negative || zero)
+        plain.erase(0, 1);
+    if (const std::optional<double> value = shortValue(plain)) {
         number.value = *value;
-        return number;
+        return true;
     }
-    const char* end = number.plain.data() + number.plain.size();
-    if (std::from_chars(number.plain.data(), end, number.value).ec != std::errc())
-        return std::nullopt; // beyond what a double holds
+    const char* end = plain.data() + plain.size();
+    // Nothing beyond what a double holds.
+    return std::from_chars(plain.data(), end, number.value).ec == std::errc();
+}
+
+std::optional<NumberCell> readNumber(std::string_view cell)
+{
+    NumberCell number;
+    if (!readNumber(cell, number))
+        return std::nullopt;
     return number;
 }
 
@@ -256,9 +267,9 @@ std::optional<DateCell> readDate(std::string_view cell)
     return date;
 }
 
-std::string isoDate(DateCell date)
+void isoDate(DateCell date, std::string& out)
 {
-    char text[16];
+    char text[10];
     const auto put = [&](char* at, int value, int width) {
         for (int i = width - 1; i >= 0; --i, value /= 10)
             at[i] = static_cast<char>('0' + value % 10);
@@ -268,7 +279,14 @@ std::string isoDate(DateCell date)
     put(text + 5, date.month, 2);
     text[7] = '-';
     put(text + 8, date.day, 2);
-    return std::string(text, 10);
+    out.assign(text, sizeof text);
+}
+
+std::string isoDate(DateCell date)
+{
+    std::string text;
+    isoDate(date, text);
+    return text;
 }
 
 std::int64_t spreadsheetDay(DateCell date) noexcept

@@ -20,6 +20,9 @@ struct NumberCell {
 // point; negative with a minus before or after (1,234.56-) or in parentheses ((1,234.56)), one
 // of the three at a time. Nothing for an empty cell or anything else.
 std::optional<NumberCell> readNumber(std::string_view cell);
+// The same into number, whose plain keeps its room from cell to cell; false for no number (and
+// number then holds nothing of use).
+bool readNumber(std::string_view cell, NumberCell& number);
 
 // True when the cell starts with a zero followed by another digit, as codes (0012) do and amounts
 // never do: such a column is kept as text so the zeros stay.
@@ -45,6 +48,8 @@ std::optional<DateCell> readDate(std::string_view cell);
 
 // yyyy-mm-dd.
 std::string isoDate(DateCell date);
+// The same into out.
+void isoDate(DateCell date, std::string& out);
 
 // The spreadsheet's day number of the date: 1 is 1 January 1900, and 29 February 1900, a day the
 // spreadsheet counts though the calendar has none, puts every later day one further.
