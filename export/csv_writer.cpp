@@ -7,7 +7,9 @@ namespace pimlai {
 
 namespace {
 
-constexpr std::size_t kFlushSize = 128 * 1024;
+// The size of the pieces for the sink: as large as a file's own buffer, which then takes them
+// without a copy.
+constexpr std::size_t kFlushSize = 256 * 1024;
 
 class CsvWriter final : public SheetWriter {
 public:

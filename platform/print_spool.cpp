@@ -282,7 +282,10 @@ qint64 PrintSpool::writeData(const char* data, qint64 size)
         buffer_.clear();
         return -1;
     }
-    buffer_.append(data, static_cast<std::size_t>(size));
+    const auto bytes = static_cast<std::size_t>(size);
+    if (buffer_.empty() && bytes >= kBufferSize) // a large piece goes out without a copy
+        return writeOut(data, bytes) ? size : -1;
+    buffer_.append(data, bytes);
     if (buffer_.size() >= kBufferSize && !flushBuffer())
         return -1;
     return size;
@@ -290,9 +293,16 @@ qint64 PrintSpool::writeData(const char* data, qint64 size)
 
 bool PrintSpool::flushBuffer()
 {
+    const bool written = writeOut(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return written;
+}
+
+bool PrintSpool::writeOut(const char* data, std::size_t size)
+{
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < size) {
+        const ssize_t n = ::write(fd_, data + done, size - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -301,16 +311,13 @@ bool PrintSpool::flushBuffer()
             // A reader that does not read (a FIFO) must not keep an interrupt waiting.
             if (stop_ && stop_()) {
                 stopped_ = true;
-                buffer_.clear();
                 return false;
             }
             continue;
         }
         error_ = n < 0 ? errno : ENOSPC;
-        buffer_.clear();
         return false;
     }
-    buffer_.clear();
     written_ += static_cast<off_t>(done);
 #ifdef SYNC_FILE_RANGE_WRITE
     if (kind_ != Kind::Stream && written_ - writtenBack_ >= kWritebackStep) {

@@ -81,6 +81,8 @@ private:
 
     void openTemporary(const std::string& folder, mode_t mode);
     bool flushBuffer();
+    // Writes the bytes to fd_; false with error_ or stopped_ set when that fails.
+    bool writeOut(const char* data, std::size_t size);
     void probeStream();
     [[noreturn]] void fail(int error) const;
     void closeFd() noexcept;
