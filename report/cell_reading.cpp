@@ -145,6 +145,25 @@ std::optional<double> shortValue(std::string_view plain) noexcept
     return negative ? -value : value;
 }
 
+// dd/mm/yyyy in ASCII digits (or with - or . twice), the form most reports print, read at once;
+// nothing for any other text.
+std::optional<DateCell> dayMonthYear(std::string_view text) noexcept
+{
+    if (text.size() != 10 || text[2] != text[5]
+        || (text[2] != '/' && text[2] != '-' && text[2] != '.'))
+        return std::nullopt;
+    int digits[8];
+    int count = 0;
+    for (const std::size_t at : { 0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u }) {
+        const int digit = text[at] - '0';
+        if (digit < 0 || digit > 9)
+            return std::nullopt;
+        digits[count++] = digit;
+    }
+    return DateCell { digits[4] * 1000 + digits[5] * 100 + digits[6] * 10 + digits[7],
+        digits[2] * 10 + digits[3], digits[0] * 10 + digits[1] };
+}
+
 bool isLeapYear(int year) noexcept
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -242,20 +261,26 @@ bool hasLeadingZero(std::string_view cell) noexcept
 std::optional<DateCell> readDate(std::string_view cell)
 {
     const std::string_view text = trimmed(cell);
-    std::size_t at = 0;
     DateCell date;
-    if (readDigitValue(text, at, date.day) - 1 > 1 || at >= text.size())
-        return std::nullopt;
-    const char separator = text[at];
-    if (separator != '/' && separator != '-' && separator != '.')
-        return std::nullopt;
-    ++at;
-    if (readDigitValue(text, at, date.month) - 1 > 1 || at >= text.size() || text[at] != separator)
-        return std::nullopt;
-    ++at;
-    const std::size_t yearDigits = readDigitValue(text, at, date.year);
-    if (at != text.size() || (yearDigits != 2 && yearDigits != 4))
-        return std::nullopt;
+    std::size_t yearDigits = 4;
+    if (const std::optional<DateCell> printed = dayMonthYear(text)) {
+        date = *printed;
+    } else {
+        std::size_t at = 0;
+        if (readDigitValue(text, at, date.day) - 1 > 1 || at >= text.size())
+            return std::nullopt;
+        const char separator = text[at];
+        if (separator != '/' && separator != '-' && separator != '.')
+            return std::nullopt;
+        ++at;
+        if (readDigitValue(text, at, date.month) - 1 > 1 || at >= text.size()
+            || text[at] != separator)
+            return std::nullopt;
+        ++at;
+        yearDigits = readDigitValue(text, at, date.year);
+        if (at != text.size() || (yearDigits != 2 && yearDigits != 4))
+            return std::nullopt;
+    }
 
     if (yearDigits == 2)
         date.year += 2500 - kBuddhistEraOffset;

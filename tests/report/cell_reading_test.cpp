@@ -110,6 +110,9 @@ TEST(ReadDate, RefusesWhatIsNoCalendarDate)
     for (const char* cell : { "", "29/02/2566", "29/02/2023", "31/04/2567", "0/1/2567", "1/13/2567",
              "1/0/2567", "29/02/1900", "1/1/567", "1/1/25670", "01/01", "1/1-2567", "001/1/2567",
              "1/1/2567x", "a/b/c", "1,234.56", "31/12/1899",
+             // Ten characters, as dd/mm/yyyy, read at once: the same checks.
+             "01/01-2567", "01:01:2567", "0a/01/2567", "01/01/256x", "00/01/2567", "01/00/2567",
+             "32.01.2567", "01-1 -2567",
              // 2401 BE is 1858: before any day a spreadsheet holds.
              "2/1/2401" }) {
         SCOPED_TRACE(cell);
