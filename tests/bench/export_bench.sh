@@ -9,7 +9,7 @@
 #
 # Usage: tests/bench/export_bench.sh [BUILD_DIR] [ROWS]
 #   PIMLAI_BENCH_RUNS  timed runs of each command; the median is compared (default 3)
-#   ROWS 12500000 makes the 1 GiB ledger.
+#   ROWS 16000000 makes a 1 GiB ledger (about 1,080 MB).
 # The generated files go to a folder under $TMPDIR or /tmp and are deleted at the end.
 # Exits 1 when a goal is missed.
 set -euo pipefail
@@ -26,8 +26,13 @@ dir=$(mktemp -d "${TMPDIR:-/tmp}/pimlai-export.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# Elapsed seconds and peak memory in KiB of one run, output to /dev/null.
-measure() { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>"$dir/time" || true; tail -1 "$dir/time"; }
+# Elapsed seconds, peak memory in KiB and processor seconds (user and system) of one run, output
+# to /dev/null. The processor time is shown beside the goals, which are on elapsed time: on a
+# machine shared with other work it tells the load apart from the program.
+measure() {
+    /usr/bin/time -f '%e %M %U %S' "$@" >/dev/null 2>"$dir/time" || true
+    tail -1 "$dir/time" | awk '{ print $1, $2, $3 + $4 }'
+}
 
 status=0
 goal() { # name value limit unit
@@ -43,9 +48,9 @@ small=$dir/small.out
 "$ledger" report "$small" $((rows / 10))
 cat "$report" >/dev/null
 
-declare -A real peak
+declare -A real peak cpu
 for name in text csv xlsx baseline small-csv small-xlsx; do
-    r=() p=()
+    r=() p=() u=()
     for ((i = 0; i < runs; ++i)); do
         rm -f "$dir"/out.*
         case $name in
@@ -60,27 +65,31 @@ for name in text csv xlsx baseline small-csv small-xlsx; do
         small-xlsx) set -- "$tool" --export "$dir/out.xlsx" --columns "$columns" --records '^\d{5} ' \
             --carry 'branch=^สาขา: (.+)$' "$small" ;;
         esac
-        read -r e m < <(measure "$@")
-        r+=("$e") p+=("$m")
+        read -r e m c < <(measure "$@")
+        r+=("$e") p+=("$m") u+=("$c")
     done
     real[$name]=$(printf '%s\n' "${r[@]}" | median)
+    cpu[$name]=$(printf '%s\n' "${u[@]}" | median)
     peak[$name]=$(printf '%s\n' "${p[@]}" | sort -n | tail -1)
 done
 
 echo "ledger of $rows records, $(($(stat -c %s "$report") / 1000000)) MB; median of $runs runs;" \
     "load average $(cut -d' ' -f1 /proc/loadavg)"
-printf '%-34s %9s %10s\n' "" elapsed "peak MB"
+printf '%-34s %9s %10s %9s\n' "" elapsed "peak MB" "cpu s"
 for name in text csv xlsx baseline small-csv small-xlsx; do
     case $name in
     text) label="pimlai-print -t" ;; csv) label="--export CSV" ;; xlsx) label="--export XLSX" ;;
     baseline) label="libxlsxwriter alone, same cells" ;;
     small-csv) label="--export CSV, a tenth" ;; small-xlsx) label="--export XLSX, a tenth" ;;
     esac
-    printf '%-34s %9.2f %10.1f\n' "$label" "${real[$name]}" "$(awk -v m="${peak[$name]}" 'BEGIN { print m / 1024 }')"
+    printf '%-34s %9.2f %10.1f %9.2f\n' "$label" "${real[$name]}" \
+        "$(awk -v m="${peak[$name]}" 'BEGIN { print m / 1024 }')" "${cpu[$name]}"
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > 0) ? a / b : 0 }'; }
 goal "CSV / pimlai-print -t" "$(ratio "${real[csv]}" "${real[text]}")" 2 x
+printf '%-48s %9.2f x (processor time)\n' "  the same" "$(ratio "${cpu[csv]}" "${cpu[text]}")"
 goal "XLSX / libxlsxwriter alone" "$(ratio "${real[xlsx]}" "${real[baseline]}")" 1.3 x
+printf '%-48s %9.2f x (processor time)\n' "  the same" "$(ratio "${cpu[xlsx]}" "${cpu[baseline]}")"
 goal "peak memory, CSV" "$(awk -v m="${peak[csv]}" 'BEGIN { print m / 1024 }')" 64 MB
 goal "peak memory, XLSX" "$(awk -v m="${peak[xlsx]}" 'BEGIN { print m / 1024 }')" 64 MB
 goal "peak memory growth, CSV (10x the report)" "$(ratio "${peak[csv]}" "${peak[small-csv]}")" 1.25 x
