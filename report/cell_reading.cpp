@@ -164,6 +164,91 @@ std::optional<DateCell> dayMonthYear(std::string_view text) noexcept
         digits[2] * 10 + digits[3], digits[0] * 10 + digits[1] };
 }
 
+// The value of number's plain text; false when a double cannot hold it.
+bool valueOf(NumberCell& number) noexcept
+{
+    if (const std::optional<double> value = shortValue(number.plain)) {
+        number.value = *value;
+        return true;
+    }
+    const char* end = number.plain.data() + number.plain.size();
+    return std::from_chars(number.plain.data(), end, number.value).ec == std::errc();
+}
+
+// The forms reports print most, read in one pass: ASCII digits with thousands separators and
+// decimals, with a minus before or after or parentheses around, and no spaces inside. plain gets
+// what readNumber gives; false for anything else, which the reading digit by digit then takes
+// (and may still accept).
+bool readAsciiNumber(std::string_view text, std::string& plain)
+{
+    std::size_t at = 0;
+    std::size_t end = text.size();
+    bool negative = true;
+    if (text.front() == '(' && text.back() == ')' && end >= 2) {
+        ++at;
+        --end;
+    } else if (text.back() == '-') {
+        --end;
+    } else if (text.front() == '-') {
+        ++at;
+    } else {
+        negative = false;
+    }
+    char out[48];
+    out[0] = '-';
+    std::size_t size = 1;
+    bool nonZero = false;
+    // The whole part, without leading zeros. The first group holds one to three digits, every
+    // later one exactly three.
+    std::size_t digits = 0;
+    std::size_t group = 0;
+    bool grouped = false;
+    for (; at < end; ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+            ++group;
+            if (c == '0' && size == 1)
+                continue;
+            if (size == sizeof out)
+                return false;
+            nonZero = nonZero || c != '0';
+            out[size++] = c;
+        } else if (c == ',') {
+            if (group == 0 || group > 3 || (grouped && group != 3))
+                return false;
+            grouped = true;
+            group = 0;
+        } else {
+            break;
+        }
+    }
+    if (grouped && group != 3)
+        return false;
+    if (size == 1 && (digits > 0 || (at < end && text[at] == '.')))
+        out[size++] = '0';
+    if (at < end && text[at] == '.') {
+        if (size == sizeof out)
+            return false;
+        out[size++] = '.';
+        const std::size_t decimals = ++at;
+        for (; at < end && text[at] >= '0' && text[at] <= '9'; ++at) {
+            if (size == sizeof out)
+                return false;
+            nonZero = nonZero || text[at] != '0';
+            out[size++] = text[at];
+        }
+        if (at == decimals)
+            return false;
+    }
+    if (at != end || size == 1)
+        return false;
+    // A zero has no sign, however the report printed it.
+    const std::size_t from = negative && nonZero ? 0 : 1;
+    plain.assign(out + from, size - from);
+    return true;
+}
+
 bool isLeapYear(int year) noexcept
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -199,6 +284,8 @@ bool readNumber(std::string_view cell, NumberCell& number)
     std::string_view text = trimmed(cell);
     if (text.empty())
         return false;
+    if (readAsciiNumber(text, number.plain))
+        return valueOf(number);
     bool negative = false;
     if (text.front() == '(' || text.back() == ')') {
         if (text.size() < 2 || text.front() != '(' || text.back() != ')')
@@ -234,13 +321,7 @@ bool readNumber(std::string_view cell, NumberCell& number)
     plain.erase(1, std::min(zeros, wholeEnd - 2));
     if (!negative || zero)
         plain.erase(0, 1);
-    if (const std::optional<double> value = shortValue(plain)) {
-        number.value = *value;
-        return true;
-    }
-    const char* end = plain.data() + plain.size();
-    // Nothing beyond what a double holds.
-    return std::from_chars(plain.data(), end, number.value).ec == std::errc();
+    return valueOf(number);
 }
 
 std::optional<NumberCell> readNumber(std::string_view cell)
