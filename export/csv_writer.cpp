@@ -71,6 +71,10 @@ private:
         std::size_t at = 0;
         for (std::uint64_t word = 0; at + 8 <= text.size(); at += 8) {
             std::memcpy(&word, text.data() + at, 8);
+            // All four are below '-': most words of text have no byte that low (some byte is
+            // below '-' exactly when this is not zero).
+            if (((word - kOnes * '-') & ~word & kHighs) == 0)
+                continue;
             if (hasByte(word, '"') || hasByte(word, ',') || hasByte(word, '\r')
                 || hasByte(word, '\n'))
                 return true;

@@ -375,7 +375,8 @@ std::optional<DateCell> readDate(std::string_view cell)
 
 void isoDate(DateCell date, std::string& out)
 {
-    char text[10];
+    out.resize(10); // written in place, in the room of the date before
+    char* text = out.data();
     const auto put = [&](char* at, int value, int width) {
         for (int i = width - 1; i >= 0; --i, value /= 10)
             at[i] = static_cast<char>('0' + value % 10);
@@ -385,7 +386,6 @@ void isoDate(DateCell date, std::string& out)
     put(text + 5, date.month, 2);
     text[7] = '-';
     put(text + 8, date.day, 2);
-    out.assign(text, sizeof text);
 }
 
 std::string isoDate(DateCell date)
