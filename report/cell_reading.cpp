@@ -1,8 +1,10 @@
 #include "cell_reading.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace pimlai {
@@ -375,17 +377,26 @@ std::optional<DateCell> readDate(std::string_view cell)
 
 void isoDate(DateCell date, std::string& out)
 {
+    // Two digits at a time, from a table of the hundred pairs.
+    static constexpr auto kPairs = [] {
+        std::array<char, 200> pairs {};
+        for (int i = 0; i < 100; ++i) {
+            pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+            pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
+    const auto put
+        = [](char* at, int value) { std::memcpy(at, kPairs.data() + 2 * (value % 100), 2); };
     out.resize(10); // written in place, in the room of the date before
     char* text = out.data();
-    const auto put = [&](char* at, int value, int width) {
-        for (int i = width - 1; i >= 0; --i, value /= 10)
-            at[i] = static_cast<char>('0' + value % 10);
-    };
-    put(text, date.year, 4);
+    const int year = date.year % 10000;
+    put(text, year / 100);
+    put(text + 2, year);
     text[4] = '-';
-    put(text + 5, date.month, 2);
+    put(text + 5, date.month);
     text[7] = '-';
-    put(text + 8, date.day, 2);
+    put(text + 8, date.day);
 }
 
 std::string isoDate(DateCell date)

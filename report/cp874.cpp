@@ -1,6 +1,7 @@
 #include "cp874.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -89,13 +90,22 @@ void appendCp874AsUtf8(std::string& out, std::string_view bytes)
     const char* from = bytes.data();
     const char* const end = from + bytes.size();
     while (from != end) {
-        // ASCII, most of a report, eight bytes at a time.
-        std::uint64_t word = 0;
-        if (end - from >= 8 && (std::memcpy(&word, from, 8), (word & 0x8080808080808080u) == 0)) {
+        // ASCII, most of a report, eight bytes at a time: all eight are copied (there is room
+        // for them), and as many kept as come before the first byte that is not ASCII.
+        if (end - from >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, from, 8);
             std::memcpy(to, from, 8);
-            from += 8;
-            to += 8;
-            continue;
+            const std::uint64_t high = word & 0x8080808080808080u;
+            std::size_t ascii = 8;
+            if constexpr (std::endian::native == std::endian::little)
+                ascii = static_cast<std::size_t>(std::countr_zero(high)) / 8;
+            else if (high != 0)
+                ascii = 0;
+            from += ascii;
+            to += ascii;
+            if (ascii == 8)
+                continue;
         }
         const Utf8Form& form = kUtf8Forms[static_cast<unsigned char>(*from++)];
         // Three bytes always fit (room was made for three a byte); the next character
