@@ -41,6 +41,7 @@ FontDialog::FontDialog(const QFont& initial, QWidget* parent)
     : QDialog(parent)
     , initial_(initial)
     , families_(new QListWidget(this))
+    , showAll_(new QCheckBox(tr("Show &all fonts"), this))
     , size_(new QSpinBox(this))
     , bold_(new QCheckBox(tr("&Bold"), this))
     , italic_(new QCheckBox(tr("&Italic"), this))
@@ -56,23 +57,15 @@ FontDialog::FontDialog(const QFont& initial, QWidget* parent)
     sample_->setObjectName(tr("Sample"));
     sample_->setAccessibleName(tr("Sample"));
 
-    const FontFamilies families = fontFamiliesThaiFirst();
-    addHeading(families_, tr("Fixed-pitch fonts with Thai letters"));
-    families_->addItems(families.thaiFixedPitch);
-    addHeading(families_, tr("Other fonts"));
-    families_->addItems(families.others);
-    QList<QListWidgetItem*> current = families_->findItems(initial.family(), Qt::MatchFixedString);
-    // A family that is not installed is listed on top, so that one is chosen when the dialog
-    // opens and OK keeps it.
-    if (current.isEmpty()) {
-        families_->insertItem(0, initial.family());
-        current << families_->item(0);
-    }
-    families_->setCurrentItem(current.first());
-    // The list opens at its top, on the fonts a report keeps its columns in, unless the font in
-    // use is further down.
-    families_->scrollToTop();
-    families_->scrollToItem(current.first(), QAbstractItemView::EnsureVisible);
+    showAll_->setObjectName(QStringLiteral("ShowAllFonts"));
+    // A proportional font in use shows with its kind, not as if it were not installed.
+    showAll_->setChecked(
+        fontFamiliesThaiFirst().proportional.contains(initial.family(), Qt::CaseInsensitive));
+    fillFamilies(initial.family());
+    connect(showAll_, &QCheckBox::toggled, this, [this] {
+        const QListWidgetItem* item = families_->currentItem();
+        fillFamilies(item ? item->text() : initial_.family());
+    });
 
     size_->setRange(1, 999);
     size_->setSuffix(tr(" pt"));
@@ -84,6 +77,7 @@ FontDialog::FontDialog(const QFont& initial, QWidget* parent)
     auto* fontLabel = new QLabel(tr("&Font:"), this);
     fontLabel->setBuddy(families_);
     form->addRow(fontLabel, families_);
+    form->addRow(QString(), showAll_);
     form->addRow(tr("&Size:"), size_);
     auto* style = new QHBoxLayout;
     style->addWidget(bold_);
@@ -121,6 +115,32 @@ QFont FontDialog::selectedFont() const
     if (italic_->isChecked() != initial_.italic())
         font.setItalic(italic_->isChecked());
     return font;
+}
+
+void FontDialog::fillFamilies(const QString& family)
+{
+    const FontFamilies families = fontFamiliesThaiFirst();
+    families_->clear();
+    addHeading(families_, tr("Fixed-pitch fonts with Thai letters"));
+    families_->addItems(families.thaiFixedPitch);
+    addHeading(families_, tr("Other fixed-pitch fonts"));
+    families_->addItems(families.otherFixedPitch);
+    if (showAll_->isChecked()) {
+        addHeading(families_, tr("Proportional fonts: a report's columns will not line up"));
+        families_->addItems(families.proportional);
+    }
+    QList<QListWidgetItem*> current = families_->findItems(family, Qt::MatchFixedString);
+    // A family that is not listed is put on top, so that one is chosen when the dialog opens and
+    // OK keeps it.
+    if (current.isEmpty()) {
+        families_->insertItem(0, family);
+        current << families_->item(0);
+    }
+    families_->setCurrentItem(current.first());
+    // The list opens at its top, on the fonts a report keeps its columns in, unless the font in
+    // use is further down.
+    families_->scrollToTop();
+    families_->scrollToItem(current.first(), QAbstractItemView::EnsureVisible);
 }
 
 void FontDialog::updateSample()

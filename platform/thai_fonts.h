@@ -18,12 +18,16 @@ inline const QString kThaiSampleText = QStringLiteral("ภาษาไทย ก
 // following letter.
 void installThaiFontSubstitutes();
 
-// The installed families a report can be shown in, without symbol fonts, each list sorted
-// alphabetically: first the fixed-pitch ones that have Thai letters, then all the others.
+// The installed families a report can be shown in, without symbol fonts, each once (whatever
+// foundries make it) and each list sorted alphabetically: first the fixed-pitch ones that have
+// Thai letters, then the other fixed-pitch ones, then the proportional ones, in which a report's
+// columns do not line up.
 struct FontFamilies {
     QStringList thaiFixedPitch;
-    QStringList others;
-    QStringList all() const { return thaiFixedPitch + others; }
+    QStringList otherFixedPitch;
+    QStringList proportional;
+    QStringList fixedPitch() const { return thaiFixedPitch + otherFixedPitch; }
+    QStringList all() const { return fixedPitch() + proportional; }
 };
 FontFamilies fontFamiliesThaiFirst();
 

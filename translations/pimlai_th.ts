@@ -670,6 +670,10 @@ This program comes with no warranty of any kind.</source>
         <translation>พิมพ์หน้า %1 ถึง %2 แล้ว: เขียน %3 แผ่นลงใน &quot;%4&quot;</translation>
     </message>
     <message>
+        <source>Font Name: the page is drawn in %1, which stands in for %2</source>
+        <translation>ชื่อแบบอักษร: หน้านี้แสดงด้วย %1 แทน %2</translation>
+    </message>
+    <message>
         <source>No report is open</source>
         <translation>ยังไม่ได้เปิดรายงาน</translation>
     </message>
@@ -1016,8 +1020,16 @@ This program comes with no warranty of any kind.</source>
         <translation>แบบอักษรความกว้างคงที่ที่มีอักษรไทย</translation>
     </message>
     <message>
-        <source>Other fonts</source>
-        <translation>แบบอักษรอื่น</translation>
+        <source>Other fixed-pitch fonts</source>
+        <translation>แบบอักษรความกว้างคงที่อื่น ๆ</translation>
+    </message>
+    <message>
+        <source>Show &amp;all fonts</source>
+        <translation>แสดงแบบอักษรทั้งหมด (&amp;A)</translation>
+    </message>
+    <message>
+        <source>Proportional fonts: a report&apos;s columns will not line up</source>
+        <translation>แบบอักษรความกว้างไม่คงที่: คอลัมน์ของรายงานจะไม่ตรงกัน</translation>
     </message>
     <message>
         <source> pt</source>

@@ -131,6 +131,8 @@ public:
     void FontNameChange();
     void FontSizeChange();
     void SelectFont();
+    // The font box's hint names the font the page is drawn in when it stands in for another.
+    void updateFontNameHint();
 
     // Scans the named report for its pages and shows the page count. Reports an unreadable file
     // itself and returns false, keeping the previous page table.

@@ -6,6 +6,7 @@
 #include "report_view.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLineEdit>
 
 using namespace pimlai;
@@ -43,8 +44,9 @@ TfmMain::TextAttributes TfmMain::CurrText()
 
 void TfmMain::GetFontNames()
 {
-    // The fonts that keep a Thai report's columns come first; symbol fonts are left out.
-    const QStringList families = fontFamiliesThaiFirst().all();
+    // Only fonts that keep a report's columns, the Thai ones first; the font dialog offers the
+    // rest.
+    const QStringList families = fontFamiliesThaiFirst().fixedPitch();
     // Filling the list must not replace what the box shows.
     const QString shown = fontName_->currentText();
     const QSignalBlocker blocker(fontName_);
@@ -61,6 +63,19 @@ void TfmMain::SelectionChange()
     const int size = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
     fontSize_->setText(QString::number(size));
     fontName_->setEditText(font.family());
+    updateFontNameHint();
+}
+
+void TfmMain::updateFontNameHint()
+{
+    // The box shows the family asked for; when another one stands in for it, its hint says which
+    // font the page is drawn in.
+    const QFont font = view_->selectionFont();
+    const QString drawn = QFontInfo(font).family();
+    fontName_->setToolTip(drawn.compare(font.family(), Qt::CaseInsensitive) == 0
+            ? tr("Font Name")
+            : tr("Font Name: the page is drawn in %1, which stands in for %2")
+                  .arg(drawn, font.family()));
 }
 
 int TfmMain::selectedFontIndex() const
@@ -76,6 +91,7 @@ void TfmMain::FontNameChange()
 {
     const int index = selectedFontIndex();
     CurrText().setFamily(index >= 0 ? fontName_->itemText(index) : QString());
+    updateFontNameHint();
 }
 
 void TfmMain::FontSizeChange()

@@ -47,16 +47,20 @@ void FontDialogTest::familiesThaiFirst()
     // Tlwg Typewriter does not say it is fixed-pitch; it is measured as such.
     QCOMPARE(families.thaiFixedPitch,
         QStringList({ QStringLiteral("Tlwg Typewriter"), QStringLiteral("Tlwg Typo") }));
-    QVERIFY(families.others.contains(QStringLiteral("DejaVu Sans")));
-    QVERIFY(families.others.contains(QStringLiteral("DejaVu Sans Mono")));
+    // A family from two foundries is one entry, without the foundries' names.
+    // fontconfig's Monospace stands for a fixed-pitch family too.
+    QCOMPARE(families.otherFixedPitch.join(", "), "DejaVu Sans Mono, Monospace, Nimbus Mono PS");
+    QVERIFY(families.proportional.contains(QStringLiteral("DejaVu Sans")));
+    QVERIFY(families.proportional.contains(QStringLiteral("DejaVu Serif")));
+    QStringList sorted = families.proportional;
+    std::sort(sorted.begin(), sorted.end(),
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QCOMPARE(families.proportional, sorted);
+    QCOMPARE(families.all(), families.fixedPitch() + families.proportional);
     for (const QString& family : families.all())
         QVERIFY2(!QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol),
             qPrintable(family));
     QVERIFY(!families.all().contains(QStringLiteral("Standard Symbols PS")));
-    QStringList sorted = families.others;
-    std::sort(sorted.begin(), sorted.end(),
-        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    QCOMPARE(families.others, sorted);
 }
 
 void FontDialogTest::opensOnFontInUse_data()
@@ -64,10 +68,13 @@ void FontDialogTest::opensOnFontInUse_data()
     QTest::addColumn<QFont>("font");
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("size");
+    // Whether the proportional fonts are listed: only when one of them is in use.
+    QTest::addColumn<bool>("allFonts");
     // The family reports are shown in is not installed here; what stands in for it is shown.
-    QTest::newRow("stand-in") << QFont(kThaiFontFamily, 8) << QStringLiteral("Tlwg Typo") << 8;
-    QTest::newRow("installed") << QFont(QStringLiteral("DejaVu Sans"), 14)
-                               << QStringLiteral("DejaVu Sans") << 14;
+    QTest::newRow("stand-in") << QFont(kThaiFontFamily, 8) << QStringLiteral("Tlwg Typo") << 8
+                              << false;
+    QTest::newRow("proportional") << QFont(QStringLiteral("DejaVu Sans"), 14)
+                                  << QStringLiteral("DejaVu Sans") << 14 << true;
 }
 
 void FontDialogTest::opensOnFontInUse()
@@ -84,10 +91,24 @@ void FontDialogTest::opensOnFontInUse()
     QCOMPARE(sample->text(), kThaiSampleText);
     QCOMPARE(QFontInfo(sample->font()).family(), family);
     // The headings sit above their fonts, the fixed-pitch Thai ones first.
-    QCOMPARE(listed(*list, false).size(), 2);
+    QFETCH(bool, allFonts);
+    auto* showAll = dialog.findChild<QCheckBox*>(QStringLiteral("ShowAllFonts"));
+    QVERIFY(showAll);
+    QCOMPARE(showAll->isChecked(), allFonts);
+    const FontFamilies families = fontFamiliesThaiFirst();
+    QCOMPARE(listed(*list, false).size(), allFonts ? 3 : 2);
     QCOMPARE(list->item(0)->flags(), Qt::NoItemFlags);
-    QCOMPARE(listed(*list, true), fontFamiliesThaiFirst().all());
+    QCOMPARE(listed(*list, true), allFonts ? families.all() : families.fixedPitch());
     QCOMPARE(list->item(1)->text(), QStringLiteral("Tlwg Typewriter"));
+
+    // Show all fonts adds the proportional ones and takes them away again; the choice stays
+    // (on top while its kind is not listed).
+    showAll->click();
+    QCOMPARE(listed(*list, true),
+        allFonts ? QStringList { family } + families.fixedPitch() : families.all());
+    showAll->click();
+    QCOMPARE(listed(*list, true), allFonts ? families.all() : families.fixedPitch());
+    QCOMPARE(list->currentItem()->text(), family);
 }
 
 void FontDialogTest::choices_data()

@@ -234,18 +234,21 @@ void FontControlsTest::fontList()
     QStringList names;
     for (int i = 0; i < nameBox()->count(); ++i)
         names << nameBox()->itemText(i);
-    // The fixed-pitch Thai fonts first, then the others in alphabetical order, symbol fonts left
-    // out.
-    QCOMPARE(names.mid(0, 2), QStringList({ "Tlwg Typewriter", "Tlwg Typo" }));
-    QVERIFY(names.contains("DejaVu Sans"));
-    QVERIFY(!names.contains("Standard Symbols PS"));
-    QCOMPARE(names.size(), QSet<QString>(names.begin(), names.end()).size());
-    QStringList sorted = names.mid(2);
-    std::sort(sorted.begin(), sorted.end(),
-        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    QCOMPARE(names.mid(2), sorted);
+    // Only fonts that keep the columns: the fixed-pitch Thai ones first, then the other
+    // fixed-pitch ones, each once; no proportional or symbol font.
+    QCOMPARE(names.join(", "),
+        "Tlwg Typewriter, Tlwg Typo, DejaVu Sans Mono, Monospace, Nimbus Mono PS");
     QCOMPARE(nameBox()->currentText(), "FontName");
     QCOMPARE(view()->font().family(), pimlai::kThaiFontFamily);
+    // The report's family is not installed: the box's hint says which font draws the page.
+    window_->SelectionChange();
+    QCOMPARE(nameBox()->toolTip(),
+        "Font Name: the page is drawn in Tlwg Typo, which stands in for Couria New Thai");
+    QTest::keyClick(nameBox()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(nameBox()->lineEdit(), "DejaVu Sans Mono");
+    nameBox()->setCurrentIndex(2);
+    window_->FontNameChange();
+    QCOMPARE(nameBox()->toolTip(), "Font Name");
 }
 
 void FontControlsTest::fontName()
