@@ -1,5 +1,6 @@
 #include "report_fixture.h"
 #include "tests/support/fake_dialogs.h"
+#include "tests/support/report_bytes.h"
 #include "viewer/main_window.h"
 #include "viewer/report_view.h"
 
@@ -21,19 +22,6 @@
 using pimlai::EncodingChoice;
 
 namespace {
-
-// Report bytes in code page 874 from text that holds only ASCII and Thai.
-QByteArray cp874(const QString& text)
-{
-    QByteArray bytes;
-    for (const QChar c : text) {
-        const auto byte = pimlai::unicodeToCp874(c.unicode());
-        if (!byte)
-            qFatal("not a test character");
-        bytes += static_cast<char>(*byte);
-    }
-    return bytes;
-}
 
 const QString kThai = QStringLiteral("Thai (TIS-620 / Windows-874)");
 const QString kUnicode = QStringLiteral("Unicode (UTF-8)");
@@ -259,7 +247,7 @@ void EncodingTest::choiceOverridesDetection()
     QCOMPARE(encodingStatus(), kUnicode);
 
     // A code page 874 report chosen as UTF-8: each byte that is no UTF-8 shows as U+FFFD.
-    open(cp874(QStringLiteral("ก่า  x\n")), QStringLiteral("thai.out"));
+    open(cp874Bytes(QStringLiteral("ก่า  x\n")), QStringLiteral("thai.out"));
     QCOMPARE(encodingStatus(), kThai);
     action("EncodingUtf81")->trigger();
     QCOMPARE(encodingStatus(), kUnicode);
@@ -303,7 +291,7 @@ void EncodingTest::longLineCopiesTheSame()
     for (int i = 0; line.size() < 30000; ++i)
         line += QStringLiteral("ที่ %1  ค่า  ").arg(i);
     const QString text = QStringLiteral("head\n") + line + QStringLiteral("\ntail\n");
-    open(cp874(text), QStringLiteral("thai.out"));
+    open(cp874Bytes(text), QStringLiteral("thai.out"));
     view()->selectAll();
     const QString expected = view()->selectedText();
     QVERIFY(expected.size() > line.size());
@@ -323,7 +311,7 @@ void EncodingTest::longLineCopiesTheSame()
 void EncodingTest::reportRewrittenInUtf8IsReadInIt()
 {
     const QString text = QStringLiteral("ก่า  x\n\fที่ 2\nน้ำ  y\n");
-    const QString path = writeReport(dir_, QStringLiteral("report.out"), cp874(text));
+    const QString path = writeReport(dir_, QStringLiteral("report.out"), cp874Bytes(text));
     open(path);
     action("Next1")->trigger();
     const QString shown = view()->text();

@@ -1,6 +1,7 @@
 #include "platform/native_name.h"
 #include "report_fixture.h"
 #include "tests/support/fake_dialogs.h"
+#include "tests/support/report_bytes.h"
 #include "viewer/find_worker.h"
 #include "viewer/main_window.h"
 #include "viewer/report_view.h"
@@ -22,22 +23,6 @@
 #include <thread>
 
 namespace {
-
-// Report bytes in code page 874 from text that holds only ASCII and Thai.
-QByteArray cp874(const QString& text)
-{
-    QByteArray bytes;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80)
-            bytes += static_cast<char>(u);
-        else if (u >= 0x0E01 && u <= 0x0E5B)
-            bytes += static_cast<char>(u - 0x0E00 + 0xA0);
-        else
-            qFatal("not a test character");
-    }
-    return bytes;
-}
 
 // Page 1 holds "apple" twice, page 2 once, page 3 only in capitals; Thai words with marks stand
 // after gaps, so that the columns on screen differ from those of the bytes.
@@ -146,7 +131,7 @@ void FindBarTest::openAndClose()
 {
     QVERIFY(!findBar()->isVisible());
     QVERIFY(action("Find1")->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F));
-    open(cp874(kReport));
+    open(cp874Bytes(kReport));
     typeSearch(QStringLiteral("apple"));
     QCOMPARE(findText()->text(), QStringLiteral("apple"));
     // Ctrl+F again selects the text, to be typed over.
@@ -170,7 +155,7 @@ void FindBarTest::openAndClose()
 
 void FindBarTest::nextPreviousAndWrap()
 {
-    open(cp874(kReport));
+    open(cp874Bytes(kReport));
     typeSearch(QStringLiteral("apple"));
     struct Step {
         int key;
@@ -205,7 +190,7 @@ void FindBarTest::nextPreviousAndWrap()
 
 void FindBarTest::notFoundKeepsThePage()
 {
-    open(cp874(kReport));
+    open(cp874Bytes(kReport));
     action("Next1")->trigger();
     typeSearch(QStringLiteral("cherry"));
     press(Qt::Key_Return);
@@ -226,7 +211,7 @@ void FindBarTest::reportNamedInCodePage874()
     const QByteArray name = QFile::encodeName(dir_.path()) + "/\xA1\xD2\xC3.out";
     {
         std::ofstream file(name.toStdString(), std::ios::binary);
-        const QByteArray bytes = cp874(kReport);
+        const QByteArray bytes = cp874Bytes(kReport);
         file.write(bytes.data(), bytes.size());
         QVERIFY(file.good());
     }
@@ -260,7 +245,7 @@ void FindBarTest::matchCase()
     QFETCH(bool, matchCase);
     QFETCH(QString, page);
     QFETCH(QString, selected);
-    open(cp874(kReport));
+    open(cp874Bytes(kReport));
     action("Next1")->trigger();
     typeSearch(text);
     auto* box = window_->findChild<QCheckBox*>("MatchCase");
@@ -295,7 +280,7 @@ void FindBarTest::thaiOnScreenColumns()
     QFETCH(QString, width);
     QFETCH(QString, text);
     QFETCH(qint64, column);
-    open(cp874(kReport));
+    open(cp874Bytes(kReport));
     action(width.toLatin1().constData())->trigger();
     typeSearch(text);
     press(Qt::Key_Return);
@@ -313,7 +298,7 @@ void FindBarTest::thaiOnScreenColumns()
 
 void FindBarTest::textOutsideCodePage()
 {
-    open(cp874(kReport));
+    open(cp874Bytes(kReport));
     typeSearch(QString::fromUtf8("apple \xE4\xB8\xAD"));
     press(Qt::Key_Return);
     QVERIFY2(message().contains(QStringLiteral("U+4E2D")), qPrintable(message()));
@@ -324,7 +309,7 @@ void FindBarTest::textOutsideCodePage()
 
 void FindBarTest::reportGoneIsAReadError()
 {
-    open(cp874(kReport));
+    open(cp874Bytes(kReport));
     QVERIFY(QFile::remove(dir_.filePath(QStringLiteral("report.out"))));
     typeSearch(QStringLiteral("apple"));
     press(Qt::Key_Return);
