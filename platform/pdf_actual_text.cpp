@@ -1,6 +1,7 @@
 #include "pdf_actual_text.h"
 
 #include "platform/drawn_text.h"
+#include "platform/pdf_to_unicode.h"
 
 #include <QFile>
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,30 @@ private:
     std::string operands_;
 };
 
+// So that readers which take the text from the fonts' ToUnicode maps alone, ignoring the spans,
+// find a Thai mark the font draws in a shifted form as the mark itself.
+void standardizeFontMaps(QPDF& pdf)
+{
+    std::set<QPDFObjGen> done;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        QPDFObjectHandle fonts = page.getAttribute("/Resources", false).getKey("/Font");
+        if (!fonts.isDictionary())
+            continue;
+        for (auto& [name, font] : fonts.ditems()) {
+            if (!font.isDictionary())
+                continue;
+            QPDFObjectHandle map = font.getKey("/ToUnicode");
+            if (!map.isStream() || !done.insert(map.getObjGen()).second)
+                continue;
+            const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+            std::string cmap(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            if (standardizeToUnicode(cmap))
+                map.replaceStreamData(
+                    cmap, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        }
+    }
+}
+
 } // namespace
 
 bool markQtLayout(const QString& source, const QString& target, DrawnText& drawn, QString* error)
@@ -318,6 +344,17 @@ bool markQtLayout(const QString& source, const QString& target, DrawnText& drawn
             body = body.left(s + 10) + packed + body.mid(e);
             newLength = QByteArray::number(packed.size());
             contentsObject = -1;
+        } else if (const qsizetype s = body.indexOf(">>\nstream\n/CIDInit /ProcSet findresource");
+                   s > 0 && !body.left(s).contains("/Filter")) {
+            // A font's ToUnicode map, which Qt writes as plain text with its length in place.
+            const int length = numberAfter(body, "/Length ");
+            if (length < 0 || s + 10 + length > body.size())
+                return fail("unexpected character map");
+            std::string cmap = body.mid(s + 10, length).toStdString();
+            if (standardizeToUnicode(cmap))
+                body = body.left(s).replace("/Length " + QByteArray::number(length),
+                           "/Length " + QByteArray::number(qsizetype(cmap.size())))
+                    + ">>\nstream\n" + QByteArray::fromStdString(cmap) + body.mid(s + 10 + length);
         } else if (object == lengthObject) {
             body = QByteArray::number(object) + " 0 obj\n" + newLength + "\nendobj\n";
             lengthObject = -1;
@@ -358,6 +395,7 @@ bool markAnyLayout(const QString& source, const QString& target, DrawnText& draw
             each.addContentTokenFilter(std::make_shared<PageFilter>(marking, page++));
         // The writer keeps the name's pointer until write(): the bytes must outlive it.
         const QByteArray targetName = QFile::encodeName(target);
+        standardizeFontMaps(pdf);
         QPDFWriter writer(pdf, targetName.constData());
         writer.setDecodeLevel(qpdf_dl_generalized);
         writer.setCompressStreams(true);

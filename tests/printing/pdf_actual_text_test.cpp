@@ -14,8 +14,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <memory>
 
 using namespace pimlai;
 
@@ -55,6 +61,99 @@ QStringList extractedLines(const QString& pdf)
             lines << line;
     }
     return lines;
+}
+
+QString utf16Hex(const QString& hex)
+{
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    QString text;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        text += QChar(char16_t(uchar(bytes[i]) << 8 | uchar(bytes[i + 1])));
+    return text;
+}
+
+// Glyph code to text, read from a ToUnicode map's single codes and ranges.
+QHash<uint, QString> readToUnicode(const QString& cmap)
+{
+    static const QRegularExpression block(QStringLiteral("beginbf(char|range)(.*?)endbf"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression single(QStringLiteral("<(\\w+)>\\s*<(\\w+)>"));
+    static const QRegularExpression range(
+        QStringLiteral("<(\\w+)>\\s*<(\\w+)>\\s*(?:<(\\w+)>|\\[([^\\]]*)\\])"));
+    static const QRegularExpression element(QStringLiteral("<(\\w+)>"));
+    QHash<uint, QString> map;
+    for (auto b = block.globalMatch(cmap); b.hasNext();) {
+        const auto m = b.next();
+        if (m.captured(1) == QLatin1String("char")) {
+            for (auto e = single.globalMatch(m.captured(2)); e.hasNext();) {
+                const auto c = e.next();
+                map.insert(c.captured(1).toUInt(nullptr, 16), utf16Hex(c.captured(2)));
+            }
+            continue;
+        }
+        for (auto e = range.globalMatch(m.captured(2)); e.hasNext();) {
+            const auto r = e.next();
+            const uint low = r.captured(1).toUInt(nullptr, 16);
+            const uint high = r.captured(2).toUInt(nullptr, 16);
+            if (!r.captured(3).isEmpty()) {
+                QString text = utf16Hex(r.captured(3));
+                for (uint code = low; code <= high; ++code) {
+                    map.insert(code, text);
+                    text.back() = QChar(char16_t(text.back().unicode() + 1));
+                }
+                continue;
+            }
+            uint code = low;
+            for (auto d = element.globalMatch(r.captured(4)); d.hasNext();)
+                map.insert(code++, utf16Hex(d.next().captured(1)));
+        }
+    }
+    return map;
+}
+
+// A document's text as a reader that ignores the spans takes it: every glyph through its font's
+// ToUnicode map, in the order of the content. One string for each text object (BT to ET), and
+// every text the maps hold.
+struct FontText {
+    QStringList runs;
+    QStringList mapped;
+};
+
+FontText readByFonts(const QString& file)
+{
+    static const QRegularExpression op(
+        QStringLiteral("\\b(BT|ET)\\b|/(\\w+)\\s+[\\d.]+\\s+Tf\\b|<(\\w+)>\\s*Tj\\b"));
+    FontText text;
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(file).constData());
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        QHash<QString, QHash<uint, QString>> fonts;
+        QPDFObjectHandle resources = page.getAttribute("/Resources", false).getKey("/Font");
+        for (auto& [name, font] : resources.ditems()) {
+            const std::shared_ptr<Buffer> data
+                = font.getKey("/ToUnicode").getStreamData(qpdf_dl_generalized);
+            const QHash<uint, QString> map = readToUnicode(QString::fromLatin1(
+                reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize())));
+            fonts.insert(QString::fromStdString(name.substr(1)), map);
+            text.mapped += map.values();
+        }
+        Pl_Buffer buffer("content");
+        page.pipeContents(&buffer);
+        const std::unique_ptr<Buffer> content(buffer.getBuffer());
+        const QString stream = QString::fromLatin1(
+            reinterpret_cast<const char*>(content->getBuffer()), qsizetype(content->getSize()));
+        QString font;
+        for (auto it = op.globalMatch(stream); it.hasNext();) {
+            const auto m = it.next();
+            if (m.captured(1) == QLatin1String("BT"))
+                text.runs << QString();
+            else if (!m.captured(2).isEmpty())
+                font = m.captured(2);
+            else if (!m.captured(3).isEmpty() && !text.runs.isEmpty())
+                text.runs.back() += fonts.value(font).value(m.captured(3).toUInt(nullptr, 16));
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -98,6 +197,22 @@ private slots:
         QVERIFY2(markActualText(source, marked, record, &error), qPrintable(error));
 
         QCOMPARE(extractedLines(marked), kThaiWords);
+        const FontText byFonts = readByFonts(marked);
+        for (const QString& mapped : byFonts.mapped)
+            for (char32_t c : mapped.toUcs4())
+                QVERIFY2(c < 0xE000 || (c > 0xF8FF && c < 0xF0000), qPrintable(mapped));
+        // Each line's characters, whatever their order: a cluster's glyphs go leftmost first,
+        // which is not always the order they are typed in.
+        const auto characters = [](const QString& text) {
+            QList<uint> all = text.normalized(QString::NormalizationForm_KC).toUcs4();
+            all.removeIf([](uint c) { return QChar::isSpace(c); });
+            std::sort(all.begin(), all.end());
+            return all;
+        };
+        QCOMPARE(byFonts.runs.size(), kThaiWords.size());
+        for (qsizetype i = 0; i < kThaiWords.size(); ++i)
+            QVERIFY2(characters(byFonts.runs[i]) == characters(kThaiWords[i]),
+                qPrintable(byFonts.runs[i]));
         QCOMPARE(pdfInfo(marked).pages, int(kThaiWords.size() + 1) / 2);
         QProcess check;
         check.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), marked });
