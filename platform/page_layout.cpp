@@ -56,7 +56,7 @@ int pixelSizeFor(qreal points)
 }
 
 // One grapheme cluster as the font shapes it, glyph positions relative to the left end of its
-// baseline, the glyph farthest left first.
+// baseline.
 struct ShapedCluster {
     struct Run {
         QRawFont font;
@@ -82,16 +82,28 @@ ShapedCluster shapeCluster(const QString& cluster, const QFont& font)
         if (glyphs.isEmpty())
             continue;
         const QList<QPointF> positions = run.positions();
-        qsizetype first = 0;
-        for (qsizetype i = 1; i < glyphs.size(); ++i)
-            if (positions[i].x() < positions[first].x())
-                first = i;
         ShapedCluster::Run out;
         out.font = run.rawFont();
-        for (qsizetype k = 0; k < glyphs.size(); ++k) {
-            const qsizetype i = k == 0 ? first : (k <= first ? k - 1 : k);
+        // In the order the font gives them, the base first: readers that take a cluster's text
+        // from its glyphs in content order get it as typed.
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
             out.glyphs << glyphs[i];
             out.positions << QPointF(positions[i].x(), positions[i].y() - line.ascent());
+        }
+        // Sara am is drawn as nikhahit and sara aa, the nikhahit ahead of a tone mark typed
+        // before the sara am; behind it, the glyphs read as the typed text's compatibility form.
+        if (cluster.contains(QChar(0x0E33))) {
+            const QList<quint32> nikhahits
+                = out.font.glyphIndexesForString(QStringLiteral("\u0E4D\uF711\uF71E"));
+            const qsizetype aa = out.glyphs.lastIndexOf(
+                out.font.glyphIndexesForString(QStringLiteral("\u0E32")).value(0));
+            for (qsizetype n = 0; n < aa - 1; ++n) {
+                if (nikhahits.contains(out.glyphs[n]) && out.glyphs[n] != 0) {
+                    out.glyphs.move(n, aa - 1);
+                    out.positions.move(n, aa - 1);
+                    break;
+                }
+            }
         }
         out.plain = cluster.size() == 1 && glyphs.size() == 1
             && out.font.glyphIndexesForString(cluster).value(0) == glyphs[0];

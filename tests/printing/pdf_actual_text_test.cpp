@@ -20,7 +20,6 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <algorithm>
 #include <memory>
 
 using namespace pimlai;
@@ -201,18 +200,13 @@ private slots:
         for (const QString& mapped : byFonts.mapped)
             for (char32_t c : mapped.toUcs4())
                 QVERIFY2(c < 0xE000 || (c > 0xF8FF && c < 0xF0000), qPrintable(mapped));
-        // Each line's characters, whatever their order: a cluster's glyphs go leftmost first,
-        // which is not always the order they are typed in.
-        const auto characters = [](const QString& text) {
-            QList<uint> all = text.normalized(QString::NormalizationForm_KC).toUcs4();
-            all.removeIf([](uint c) { return QChar::isSpace(c); });
-            std::sort(all.begin(), all.end());
-            return all;
-        };
+        // In content order, once normalized as viewers do: marks of one cluster above and below
+        // come in either order, and sara am comes as the nikhahit and sara aa the font draws.
+        static const QRegularExpression spaces(QStringLiteral("\\s"));
         QCOMPARE(byFonts.runs.size(), kThaiWords.size());
         for (qsizetype i = 0; i < kThaiWords.size(); ++i)
-            QVERIFY2(characters(byFonts.runs[i]) == characters(kThaiWords[i]),
-                qPrintable(byFonts.runs[i]));
+            QCOMPARE(byFonts.runs[i].normalized(QString::NormalizationForm_KC).remove(spaces),
+                kThaiWords[i].normalized(QString::NormalizationForm_KC).remove(spaces));
         QCOMPARE(pdfInfo(marked).pages, int(kThaiWords.size() + 1) / 2);
         QProcess check;
         check.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), marked });
