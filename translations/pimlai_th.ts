@@ -490,64 +490,6 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     </message>
 </context>
 <context>
-    <name>QCommandLineParser</name>
-    <message>
-        <source>Usage: %1</source>
-        <translation>วิธีใช้: %1</translation>
-    </message>
-    <message>
-        <source>[options]</source>
-        <translation>[ตัวเลือก]</translation>
-    </message>
-    <message>
-        <source>Options:</source>
-        <translation>ตัวเลือก:</translation>
-    </message>
-    <message>
-        <source>Arguments:</source>
-        <translation>อาร์กิวเมนต์:</translation>
-    </message>
-    <message>
-        <source>Unknown option &apos;%1&apos;.</source>
-        <translation>ไม่รู้จักตัวเลือก &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>Unknown options: %1.</source>
-        <translation>ไม่รู้จักตัวเลือก: %1</translation>
-    </message>
-    <message>
-        <source>Missing value after &apos;%1&apos;.</source>
-        <translation>ไม่มีค่าต่อท้าย &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>Unexpected value after &apos;%1&apos;.</source>
-        <translation>ไม่ต้องมีค่าต่อท้าย &apos;%1&apos;</translation>
-    </message>
-</context>
-<context>
-    <name>QPlatformTheme</name>
-    <message>
-        <source>OK</source>
-        <translation>ตกลง</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>ยกเลิก</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>ปิด</translation>
-    </message>
-    <message>
-        <source>&amp;Yes</source>
-        <translation>ใช่ (&amp;Y)</translation>
-    </message>
-    <message>
-        <source>&amp;No</source>
-        <translation>ไม่ใช่ (&amp;N)</translation>
-    </message>
-</context>
-<context>
     <name>StrToInt</name>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>

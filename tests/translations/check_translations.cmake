@@ -2,25 +2,29 @@
 # or adds a placeholder (%1, %2, ...): lupdate brings a copy of the file up to date with the
 # sources, and every message of the copy must be finished and keep its placeholders.
 # Arguments: LUPDATE, TS_FILE, SOURCES (a file naming the sources, one a line), WORK_DIR.
+# Without SOURCES the file is checked as it is: Qt's own texts, which no source of ours holds.
 cmake_minimum_required(VERSION 3.25)
 
 file(MAKE_DIRECTORY "${WORK_DIR}")
 get_filename_component(name "${TS_FILE}" NAME)
 set(copy "${WORK_DIR}/${name}")
 file(COPY_FILE "${TS_FILE}" "${copy}")
-execute_process(
-  COMMAND "${LUPDATE}" -no-obsolete -locations none "@${SOURCES}" -ts "${copy}"
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "lupdate failed:\n${output}")
+if(SOURCES)
+  execute_process(
+    COMMAND "${LUPDATE}" -no-obsolete -locations none "@${SOURCES}" -ts "${copy}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "lupdate failed:\n${output}")
+  endif()
 endif()
 
 file(READ "${copy}" text)
 # A semicolon would split the messages as CMake lists.
 string(REPLACE ";" "@SEMICOLON@" text "${text}")
-string(REGEX MATCHALL "<source>[^<]*</source>[ \n]*<translation[^>]*>[^<]*</translation>"
+string(REGEX MATCHALL "<source>[^<]*</source>[ \n]*(<comment>[^<]*</comment>[ \n]*)?<translation[^>]*>[^<]*</translation>"
   messages "${text}")
-string(REGEX MATCHALL "<source>[^<]*</source>[ \n]*<translation[^>]*/>" empty "${text}")
+string(REGEX MATCHALL "<source>[^<]*</source>[ \n]*(<comment>[^<]*</comment>[ \n]*)?<translation[^>]*/>"
+  empty "${text}")
 list(APPEND messages ${empty})
 if(NOT messages)
   message(FATAL_ERROR "no message found in ${name}")
@@ -43,8 +47,11 @@ foreach(message IN LISTS messages)
   endif()
 endforeach()
 if(faults)
-  message(FATAL_ERROR "${TS_FILE}:\n${faults}Run `cmake --build build --target update_translations`"
-    " and translate these in translations/${name}.")
+  if(SOURCES)
+    string(APPEND faults "Run `cmake --build build --target update_translations` and translate "
+      "these in translations/${name}.")
+  endif()
+  message(FATAL_ERROR "${TS_FILE}:\n${faults}")
 endif()
 list(LENGTH messages count)
 message(STATUS "${name}: ${count} messages, all translated")
