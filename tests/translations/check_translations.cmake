@@ -21,10 +21,10 @@ endif()
 file(READ "${copy}" text)
 # A semicolon would split the messages as CMake lists.
 string(REPLACE ";" "@SEMICOLON@" text "${text}")
-string(REGEX MATCHALL "<source>[^<]*</source>[ \n]*(<comment>[^<]*</comment>[ \n]*)?<translation[^>]*>[^<]*</translation>"
-  messages "${text}")
-string(REGEX MATCHALL "<source>[^<]*</source>[ \n]*(<comment>[^<]*</comment>[ \n]*)?<translation[^>]*/>"
-  empty "${text}")
+# A message: its source, a comment that tells apart two of the same source, its translation.
+set(start "<source>[^<]*</source>[ \n]*(<comment>[^<]*</comment>[ \n]*)?<translation")
+string(REGEX MATCHALL "${start}[^>]*>[^<]*</translation>" messages "${text}")
+string(REGEX MATCHALL "${start}[^>]*/>" empty "${text}")
 list(APPEND messages ${empty})
 if(NOT messages)
   message(FATAL_ERROR "no message found in ${name}")

@@ -3,18 +3,34 @@
 #include "tests/support/fake_dialogs.h"
 #include "viewer/main_window.h"
 
+#include "platform/dialogs.h"
 #include "platform/go_to_page_dialog.h"
 #include "platform/translations.h"
 #include "printing/print_settings.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 // The window as a Thai user sees it: started with LANG=th_TH.UTF-8 (the test's environment, with
 // no LC_ALL, LC_MESSAGES or LANGUAGE to override it) and the translations the program loads.
@@ -25,6 +41,8 @@ private slots:
     void initTestCase();
     void menusTitleAndStatus();
     void dialogCaptionAndQtButtons();
+    void qtDialogsHaveNoEnglish_data();
+    void qtDialogsHaveNoEnglish();
     void eachLetterOnce();
 };
 
@@ -76,6 +94,141 @@ void ThaiInterfaceTest::dialogCaptionAndQtButtons()
     QVERIFY(buttons);
     QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), "ตกลง");
     QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), "ยกเลิก");
+}
+
+namespace {
+
+// The texts a user reads on a dialog as it stands: its title, and the labels, buttons, group
+// and tab titles, column headings, the sidebar's places, the current choice of each list and the
+// units of each number box that are visible. The pages of each tab are looked at in turn.
+QStringList visibleTexts(QWidget* dialog)
+{
+    QStringList texts { dialog->windowTitle() };
+    const auto readVisible = [&] {
+        for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || widget->window() != dialog)
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                texts << label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                texts << button->text();
+            else if (auto* group = qobject_cast<QGroupBox*>(widget))
+                texts << group->title();
+            else if (auto* combo = qobject_cast<QComboBox*>(widget))
+                texts << combo->currentText();
+            else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
+                texts << spin->text().remove(QRegularExpression(QStringLiteral("[0-9.,]")));
+            else if (auto* header = qobject_cast<QHeaderView*>(widget)) {
+                for (int i = 0; i < header->count(); ++i)
+                    if (!header->isSectionHidden(i))
+                        texts << header->model()->headerData(i, header->orientation()).toString();
+            } else if (auto* view = qobject_cast<QAbstractItemView*>(widget);
+                       view && view->objectName() == QLatin1String("sidebar")) {
+                for (int row = 0; row < view->model()->rowCount(); ++row)
+                    texts << view->model()->index(row, 0).data().toString();
+            }
+        }
+    };
+    const QList<QTabWidget*> tabs = dialog->findChildren<QTabWidget*>();
+    readVisible();
+    for (QTabWidget* tab : tabs) {
+        for (int i = 0; i < tab->count(); ++i) {
+            texts << tab->tabText(i);
+            tab->setCurrentIndex(i);
+            readVisible();
+        }
+    }
+    texts.removeAll(QString());
+    texts.removeDuplicates();
+    return texts;
+}
+
+// Opens a dialog the way the program does (through its dialogs) and reads it once it is up;
+// cancels it afterwards. Returns the texts, or nothing when no dialog came.
+QStringList textsOfDialogOpenedBy(const std::function<void()>& open)
+{
+    QStringList texts;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        // The print dialog may open with its options folded away: they are shown too.
+        for (auto* button : dialog->findChildren<QPushButton*>())
+            if (button->isVisible() && button->text().endsWith(QLatin1String(">>")))
+                button->click();
+        texts = visibleTexts(dialog);
+        dialog->reject();
+    });
+    poll.start();
+    open();
+    return texts;
+}
+
+// Latin letters a Thai dialog may show: names that stay as they are (file and folder names,
+// printers, file types, formats such as PDF and UTF-8, paper sizes such as A4) and the English
+// letter of an accelerator, which Thai captions give in brackets.
+QString withoutNames(QString text, const QStringList& names)
+{
+    for (const QString& name : names)
+        text.remove(name);
+    static const QRegularExpression kept(QStringLiteral(
+        R"(\(&[A-Z]\)|\S*[/.*]\S*|\bPDF\b|\bUTF-8\b|\b[ABC][0-9]{1,2}\b|\([0-9]+x[0-9]+\))"));
+    return text.remove(kept);
+}
+
+} // namespace
+
+void ThaiInterfaceTest::qtDialogsHaveNoEnglish_data()
+{
+    QTest::addColumn<std::function<void(QWidget*, QPrinter&)>>("open");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("File, Open") << std::function([](QWidget* parent, QPrinter&) {
+        pimlai::dialogs().getOpenFileName(parent,
+            QCoreApplication::translate(
+                "TfmMain", "Text File (*.OUT; *.TXT)|*.out;*.txt|All (*.*)|*.*"),
+            QDir::tempPath());
+    }) << "เปิด";
+    QTest::newRow("File, Save As") << std::function([](QWidget* parent, QPrinter&) {
+        pimlai::dialogs().saveReport(
+            parent, { QDir::temp().filePath(QStringLiteral("payroll.out.txt")), 3 });
+    }) << "บันทึกเป็น";
+    QTest::newRow("File, Print Setup") << std::function([](QWidget* parent, QPrinter& printer) {
+        pimlai::dialogs().printerSetup(parent, printer);
+    }) << "ตั้งค่าหน้ากระดาษ";
+    QTest::newRow("File, Print") << std::function([](QWidget* parent, QPrinter& printer) {
+        pimlai::dialogs().print(parent, printer, { 1, 3, 1, 3 });
+    }) << "พิมพ์";
+}
+
+// Qt's own dialogs as the program opens them: Debian ships no Thai translation of Qt, so the
+// program carries one. No English word may be left on them.
+void ThaiInterfaceTest::qtDialogsHaveNoEnglish()
+{
+    QFETCH(std::function<void(QWidget*, QPrinter&)>, open);
+    QFETCH(QString, title);
+    QWidget parent;
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    pimlai::PrintSettings settings;
+    QPrinter& printer = settings.printer();
+    printer.setDocName(QStringLiteral("payroll"));
+
+    const QStringList texts = textsOfDialogOpenedBy([&] { open(&parent, printer); });
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(texts.first(), title);
+    QStringList names { QDir::home().dirName(), QDir::tempPath(), printer.outputFileName() };
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+        names << info.printerName() << info.location() << info.makeAndModel();
+    QStringList english;
+    for (const QString& text : texts)
+        if (withoutNames(text, names).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            english << text;
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+    // The dialog is not judged on too few texts: its own Thai words are there.
+    QVERIFY2(texts.size() > 5, qPrintable(texts.join(QLatin1Char('\n'))));
 }
 
 // The Thai captions carry their letters in brackets: no letter twice in a menu or dialog there
