@@ -2,6 +2,7 @@
 
 #include "go_to_page_dialog.h"
 
+#include "file_type_names.h"
 #include "font_dialog.h"
 #include "save_report_dialog.h"
 
@@ -58,11 +59,13 @@ public:
     std::optional<QString> getOpenFileName(
         QWidget* parent, const QString& filter, const QString& directory) override
     {
-        const QString name
-            = QFileDialog::getOpenFileName(parent, QString(), directory, qtFileFilter(filter));
-        if (name.isEmpty())
+        // QFileDialog::getOpenFileName's dialog, with the program's names of file types.
+        QFileDialog dialog(parent, QString(), directory, qtFileFilter(filter));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setIconProvider(&fileTypeNames());
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        return name;
+        return dialog.selectedFiles().constFirst();
     }
 
     std::optional<QFont> getFont(QWidget* parent, const QFont& initial) override

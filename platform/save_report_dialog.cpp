@@ -1,5 +1,7 @@
 #include "save_report_dialog.h"
 
+#include "file_type_names.h"
+
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -45,6 +47,7 @@ SaveReportDialog::SaveReportDialog(const SaveDialogRequest& request, QWidget* pa
     , to_(new QSpinBox(this))
 {
     setOption(QFileDialog::DontUseNativeDialog);
+    setIconProvider(&fileTypeNames());
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setNameFilters({ tr(kTextFilter), kPdfFilter });

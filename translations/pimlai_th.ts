@@ -118,6 +118,25 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     </message>
 </context>
 <context>
+    <name>FileTypeNames</name>
+    <message>
+        <source>PDF document</source>
+        <translation>เอกสาร PDF</translation>
+    </message>
+    <message>
+        <source>Text document</source>
+        <translation>เอกสารข้อความ</translation>
+    </message>
+    <message>
+        <source>%1 file</source>
+        <translation>ไฟล์ %1</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>ไฟล์</translation>
+    </message>
+</context>
+<context>
     <name>FormCreate</name>
     <message>
         <source>To display Thai correctly need &quot;Couria New Thai&quot; font installed.</source>

@@ -98,9 +98,29 @@ void ThaiInterfaceTest::dialogCaptionAndQtButtons()
 
 namespace {
 
+// The Type column of a file dialog's list of files; empty for any other widget, and while a
+// type is still being looked up.
+QStringList fileTypes(QWidget* widget)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(widget);
+    if (!view || view->objectName() != QLatin1String("treeView"))
+        return {};
+    const int typeColumn = 2;
+    QStringList types;
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+        const QString type
+            = view->model()->index(row, typeColumn, view->rootIndex()).data().toString();
+        if (type.isEmpty())
+            return {};
+        types << type;
+    }
+    return types;
+}
+
 // The texts a user reads on a dialog as it stands: its title, and the labels, buttons, group
-// and tab titles, column headings, the sidebar's places, the current choice of each list and the
-// units of each number box that are visible. The pages of each tab are looked at in turn.
+// and tab titles, column headings, the sidebar's places, the types of the files listed, the
+// current choice of each list and the units of each number box that are visible. The pages of
+// each tab are looked at in turn.
 QStringList visibleTexts(QWidget* dialog)
 {
     QStringList texts { dialog->windowTitle() };
@@ -127,6 +147,7 @@ QStringList visibleTexts(QWidget* dialog)
                 for (int row = 0; row < view->model()->rowCount(); ++row)
                     texts << view->model()->index(row, 0).data().toString();
             }
+            texts << fileTypes(widget);
         }
     };
     const QList<QTabWidget*> tabs = dialog->findChildren<QTabWidget*>();
@@ -143,16 +164,21 @@ QStringList visibleTexts(QWidget* dialog)
     return texts;
 }
 
-// Opens a dialog the way the program does (through its dialogs) and reads it once it is up;
-// cancels it afterwards. Returns the texts, or nothing when no dialog came.
+// Opens a dialog the way the program does (through its dialogs) and reads it once it is up and
+// its list of files, if it has one, is filled; cancels it afterwards. Returns the texts, or
+// nothing when no dialog came.
 QStringList textsOfDialogOpenedBy(const std::function<void()>& open)
 {
     QStringList texts;
     QTimer poll;
     poll.setInterval(20);
+    int ticks = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
+            return;
+        auto* files = dialog->findChild<QWidget*>(QStringLiteral("treeView"));
+        if (files && fileTypes(files).isEmpty() && ++ticks < 250)
             return;
         poll.stop();
         // The print dialog may open with its options folded away: they are shown too.
@@ -183,32 +209,42 @@ QString withoutNames(QString text, const QStringList& names)
 
 void ThaiInterfaceTest::qtDialogsHaveNoEnglish_data()
 {
-    QTest::addColumn<std::function<void(QWidget*, QPrinter&)>>("open");
+    using Open = std::function<void(QWidget*, QPrinter&, const QDir&)>;
+    QTest::addColumn<Open>("open");
     QTest::addColumn<QString>("title");
-    QTest::newRow("File, Open") << std::function([](QWidget* parent, QPrinter&) {
+    // The kinds of file the folder's list shows (see below).
+    QTest::addColumn<QStringList>("types");
+    QTest::newRow("File, Open") << Open([](QWidget* parent, QPrinter&, const QDir& folder) {
         pimlai::dialogs().getOpenFileName(parent,
             QCoreApplication::translate(
                 "TfmMain", "Text File (*.OUT; *.TXT)|*.out;*.txt|All (*.*)|*.*"),
-            QDir::tempPath());
-    }) << "เปิด";
-    QTest::newRow("File, Save As") << std::function([](QWidget* parent, QPrinter&) {
-        pimlai::dialogs().saveReport(
-            parent, { QDir::temp().filePath(QStringLiteral("payroll.out.txt")), 3 });
-    }) << "บันทึกเป็น";
-    QTest::newRow("File, Print Setup") << std::function([](QWidget* parent, QPrinter& printer) {
+            folder.path());
+    }) << "เปิด" << QStringList { "โฟลเดอร์", "เอกสารข้อความ", "ไฟล์ OUT" };
+    QTest::newRow("File, Save As") << Open([](QWidget* parent, QPrinter&, const QDir& folder) {
+        pimlai::dialogs().saveReport(parent, { folder.filePath("payroll.out.txt"), 3 });
+    }) << "บันทึกเป็น" << QStringList { "โฟลเดอร์", "เอกสารข้อความ" };
+    QTest::newRow("File, Print Setup") << Open([](QWidget* parent, QPrinter& printer, const QDir&) {
         pimlai::dialogs().printerSetup(parent, printer);
-    }) << "ตั้งค่าหน้ากระดาษ";
-    QTest::newRow("File, Print") << std::function([](QWidget* parent, QPrinter& printer) {
+    }) << "ตั้งค่าหน้ากระดาษ" << QStringList();
+    QTest::newRow("File, Print") << Open([](QWidget* parent, QPrinter& printer, const QDir&) {
         pimlai::dialogs().print(parent, printer, { 1, 3, 1, 3 });
-    }) << "พิมพ์";
+    }) << "พิมพ์" << QStringList();
 }
 
 // Qt's own dialogs as the program opens them: Debian ships no Thai translation of Qt, so the
 // program carries one. No English word may be left on them.
 void ThaiInterfaceTest::qtDialogsHaveNoEnglish()
 {
-    QFETCH(std::function<void(QWidget*, QPrinter&)>, open);
+    QFETCH(std::function<void(QWidget*, QPrinter&, const QDir&)>, open);
     QFETCH(QString, title);
+    QFETCH(QStringList, types);
+    // A folder, two reports and a file of no known kind: the file list names each kind.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("archive"));
+    writeReport(dir, "payroll.out", "\xbb\xd1\xbe\xb9\xd2 1\r\n\f");
+    writeReport(dir, "ledger.txt", "Ledger\n");
+    writeReport(dir, "damaged.out", QByteArray("\0\1\2\3\xff", 5));
     QWidget parent;
     parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
@@ -216,10 +252,12 @@ void ThaiInterfaceTest::qtDialogsHaveNoEnglish()
     QPrinter& printer = settings.printer();
     printer.setDocName(QStringLiteral("payroll"));
 
-    const QStringList texts = textsOfDialogOpenedBy([&] { open(&parent, printer); });
+    const QStringList texts = textsOfDialogOpenedBy([&] { open(&parent, printer, dir.path()); });
     QVERIFY(!texts.isEmpty());
     QCOMPARE(texts.first(), title);
-    QStringList names { QDir::home().dirName(), QDir::tempPath(), printer.outputFileName() };
+    for (const QString& type : types)
+        QVERIFY2(texts.contains(type), qPrintable(type + " missing from:\n" + texts.join('\n')));
+    QStringList names { QDir::home().dirName(), dir.path(), printer.outputFileName(), "OUT" };
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
         names << info.printerName() << info.location() << info.makeAndModel();
     QStringList english;
