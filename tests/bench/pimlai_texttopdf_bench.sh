@@ -173,8 +173,16 @@ order=$(awk '{ print $3 }' "$root/log/page_log" | uniq | tr '\n' ' ')
 sorted=$(awk '{ print $3 }' "$root/log/page_log" | uniq | sort -n | tr '\n' ' ')
 if [ "$order" = "$sorted" ]; then echo "printed in order of arrival: $order"; else
     echo "MISSED: printed out of order: $order"; status=1; fi
-short=$(awk '{ n[$3] += $5 } END { for (j in n) if (n[j] != 50) print j }' "$root/log/page_log")
-[ -z "$short" ] || { echo "MISSED: jobs without 50 pages: $short"; status=1; }
+# Each job whole: as many sheets as pimlai-print makes of the report (its trailing form feed
+# leaves an empty last page, printed as a sheet of its own). A line of the log is "printer user
+# job [date time] page copies ..." or "... total sheets ...": the date holds a space, so what
+# follows is found after the field that closes it.
+"$print" -o "$dir/fifty.pdf" "$fifty"
+sheets=$(pdfinfo "$dir/fifty.pdf" | awk '/^Pages:/ { print $2 }')
+short=$(awk -v want="$sheets" '{ for (f = 4; f <= NF && $f !~ /\]$/; ++f); n[$3] += $(f + 2) }
+    END { for (j in n) if (n[j] != want) print j }' "$root/log/page_log" | sort -n | tr '\n' ' ')
+[ -z "$short" ] || { echo "MISSED: jobs without $sheets sheets: $short"; status=1; }
+[ -n "$short" ] || echo "every job printed whole: $sheets sheets"
 peak=$(cat "$root"/peaks/* | sort -n | tail -1)
 goal "20 jobs: the filter's peak memory, largest" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" 64 MB
 exit $status
