@@ -89,7 +89,12 @@ TfmMain::TfmMain(PrintSettings& settings, QWidget* parent)
     }
 }
 
-TfmMain::~TfmMain() = default;
+TfmMain::~TfmMain()
+{
+    // Closing the window takes the keyboard focus out of the page box after the window's own
+    // members are gone: the box must no longer answer to the window by then.
+    currentPage_->disconnect(this);
+}
 
 QAction* TfmMain::addCommand(
     const QString& objectName, const QString& text, void (TfmMain::*handler)())

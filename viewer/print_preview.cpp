@@ -392,6 +392,8 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
 
 PrintPreview::~PrintPreview()
 {
+    // Closing takes the keyboard focus out of the sheet box after the members are gone.
+    sheetNumber_->disconnect(this);
     // The view must not draw from a plan that is gone.
     view_->setPlan(nullptr);
 }
