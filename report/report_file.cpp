@@ -37,6 +37,14 @@ FileIdentity fileIdentity(const std::string& path)
     return identityOf(st);
 }
 
+FileIdentity fileIdentity(const std::string& path, int fd)
+{
+    struct stat st { };
+    if (::fstat(fd, &st) != 0)
+        throw IoError::fromErrno(path, errno);
+    return identityOf(st);
+}
+
 ReportFile::ReportFile(std::string path)
     : path_(std::move(path))
 {
@@ -70,10 +78,7 @@ ReportFile::ReportFile(std::string path)
 
 FileIdentity ReportFile::identity() const
 {
-    struct stat st { };
-    if (::fstat(fd_, &st) != 0)
-        throw IoError::fromErrno(path_, errno);
-    return identityOf(st);
+    return fileIdentity(path_, fd_);
 }
 
 std::optional<Utf16Order> ReportFile::utf16Order() const noexcept

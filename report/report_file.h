@@ -28,6 +28,9 @@ struct FileIdentity {
 
 // The identity of the file a name stands for now. Throws IoError when it cannot be examined.
 FileIdentity fileIdentity(const std::string& path);
+// The identity of the file open as fd; path names it in the IoError thrown when it cannot be
+// examined.
+FileIdentity fileIdentity(const std::string& path, int fd);
 
 // A report opened read-only by name, read through a buffer of its own. A report is never
 // written, so read-only files and media open like any other. Only regular files are reports: a

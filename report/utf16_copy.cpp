@@ -33,20 +33,6 @@ Registry& registry()
     return instance;
 }
 
-FileIdentity identityOf(const std::string& path, int fd)
-{
-    struct stat st { };
-    if (::fstat(fd, &st) != 0)
-        throw IoError::fromErrno(path, errno);
-    FileIdentity id;
-    id.device = static_cast<std::uint64_t>(st.st_dev);
-    id.inode = static_cast<std::uint64_t>(st.st_ino);
-    id.size = static_cast<ByteOffset>(st.st_size);
-    id.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000
-        + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
-    return id;
-}
-
 std::size_t readAt(const std::string& path, int fd, char* data, std::size_t size, off_t offset)
 {
     for (;;) {
@@ -139,7 +125,7 @@ std::shared_ptr<const Utf16Copy> utf16CopyFor(const std::string& path, int fd)
         return nullptr;
     }
     for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
-        const FileIdentity identity = identityOf(path, fd);
+        const FileIdentity identity = fileIdentity(path, fd);
         char start[2] = {};
         const std::size_t n = readAt(path, fd, start, sizeof start, 0);
         const std::optional<Utf16Order> mark = utf16ByteOrderMark(std::string_view(start, n));
@@ -153,7 +139,7 @@ std::shared_ptr<const Utf16Copy> utf16CopyFor(const std::string& path, int fd)
             return last->second;
         auto copy = makeCopy(path, fd, identity, mark);
         // The copy is of one version only: a report written to meanwhile is copied again.
-        if (identityOf(path, fd) == identity) {
+        if (fileIdentity(path, fd) == identity) {
             r.copies[path] = copy;
             return copy;
         }
