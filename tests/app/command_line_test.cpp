@@ -1,5 +1,5 @@
 #include "tests/support/fake_dialogs.h"
-#include "tests/viewer/report_fixture.h"
+#include "tests/support/write_report.h"
 
 #include "app/command_line.h"
 #include "platform/application.h"

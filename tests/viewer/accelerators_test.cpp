@@ -1,7 +1,7 @@
 #include "accelerator_check.h"
-#include "report_fixture.h"
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/temp_config.h"
+#include "tests/support/write_report.h"
 
 #include "printing/print_settings.h"
 

@@ -1,17 +1,12 @@
-#include "tests/support/fake_dialogs.h"
-#include "viewer/main_window.h"
+#include "tests/support/window_fixture.h"
 #include "viewer/up_down.h"
-
-#include "printing/print_settings.h"
 
 #include <QAccessible>
 #include <QTest>
 #include <QToolButton>
 
-#include <memory>
-
 // What a screen reader is told about each control: its accessible interface's name.
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -19,27 +14,16 @@ private slots:
     void cleanup();
     void namesOfControls_data();
     void namesOfControls();
-
-private:
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<pimlai::PrintSettings> settings_;
-    std::unique_ptr<TfmMain> window_;
 };
 
 void AccessibilityTest::init()
 {
-    dialogs_ = std::make_unique<FakeDialogs>();
-    settings_ = std::make_unique<pimlai::PrintSettings>();
-    window_ = std::make_unique<TfmMain>(*settings_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    startWindow(Shown::Exposed);
 }
 
 void AccessibilityTest::cleanup()
 {
-    window_.reset();
-    settings_.reset();
-    dialogs_.reset();
+    stopWindow();
 }
 
 void AccessibilityTest::namesOfControls_data()

@@ -1,10 +1,9 @@
-#include "report_fixture.h"
-#include "tests/support/fake_dialogs.h"
 #include "tests/support/report_bytes.h"
+#include "tests/support/window_fixture.h"
+#include "tests/support/write_report.h"
 #include "viewer/main_window.h"
 #include "viewer/report_view.h"
 
-#include "printing/print_settings.h"
 #include "report/cp874.h"
 #include "report/encoding.h"
 
@@ -14,10 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 using pimlai::EncodingChoice;
 
@@ -42,7 +38,7 @@ QByteArray utf16(const QString& text, bool bigEndian)
 
 // Reports in UTF-8 in the window: detected or chosen in View -> Encoding, shown as the same
 // report in code page 874 is, and searched in their own encoding.
-class EncodingTest : public QObject {
+class EncodingTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -63,30 +59,9 @@ private slots:
     void findThaiInUtf8();
 
 private:
-    QAction* action(const char* name) const
-    {
-        auto* a = window_->findChild<QAction*>(QLatin1String(name));
-        if (!a)
-            qFatal("no action %s", name);
-        return a;
-    }
-    pimlai::ReportView* view() const
-    {
-        return window_->findChild<pimlai::ReportView*>(QStringLiteral("RichEdit1"));
-    }
     QString encodingStatus() const
     {
         return window_->findChild<QLabel*>(QStringLiteral("EncodingStatus"))->text();
-    }
-    QString currentPage() const { return window_->findChild<QLineEdit*>("CurrentPage")->text(); }
-    void open(const QString& path)
-    {
-        dialogs_->openAnswer = path;
-        action("Open1")->trigger();
-    }
-    void open(const QByteArray& bytes, const QString& name = QStringLiteral("report.out"))
-    {
-        open(writeReport(dir_, name, bytes));
     }
     // Every page of the report as the view shows it.
     QStringList pages()
@@ -100,28 +75,16 @@ private:
             action("Next1")->trigger();
         }
     }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<pimlai::PrintSettings> settings_;
-    std::unique_ptr<TfmMain> window_;
 };
 
 void EncodingTest::init()
 {
-    QVERIFY(dir_.isValid());
-    dialogs_ = std::make_unique<FakeDialogs>();
-    settings_ = std::make_unique<pimlai::PrintSettings>();
-    window_ = std::make_unique<TfmMain>(*settings_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    startWindow();
 }
 
 void EncodingTest::cleanup()
 {
-    window_.reset();
-    settings_.reset();
-    dialogs_.reset();
+    stopWindow();
 }
 
 void EncodingTest::menuEntries()

@@ -1,15 +1,11 @@
-#include "report_fixture.h"
-#include "tests/support/fake_dialogs.h"
-#include "tests/support/temp_config.h"
+#include "tests/support/window_fixture.h"
 #include "viewer/main_window.h"
 
 #include "platform/native_name.h"
-#include "printing/print_settings.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -26,11 +22,10 @@ const QString kTitle = QStringLiteral("PIMLAI - Thai Text Print Manager");
 } // namespace
 
 // File names the window shows: names with control characters and names that are not UTF-8.
-class FileNamesTest : public QObject {
+class FileNamesTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -56,40 +51,16 @@ private:
         ::close(fd);
         return path;
     }
-    QAction* action(const char* name) const
-    {
-        auto* a = window_->findChild<QAction*>(QLatin1String(name));
-        if (!a)
-            qFatal("no action %s", name);
-        return a;
-    }
-
-    QTemporaryDir dir_;
-    TempConfig config_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<PrintSettings> settings_;
-    std::unique_ptr<TfmMain> window_;
 };
-
-void FileNamesTest::initTestCase()
-{
-    QVERIFY(dir_.isValid());
-    QVERIFY(config_.dir.isValid());
-}
 
 void FileNamesTest::init()
 {
-    QFile::remove(config_.file());
-    dialogs_ = std::make_unique<FakeDialogs>();
-    settings_ = std::make_unique<PrintSettings>();
-    window_ = std::make_unique<TfmMain>(*settings_);
+    startWindow(Shown::Hidden);
 }
 
 void FileNamesTest::cleanup()
 {
-    window_.reset();
-    settings_.reset();
-    dialogs_.reset();
+    stopWindow();
 }
 
 void FileNamesTest::titleAndStatusLine_data()

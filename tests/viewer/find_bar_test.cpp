@@ -1,25 +1,20 @@
 #include "platform/native_name.h"
-#include "report_fixture.h"
-#include "tests/support/fake_dialogs.h"
 #include "tests/support/report_bytes.h"
+#include "tests/support/window_fixture.h"
 #include "viewer/find_worker.h"
 #include "viewer/main_window.h"
 #include "viewer/report_view.h"
-
-#include "printing/print_settings.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <memory>
 #include <thread>
 
 namespace {
@@ -47,7 +42,7 @@ void typeText(QWidget* widget, const QString& text)
 
 // The find bar: its keys, where a search starts and goes on to, what it says, and a search of a
 // large report on its worker thread.
-class FindBarTest : public QObject {
+class FindBarTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -68,26 +63,9 @@ private slots:
     void longSearchStops();
 
 private:
-    QAction* action(const char* name) const
-    {
-        auto* a = window_->findChild<QAction*>(QLatin1String(name));
-        if (!a)
-            qFatal("no action %s", name);
-        return a;
-    }
-    pimlai::ReportView* view() const
-    {
-        return window_->findChild<pimlai::ReportView*>(QStringLiteral("RichEdit1"));
-    }
     QLineEdit* findText() const { return window_->findChild<QLineEdit*>("FindText"); }
     QWidget* findBar() const { return window_->findChild<QWidget*>("FindBar"); }
     QString message() const { return window_->findChild<QLabel*>("FindMessage")->text(); }
-    QString currentPage() const { return window_->findChild<QLineEdit*>("CurrentPage")->text(); }
-    void open(const QByteArray& bytes)
-    {
-        dialogs_->openAnswer = writeReport(dir_, QStringLiteral("report.out"), bytes);
-        action("Open1")->trigger();
-    }
     // Opens the find bar with Ctrl+F from the page and types the text.
     void typeSearch(const QString& text)
     {
@@ -103,28 +81,16 @@ private:
         QTest::keyClick(findText(), static_cast<Qt::Key>(key), modifiers);
         QTRY_VERIFY(!window_->findRunning());
     }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<pimlai::PrintSettings> settings_;
-    std::unique_ptr<TfmMain> window_;
 };
 
 void FindBarTest::init()
 {
-    QVERIFY(dir_.isValid());
-    dialogs_ = std::make_unique<FakeDialogs>();
-    settings_ = std::make_unique<pimlai::PrintSettings>();
-    window_ = std::make_unique<TfmMain>(*settings_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    startWindow();
 }
 
 void FindBarTest::cleanup()
 {
-    window_.reset();
-    settings_.reset();
-    dialogs_.reset();
+    stopWindow();
 }
 
 void FindBarTest::openAndClose()

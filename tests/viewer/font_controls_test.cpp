@@ -1,24 +1,20 @@
-#include "report_fixture.h"
-#include "tests/support/fake_dialogs.h"
+#include "tests/support/window_fixture.h"
+#include "tests/support/write_report.h"
 #include "viewer/main_window.h"
 #include "viewer/report_view.h"
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
-#include "printing/print_settings.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include <memory>
-
-class FontControlsTest : public QObject {
+class FontControlsTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -38,10 +34,6 @@ private slots:
     void controlWheelSizeShowsInTheBox();
 
 private:
-    pimlai::ReportView* view() const
-    {
-        return window_->findChild<pimlai::ReportView*>("RichEdit1");
-    }
     QLineEdit* sizeBox() const { return window_->findChild<QLineEdit*>("FontSize"); }
     QComboBox* nameBox() const { return window_->findChild<QComboBox*>("FontName"); }
     void typeSize(const QString& text)
@@ -53,29 +45,19 @@ private:
         else
             QTest::keyClicks(sizeBox(), text);
     }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<pimlai::PrintSettings> settings_;
-    std::unique_ptr<TfmMain> window_;
 };
 
 void FontControlsTest::init()
 {
-    dialogs_ = std::make_unique<FakeDialogs>();
-    settings_ = std::make_unique<pimlai::PrintSettings>();
-    window_ = std::make_unique<TfmMain>(*settings_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    QVERIFY(dir_.isValid());
+    startWindow();
+    if (QTest::currentTestFailed())
+        return;
     window_->loadReport(writeReport(dir_, "two.out", "line one\nline two"));
 }
 
 void FontControlsTest::cleanup()
 {
-    window_.reset();
-    settings_.reset();
-    dialogs_.reset();
+    stopWindow();
 }
 
 void FontControlsTest::arrows_data()

@@ -1,24 +1,20 @@
-#include "report_fixture.h"
-#include "tests/support/fake_dialogs.h"
+#include "tests/support/window_fixture.h"
+#include "tests/support/write_report.h"
 #include "viewer/about_window.h"
 #include "viewer/main_window.h"
 #include "viewer/report_view.h"
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
-#include "printing/print_settings.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
-#include <memory>
 
 namespace {
 
@@ -33,7 +29,7 @@ const QStringList kReportCommands { "Print1", "Orientation", "PrevButton", "Next
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -58,21 +54,6 @@ private slots:
     void pageBoxesShowLongNumbers();
 
 private:
-    QToolButton* button(const char* name) const
-    {
-        auto* b = window_->findChild<QToolButton*>(QLatin1String(name));
-        if (!b)
-            qFatal("no tool button %s", name);
-        return b;
-    }
-    QString field(const char* name) const
-    {
-        return window_->findChild<QLineEdit*>(QLatin1String(name))->text();
-    }
-    pimlai::ReportView* view() const
-    {
-        return window_->findChild<pimlai::ReportView*>(QStringLiteral("RichEdit1"));
-    }
     QString viewText() const { return view()->text(); }
     bool commandsEnabled(bool enabled) const
     {
@@ -89,28 +70,16 @@ private:
         QTest::mouseClick(button("OpenButton"), Qt::LeftButton);
     }
     void key(Qt::Key k) { QTest::keyClick(window_.get(), k); }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<pimlai::PrintSettings> settings_;
-    std::unique_ptr<TfmMain> window_;
 };
 
 void MainWindowTest::init()
 {
-    QVERIFY(dir_.isValid());
-    dialogs_ = std::make_unique<FakeDialogs>();
-    settings_ = std::make_unique<pimlai::PrintSettings>();
-    window_ = std::make_unique<TfmMain>(*settings_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    startWindow();
 }
 
 void MainWindowTest::cleanup()
 {
-    window_.reset();
-    settings_.reset();
-    dialogs_.reset();
+    stopWindow();
 }
 
 void MainWindowTest::open_data()

@@ -1,11 +1,8 @@
-#include "report_fixture.h"
-#include "tests/support/fake_dialogs.h"
-#include "tests/support/temp_config.h"
+#include "tests/support/window_fixture.h"
+#include "tests/support/write_report.h"
 #include "viewer/main_window.h"
 #include "viewer/recent_files.h"
 #include "viewer/report_view.h"
-
-#include "printing/print_settings.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -28,11 +25,10 @@ const QString kTitle = QStringLiteral("PIMLAI - Thai Text Print Manager");
 
 // Go to a page, the first and last page, the common shortcuts, dropped files, recent files and
 // the window title.
-class PageAndFileCommandsTest : public QObject {
+class PageAndFileCommandsTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -55,21 +51,6 @@ private slots:
     void missingRecentFileIsRemovedWithMessage();
 
 private:
-    QString field(const char* name) const
-    {
-        return window_->findChild<QLineEdit*>(QLatin1String(name))->text();
-    }
-    pimlai::ReportView* view() const
-    {
-        return window_->findChild<pimlai::ReportView*>(QStringLiteral("RichEdit1"));
-    }
-    QAction* action(const char* name) const
-    {
-        auto* a = window_->findChild<QAction*>(QLatin1String(name));
-        if (!a)
-            qFatal("no action %s", name);
-        return a;
-    }
     QStringList recentMenu() const
     {
         QStringList names;
@@ -78,42 +59,17 @@ private:
             names << a->data().toString();
         return names;
     }
-    void open(const QString& path)
-    {
-        dialogs_->openAnswer = path;
-        action("Open1")->trigger();
-    }
     QString three() const { return writeReport(dir_, QStringLiteral("three.out"), kThreePages); }
-
-    QTemporaryDir dir_;
-    TempConfig config_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<pimlai::PrintSettings> settings_;
-    std::unique_ptr<TfmMain> window_;
 };
-
-void PageAndFileCommandsTest::initTestCase()
-{
-    // Recent files go to a folder of the test's own, never the user's configuration.
-    QVERIFY(config_.dir.isValid());
-}
 
 void PageAndFileCommandsTest::init()
 {
-    QVERIFY(dir_.isValid());
-    QFile::remove(config_.file());
-    dialogs_ = std::make_unique<FakeDialogs>();
-    settings_ = std::make_unique<pimlai::PrintSettings>();
-    window_ = std::make_unique<TfmMain>(*settings_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    startWindow();
 }
 
 void PageAndFileCommandsTest::cleanup()
 {
-    window_.reset();
-    settings_.reset();
-    dialogs_.reset();
+    stopWindow();
 }
 
 void PageAndFileCommandsTest::goToPage_data()

@@ -1,28 +1,24 @@
-#include "report_fixture.h"
-#include "tests/support/fake_dialogs.h"
+#include "tests/support/window_fixture.h"
+#include "tests/support/write_report.h"
 #include "viewer/main_window.h"
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
-#include "printing/print_settings.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-#include <memory>
 
 using pimlai::PrintRangeChoice;
 using pimlai::ToolbarImage;
 
 Q_DECLARE_METATYPE(PrintRangeChoice)
 
-class PrintCommandsTest : public QObject {
+class PrintCommandsTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -39,10 +35,6 @@ private slots:
     void printFont();
 
 private:
-    QToolButton* button(const char* name) const
-    {
-        return window_->findChild<QToolButton*>(QLatin1String(name));
-    }
     // The printer writes a PDF into the test's directory instead of printing.
     QString printToPdf()
     {
@@ -56,28 +48,16 @@ private:
         dialogs_->openAnswer = writeReport(dir_, "three.out", "page one\fpage two\fpage three");
         QTest::mouseClick(button("OpenButton"), Qt::LeftButton);
     }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<pimlai::PrintSettings> settings_;
-    std::unique_ptr<TfmMain> window_;
 };
 
 void PrintCommandsTest::init()
 {
-    QVERIFY(dir_.isValid());
-    dialogs_ = std::make_unique<FakeDialogs>();
-    settings_ = std::make_unique<pimlai::PrintSettings>();
-    window_ = std::make_unique<TfmMain>(*settings_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    startWindow();
 }
 
 void PrintCommandsTest::cleanup()
 {
-    window_.reset();
-    settings_.reset();
-    dialogs_.reset();
+    stopWindow();
     QFile::remove(dir_.filePath("out.pdf"));
 }
 

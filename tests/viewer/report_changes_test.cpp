@@ -1,6 +1,6 @@
 #include "app/command_line.h"
-#include "report_fixture.h"
-#include "tests/support/fake_dialogs.h"
+#include "tests/support/window_fixture.h"
+#include "tests/support/write_report.h"
 #include "viewer/main_window.h"
 #include "viewer/page_rescan.h"
 #include "viewer/report_view.h"
@@ -8,7 +8,6 @@
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
-#include "printing/print_settings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +27,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 
 namespace {
@@ -129,7 +127,7 @@ private:
 
 } // namespace
 
-class ReportChangesTest : public QObject {
+class ReportChangesTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -152,11 +150,7 @@ private slots:
     void scanUnderWayEndsWithTheReport();
 
 private:
-    QString field(const char* name) const
-    {
-        return window_->findChild<QLineEdit*>(QLatin1String(name))->text();
-    }
-    pimlai::ReportView& view() const { return window_->reportView(); }
+    // The handler itself, not the action's signal, so an error it lets escape reaches runGuarded.
     void open(const QString& path)
     {
         dialogs_->openAnswer = path;
@@ -193,27 +187,16 @@ private:
     }
 
     QStringList pageCounts_;
-    QTemporaryDir dir_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<pimlai::PrintSettings> settings_;
-    std::unique_ptr<TfmMain> window_;
 };
 
 void ReportChangesTest::init()
 {
-    QVERIFY(dir_.isValid());
-    dialogs_ = std::make_unique<FakeDialogs>();
-    settings_ = std::make_unique<pimlai::PrintSettings>();
-    window_ = std::make_unique<TfmMain>(*settings_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    startWindow(Shown::Exposed);
 }
 
 void ReportChangesTest::cleanup()
 {
-    window_.reset();
-    settings_.reset();
-    dialogs_.reset();
+    stopWindow();
 }
 
 void ReportChangesTest::pageTurnAfterRewriteShowsTheSamePageOfTheNewReport_data()
@@ -239,8 +222,8 @@ void ReportChangesTest::pageTurnAfterRewriteShowsTheSamePageOfTheNewReport()
         window_->statusText(), QStringLiteral("Report changed on disk: %1 pages").arg(newPages));
     QCOMPARE(field("MaxPage"), QString::number(newPages));
     QCOMPARE(field("CurrentPage"), currentPage);
-    QCOMPARE(view().lineText(0), QStringLiteral("new page %1 line 1").arg(currentPage));
-    QCOMPARE(view().lineCount(), 6);
+    QCOMPARE(view()->lineText(0), QStringLiteral("new page %1 line 1").arg(currentPage));
+    QCOMPARE(view()->lineCount(), 6);
     QTest::keyClick(window_.get(), Qt::Key_F10);
     QCOMPARE(window_->statusText(),
         newPages > 2 ? QStringLiteral("Display page 3") : QStringLiteral("End of file encounter"));
@@ -251,14 +234,14 @@ void ReportChangesTest::rewrittenReportRefreshesByItselfKeepingThePlace()
     const QString path = writeReport(dir_, "report.out", pages(3, 300, "old"));
     open(path);
     QTest::keyClick(window_.get(), Qt::Key_F10);
-    view().scrollToLine(120);
+    view()->scrollToLine(120);
     // The report grows: the page on display gets more lines and keeps its place.
     rewrite(path, pages(3, 400, "new"));
     QTRY_COMPARE(window_->statusText(), QStringLiteral("Report changed on disk: 3 pages"));
     QCOMPARE(field("CurrentPage"), "2");
-    QCOMPARE(view().lineText(0), QStringLiteral("new page 2 line 1"));
-    QTRY_COMPARE(view().lineCount(), 400);
-    QCOMPARE(view().firstVisibleLine(), 120);
+    QCOMPARE(view()->lineText(0), QStringLiteral("new page 2 line 1"));
+    QTRY_COMPARE(view()->lineCount(), 400);
+    QCOMPARE(view()->firstVisibleLine(), 120);
 }
 
 void ReportChangesTest::reportReplacedByRenameIsFollowed()
@@ -271,7 +254,7 @@ void ReportChangesTest::reportReplacedByRenameIsFollowed()
         const QString part = writeReport(dir_, "report.part", pages(4, 3, tag));
         QVERIFY(::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData())
             == 0);
-        QTRY_COMPARE(view().lineText(0), QStringLiteral("%1 page 1 line 1").arg(tag));
+        QTRY_COMPARE(view()->lineText(0), QStringLiteral("%1 page 1 line 1").arg(tag));
         QCOMPARE(field("MaxPage"), "4");
     }
 }
@@ -282,29 +265,29 @@ void ReportChangesTest::reportThatDisappearsKeepsThePage()
     open(path);
     QVERIFY(QFile::remove(path));
     QTRY_COMPARE(window_->statusText(), QStringLiteral("Report file is gone: ") + path);
-    QCOMPARE(view().text(),
+    QCOMPARE(view()->text(),
         QStringLiteral("kept page 1 line 1\nkept page 1 line 2\nkept page 1 line 3"));
     QTest::keyClick(window_.get(), Qt::Key_F10);
     QCOMPARE(window_->statusText(), QStringLiteral("Read error"));
     QCOMPARE(dialogs_->informations, QStringList { "Error: InOutError!" });
-    QCOMPARE(view().lineText(0), QStringLiteral("kept page 1 line 1"));
+    QCOMPARE(view()->lineText(0), QStringLiteral("kept page 1 line 1"));
 }
 
 void ReportChangesTest::copyChecksTheReportFirst()
 {
     const QString path = writeReport(dir_, "report.out", pages(1, 3, "old"));
     open(path);
-    view().setFocus();
-    QTest::keyClick(&view(), Qt::Key_End, Qt::ShiftModifier);
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_End, Qt::ShiftModifier);
     rewrite(path, pages(2, 3, "changed"));
     QApplication::clipboard()->setText(QStringLiteral("before"));
-    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
     // Nothing of the old page is copied; the new one is on screen for the user to copy.
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     QCOMPARE(window_->statusText(), QStringLiteral("Report changed on disk: 2 pages"));
-    QCOMPARE(view().lineText(0), QStringLiteral("changed page 1 line 1"));
+    QCOMPARE(view()->lineText(0), QStringLiteral("changed page 1 line 1"));
     // The selection keeps its place: the same columns of the new line.
-    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("changed page 1 li"));
 }
 
@@ -312,17 +295,17 @@ void ReportChangesTest::copyTooLargeIsRefusedAndSaid()
 {
     const QString path = writeReport(dir_, "report.out", pages(1, 3, "big"));
     open(path);
-    view().setCopyLimit(20);
-    view().setFocus();
+    view()->setCopyLimit(20);
+    view()->setFocus();
     QApplication::clipboard()->setText(QStringLiteral("before"));
-    QTest::keyClick(&view(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     QCOMPARE(window_->statusText(), QStringLiteral("Selection too large to copy: 1 MB"));
     // Within the limit it copies as ever.
-    QTest::keyClick(&view(), Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(&view(), Qt::Key_End, Qt::ShiftModifier);
-    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("big page 1 line 1"));
 }
 
@@ -354,7 +337,7 @@ void ReportChangesTest::onlyRegularFilesOpen()
     QCOMPARE(dialogs_->errors.size(), 1);
     QVERIFY2(dialogs_->errors.first().contains(path + QStringLiteral("\": not a regular file")),
         qPrintable(dialogs_->errors.first()));
-    QCOMPARE(view().lineCount(), 0);
+    QCOMPARE(view()->lineCount(), 0);
 }
 
 void ReportChangesTest::automaticRefreshScansOffTheEventThread()
@@ -370,17 +353,17 @@ void ReportChangesTest::automaticRefreshScansOffTheEventThread()
     // answers the keyboard meanwhile.
     QCOMPARE(field("MaxPage"), "3");
     QCOMPARE(window_->statusText(), QStringLiteral("Display page 2"));
-    QCOMPARE(view().lineText(0), QStringLiteral("old page 2 line 1"));
-    view().setFocus();
-    QTest::keyClick(&view(), Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(view().selectedText(), QStringLiteral("old page 2 line 1\n"));
+    QCOMPARE(view()->lineText(0), QStringLiteral("old page 2 line 1"));
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(view()->selectedText(), QStringLiteral("old page 2 line 1\n"));
     held.release();
     waitForPageCount("5");
     QVERIFY(!held.ranOnEventThread());
     QCOMPARE(window_->statusText(), QStringLiteral("Report changed on disk: 5 pages"));
     QCOMPARE(field("CurrentPage"), "2");
-    QCOMPARE(view().lineText(0), QStringLiteral("new page 2 line 1"));
-    QCOMPARE(view().lineCount(), 6);
+    QCOMPARE(view()->lineText(0), QStringLiteral("new page 2 line 1"));
+    QCOMPARE(view()->lineCount(), 6);
 }
 
 void ReportChangesTest::changeDuringAScan_data()
@@ -426,7 +409,7 @@ void ReportChangesTest::changeDuringAScan()
     QCOMPARE(pageCounts_, QStringList { pageCount });
     QCOMPARE(
         window_->statusText(), QStringLiteral("Report changed on disk: %1 pages").arg(pageCount));
-    QCOMPARE(view().lineText(0), firstLine + QStringLiteral(" page 1 line 1"));
+    QCOMPARE(view()->lineText(0), firstLine + QStringLiteral(" page 1 line 1"));
 }
 
 void ReportChangesTest::scanUnderWayEndsWithTheReport_data()

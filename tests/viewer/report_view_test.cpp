@@ -1,4 +1,4 @@
-#include "report_fixture.h"
+#include "tests/support/write_report.h"
 #include "viewer/report_view.h"
 
 #include "platform/application.h"

@@ -1,6 +1,6 @@
 #include "accelerator_check.h"
-#include "report_fixture.h"
 #include "tests/support/fake_dialogs.h"
+#include "tests/support/write_report.h"
 #include "viewer/main_window.h"
 
 #include "platform/dialogs.h"
