@@ -1,9 +1,8 @@
-#include "tests/support/fake_dialogs.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/window_fixture.h"
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
-#include "printing/print_settings.h"
 #include "viewer/main_window.h"
 
 #include <QAction>
@@ -11,10 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -58,7 +54,7 @@ QStringList pageMarkers(const QString& pdf)
 } // namespace
 
 // File > Save As, driven through its menu action with every dialog answered by the test.
-class SaveAsTest : public QObject {
+class SaveAsTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -79,10 +75,6 @@ private slots:
 private:
     QString report() const { return dir_.filePath(QStringLiteral("four.out")); }
     QString target(const char* name) const { return dir_.filePath(QLatin1String(name)); }
-    QAction* action(const char* name) const
-    {
-        return window_->findChild<QAction*>(QLatin1String(name));
-    }
     void open()
     {
         QFile file(report());
@@ -99,28 +91,18 @@ private:
     {
         return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<PrintSettings> settings_;
-    std::unique_ptr<TfmMain> window_;
 };
 
 void SaveAsTest::init()
 {
-    QVERIFY(dir_.isValid());
     for (const QString& name : filesInDir())
         QFile::remove(dir_.filePath(name));
-    dialogs_ = std::make_unique<FakeDialogs>();
-    settings_ = std::make_unique<PrintSettings>();
-    window_ = std::make_unique<TfmMain>(*settings_);
+    startWindow(Shown::Hidden);
 }
 
 void SaveAsTest::cleanup()
 {
-    window_.reset();
-    settings_.reset();
-    dialogs_.reset();
+    stopWindow();
 }
 
 void SaveAsTest::text_data()

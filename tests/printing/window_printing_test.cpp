@@ -1,5 +1,5 @@
-#include "tests/support/fake_dialogs.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/window_fixture.h"
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
@@ -19,13 +19,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
-
-#include <memory>
 
 using namespace pimlai;
 
@@ -49,29 +46,20 @@ QStringList pageMarkers(const QString& pdf)
 
 // What the main window's print commands put on paper (a PDF file here), driven through its toolbar
 // and menu actions with every dialog answered by the test.
-class WindowPrintingTest : public QObject {
+class WindowPrintingTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        QVERIFY(dir_.isValid());
-        dialogs_ = std::make_unique<FakeDialogs>();
-        settings_ = std::make_unique<PrintSettings>();
-        settings_->printer().setOutputFormat(QPrinter::PdfFormat);
-        settings_->printer().setOutputFileName(pdf());
         QFile::remove(pdf());
-        window_ = std::make_unique<TfmMain>(*settings_);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        startWindow(Shown::Exposed, [this](PrintSettings& settings) {
+            settings.printer().setOutputFormat(QPrinter::PdfFormat);
+            settings.printer().setOutputFileName(pdf());
+        });
     }
 
-    void cleanup()
-    {
-        window_.reset();
-        settings_.reset();
-        dialogs_.reset();
-    }
+    void cleanup() { stopWindow(); }
 
     void print_data()
     {
@@ -620,27 +608,6 @@ private:
         file.close();
         QVERIFY(window_->loadReport(name));
     }
-
-    QToolButton* button(const char* name) const
-    {
-        auto* found = window_->findChild<QToolButton*>(QLatin1String(name));
-        if (!found)
-            qFatal("no tool button %s", name);
-        return found;
-    }
-
-    QAction* action(const QString& name) const
-    {
-        auto* found = window_->findChild<QAction*>(name);
-        if (!found)
-            qFatal("no action %s", qPrintable(name));
-        return found;
-    }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<PrintSettings> settings_;
-    std::unique_ptr<TfmMain> window_;
 };
 
 int main(int argc, char** argv)
