@@ -6,8 +6,7 @@
 //                                    name, date, debit, credit), written by libxlsxwriter alone in
 //                                    its constant-memory mode with the same formats and sheets,
 //                                    without reading any report
-#include "report/cp874.h"
-#include "report/utf8.h"
+#include "report/encoding.h"
 
 #include <xlsxwriter.h>
 
@@ -95,12 +94,7 @@ Record record(long i)
 // Padded by characters, marks included, as the ledger's own program pads.
 std::string field(const std::string& utf8, std::size_t width, bool right = false)
 {
-    std::string bytes;
-    for (std::size_t at = 0; at < utf8.size();) {
-        const pimlai::Utf8Step step = pimlai::nextUtf8(std::string_view(utf8).substr(at));
-        bytes += static_cast<char>(pimlai::unicodeToCp874(step.character).value_or('?'));
-        at += step.size;
-    }
+    const std::string bytes = pimlai::encodeText(utf8, pimlai::ReportEncoding::Cp874);
     const std::string pad(bytes.size() < width ? width - bytes.size() : 0, ' ');
     return right ? pad + bytes : bytes + pad;
 }

@@ -25,17 +25,11 @@ using pimlai::SearchOutcome;
 using pimlai::SearchPattern;
 using pimlai::TextPosition;
 
-// Report bytes from Unicode text; control characters pass through as themselves.
+// Report bytes from Unicode text, by the program's own encoder; control characters pass through
+// as themselves.
 std::string tis(std::u16string_view text)
 {
-    std::string bytes;
-    for (const char16_t c : text) {
-        const auto byte = pimlai::unicodeToCp874(c);
-        if (!byte)
-            throw std::invalid_argument("not in code page 874");
-        bytes.push_back(static_cast<char>(*byte));
-    }
-    return bytes;
+    return pimlai::encodeText(text, pimlai::ReportEncoding::Cp874);
 }
 
 struct SearchCase {

@@ -1,4 +1,4 @@
-#include "report/cp874.h"
+#include "tests/support/report_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,10 +59,7 @@ QByteArray printed(const QList<QPair<QString, int>>& fields)
     }
     while (line.endsWith(QLatin1Char(' ')))
         line.chop(1);
-    QByteArray bytes;
-    for (const QChar c : std::as_const(line))
-        bytes += static_cast<char>(pimlai::unicodeToCp874(c.unicode()).value_or('?'));
-    return bytes + "\r\n";
+    return cp874Bytes(line) + "\r\n";
 }
 
 QByteArray row(const QString& code, const QString& name, const QString& date, const QString& debit,
