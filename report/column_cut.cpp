@@ -1,5 +1,7 @@
 #include "column_cut.h"
 
+#include "repair_rule.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -131,17 +133,6 @@ ColumnCutter::ColumnCutter(std::span<const ColumnRange> columns)
 
 namespace {
 
-// The marks of IsThaiMarkCharacter by the last two bytes of their UTF-8 form: E0 B8 B1, E0 B8 B4
-// to E0 B8 BA and E0 B9 87 to E0 B9 8E.
-bool isThaiMark(unsigned char second, unsigned char third) noexcept
-{
-    constexpr std::uint64_t kAfterB8
-        = (std::uint64_t { 1 } << 0x31) | (std::uint64_t { 0x7F } << 0x34);
-    constexpr std::uint64_t kAfterB9 = std::uint64_t { 0xFF } << 0x07;
-    const std::uint64_t marks = (second & 1u) != 0 ? kAfterB9 : kAfterB8;
-    return ((marks >> (third & 0x3Fu)) & 1u) != 0;
-}
-
 // trimmed for cells, which are mostly spaces when their figures stand to the right: eight bytes
 // at a time.
 std::string_view cellText(std::string_view text) noexcept
@@ -232,7 +223,7 @@ private:
         bool past = false;
         while (size - at >= 3 && bytes[at] == 0xE0 && (bytes[at + 1] | 1u) == 0xB9
             && (bytes[at + 2] & 0xC0u) == 0x80) {
-            const bool mark = isThaiMark(bytes[at + 1], bytes[at + 2]);
+            const bool mark = isThaiMarkUtf8(bytes[at + 1], bytes[at + 2]);
             // A mark takes the column of the letter before it (see markColumn).
             if ((mark ? std::max<std::int64_t>(next - 1, 1) : next) > limit) {
                 past = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compensation.h"
+#include "repair_rule.h"
 #include "utf8.h"
 
 #include <cstdint>

@@ -6,11 +6,6 @@
 
 namespace pimlai {
 
-bool IsThaiMark(unsigned char byte) noexcept
-{
-    return byte == 0xD1 || (byte >= 0xD4 && byte <= 0xDB) || (byte >= 0xE7 && byte <= 0xEE);
-}
-
 std::string compensate(std::string_view line, CompensationWidth width)
 {
     std::string result;
@@ -25,26 +20,13 @@ void compensate(std::string_view line, CompensationWidth width, std::string& res
     Compensator(width).feed(line, result);
 }
 
-bool IsThaiMarkCharacter(char32_t character) noexcept
-{
-    return character == 0x0E31 || (character >= 0x0E34 && character <= 0x0E3A)
-        || (character >= 0x0E47 && character <= 0x0E4E);
-}
-
 namespace {
-
-// The marks by the last six bits of their UTF-8 form E0 B8 xx or E0 B9 xx: B8 B1, B8 B4 to
-// B8 BA and B9 87 to B9 8E.
-constexpr std::uint64_t kMarksAfterB8
-    = (std::uint64_t { 1 } << 0x31) | (std::uint64_t { 0x7F } << 0x34);
-constexpr std::uint64_t kMarksAfterB9 = std::uint64_t { 0xFF } << 0x07;
 
 // E0 is never a continuation byte, so wherever E0 B8 or E0 B9 and a continuation byte stand in a
 // line they are one character, whatever bad bytes come before them.
 bool markTail(unsigned char second, unsigned char third) noexcept
 {
-    const std::uint64_t marks = second == 0xB8 ? kMarksAfterB8 : second == 0xB9 ? kMarksAfterB9 : 0;
-    return ((marks >> (third & 0x3Fu)) & 1u) != 0;
+    return (second | 1u) == 0xB9 && isThaiMarkUtf8(second, third);
 }
 
 // True for E0 and two continuation bytes at p: a Thai letter or mark, another character or a bad
@@ -61,17 +43,21 @@ bool e0Character(const unsigned char* p, std::size_t left) noexcept
 }
 
 // compensateUtf8 into out, which has room for the line and a third more, the most a line of
-// three-byte marks can grow. Returns the end of the result. run and marks carry the state from
-// the part of the line before this one, and on to the next.
-char* compensateUtf8Into(std::string_view line, CompensationWidth width, char* out, int& runState,
-    std::size_t& marksState) noexcept
+// three-byte marks can grow. Returns the end of the result. debt carries the state from the part
+// of the line before this one, and on to the next.
+//
+// This is the repair rule of walkRepair with Utf8Steps, taken apart for speed: Thai text is runs
+// of three-byte letters between spaces, and only the bytes E0 B8 xx and E0 B9 xx can be marks.
+// The fuzz target holds it to the plain rule.
+char* compensateUtf8Into(
+    std::string_view line, CompensationWidth width, char* out, MarkDebt& debt) noexcept
 {
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
     const std::size_t n = line.size();
     // Spaces are inserted at few places, so the line is copied in spans between them.
     std::size_t copied = 0;
-    int run = runState;
-    std::size_t marks = marksState;
+    int run = debt.run;
+    std::size_t marks = debt.marks;
     for (std::size_t i = 0; i < n;) {
         if (p[i] == ' ') {
             if (++run == width) {
@@ -100,16 +86,14 @@ char* compensateUtf8Into(std::string_view line, CompensationWidth width, char* o
         }
     }
     std::memcpy(out, line.data() + copied, n - copied);
-    runState = run;
-    marksState = marks;
+    debt = { run, marks };
     return out + (n - copied);
 }
 
 char* compensateUtf8Into(std::string_view line, CompensationWidth width, char* out) noexcept
 {
-    int run = 0;
-    std::size_t marks = 0;
-    return compensateUtf8Into(line, width, out, run, marks);
+    MarkDebt debt;
+    return compensateUtf8Into(line, width, out, debt);
 }
 
 } // namespace
@@ -145,45 +129,33 @@ std::size_t compensatedColumn(std::string_view line, std::size_t column, Compens
 {
     if (column >= line.size())
         return compensate(line, width).size();
-    // The same walk as compensate, counting instead of copying; the byte at `column` is taken in
-    // too, because the spaces a gap adds stand before the space that completes it.
+    // The byte at `column` is taken in too, because the spaces a gap adds stand before the space
+    // that completes it.
     std::size_t inserted = 0;
-    int run = 0;
-    std::size_t marks = 0;
-    for (std::size_t i = 0; i <= column; ++i) {
-        const auto byte = static_cast<unsigned char>(line[i]);
-        if (byte == ' ') {
-            if (++run == width) {
-                inserted += marks;
-                run = 0;
-                marks = 0;
-            }
-        } else {
-            run = 0;
-            if (IsThaiMark(byte))
-                ++marks;
-        }
-    }
+    MarkDebt debt;
+    walkRepair<Cp874Steps>(line.substr(0, column + 1), width, debt,
+        [&](std::size_t spaces, std::string_view, const RepairStep&) {
+            inserted += spaces;
+            return true;
+        });
     return column + inserted;
 }
 
 void Compensator::feed(std::string_view piece, std::string& out)
 {
+    // In a local, which the output cannot alias, to keep it in registers.
+    MarkDebt debt = debt_;
     for (const char c : piece) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte == ' ') {
-            if (++run_ == width_) {
-                out.append(marks_, ' ');
-                run_ = 0;
-                marks_ = 0;
-            }
+            if (const std::size_t paid = debt.space(width_); paid > 0)
+                out.append(paid, ' ');
         } else {
-            run_ = 0;
-            if (IsThaiMark(byte))
-                ++marks_;
+            debt.other(IsThaiMark(byte));
         }
         out.push_back(c);
     }
+    debt_ = debt;
 }
 
 } // namespace pimlai
@@ -198,12 +170,11 @@ void LineCompensator::feed(std::string_view part, std::string& out)
     } else if (encoding_ == ReportEncoding::Utf8) {
         out.resize(part.size() + part.size() / 3);
         out.resize(static_cast<std::size_t>(
-            compensateUtf8Into(part, width_, out.data(), run_, marks_) - out.data()));
+            compensateUtf8Into(part, width_, out.data(), debt_) - out.data()));
     } else {
-        Compensator compensator(width_, run_, marks_);
+        Compensator compensator(width_, debt_);
         compensator.feed(part, out);
-        run_ = compensator.run();
-        marks_ = compensator.marks();
+        debt_ = compensator.debt();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encoding.h"
+#include "repair_rule.h"
 
 #include <cstddef>
 #include <string>
@@ -8,26 +9,12 @@
 
 namespace pimlai {
 
-// How many spaces in a row mark a gap between two columns. kCompensationNone is never reached,
-// so nothing is inserted.
-using CompensationWidth = int;
-inline constexpr CompensationWidth kCompensationNone = -1;
-inline constexpr CompensationWidth kCompensationDefault = 2;
-
-// The TIS-620 bytes that take no column in a fixed-pitch Thai font: vowel signs above and below
-// and tone marks (0xD1, 0xD4 to 0xDB, 0xE7 to 0xEE).
-bool IsThaiMark(unsigned char byte) noexcept;
-
 // Restores the columns of a report line: the marks of each field are counted and, at the next
 // gap of `width` spaces, that many spaces are added before the gap's last space. Only spaces
 // are ever inserted.
 std::string compensate(std::string_view line, CompensationWidth width);
 // The same into out, whose room is used again from line to line.
 void compensate(std::string_view line, CompensationWidth width, std::string& out);
-
-// The characters of the marks of IsThaiMark: U+0E31, U+0E34 to U+0E3A and U+0E47 to U+0E4E.
-// 0xDB, counted in code page 874 lines, has no character and so no place here.
-bool IsThaiMarkCharacter(char32_t character) noexcept;
 
 // compensate for a line of UTF-8 text: it counts the characters of IsThaiMarkCharacter as marks.
 // Spaces are only ever inserted before a space, never inside a character, and bad sequences are
@@ -46,22 +33,19 @@ std::size_t compensatedColumn(std::string_view line, std::size_t column, Compens
 // line that is in sight, carrying the state from a point met earlier.
 class Compensator {
 public:
-    explicit Compensator(CompensationWidth width, int run = 0, std::size_t marks = 0) noexcept
+    explicit Compensator(CompensationWidth width, MarkDebt debt = {}) noexcept
         : width_(width)
-        , run_(run)
-        , marks_(marks)
+        , debt_(debt)
     {
     }
     void feed(std::string_view piece, std::string& out);
 
-    // Spaces in a row at the end of what was fed, and marks counted since the last insertion.
-    int run() const noexcept { return run_; }
-    std::size_t marks() const noexcept { return marks_; }
+    // Where the repair stands at the end of what was fed.
+    MarkDebt debt() const noexcept { return debt_; }
 
 private:
     CompensationWidth width_;
-    int run_;
-    std::size_t marks_;
+    MarkDebt debt_;
 };
 
 // compensate() or compensateUtf8() for a line that arrives in parts, each cut where
@@ -79,8 +63,7 @@ public:
 private:
     CompensationWidth width_;
     ReportEncoding encoding_;
-    int run_ = 0;
-    std::size_t marks_ = 0;
+    MarkDebt debt_;
 };
 
 // Where the first part of bytes, the start of a line in the given encoding, may end so that the

@@ -1,6 +1,7 @@
 #include "report_search.h"
 
 #include "page_reader.h"
+#include "repair_rule.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -544,29 +545,17 @@ ByteOffset textOffset(const std::string& path, const PageIndex& index, const Tex
 namespace {
 
 // Columns of a UTF-8 line, ending after a whole character, once it is compensated and decoded:
-// the walk of compensateUtf8, counting UTF-16 units instead of making the text, so a match far
-// along a line of any length costs no copy of the line.
+// the repair walked without making the text, so a match far along a line of any length costs no
+// copy of the line.
 std::int64_t utf8Columns(std::string_view line, CompensationWidth width)
 {
     std::int64_t columns = 0;
-    int run = 0;
-    std::int64_t marks = 0;
-    while (!line.empty()) {
-        const Utf8Step step = nextUtf8(line);
-        line.remove_prefix(step.size);
-        const bool character = step.character != kBadSequence;
-        if (step.character == U' ') {
-            if (++run == width) {
-                columns += marks;
-                run = 0;
-                marks = 0;
-            }
-        } else {
-            run = 0;
-            marks += character && IsThaiMarkCharacter(step.character) ? 1 : 0;
-        }
-        columns += character && step.character >= 0x10000 ? 2 : 1;
-    }
+    MarkDebt debt;
+    walkRepair<Utf8Steps>(
+        line, width, debt, [&](std::size_t inserted, std::string_view, const RepairStep& step) {
+            columns += static_cast<std::int64_t>(inserted) + step.units;
+            return true;
+        });
     return columns;
 }
 

@@ -1,7 +1,7 @@
 #include "find_worker.h"
 
 #include "report/io_error.h"
-#include "report/line_read.h"
+#include "report/line_bytes.h"
 
 #include <exception>
 

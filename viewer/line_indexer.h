@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/line_read.h"
 #include "report/line_scan.h"
+#include "report/long_line.h"
 #include "report/report_file.h"
 
 #include <atomic>

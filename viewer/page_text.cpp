@@ -3,8 +3,9 @@
 #include "line_indexer.h"
 #include "report/cp874.h"
 #include "report/io_error.h"
-#include "report/line_read.h"
+#include "report/line_bytes.h"
 #include "report/line_text.h"
+#include "report/long_line.h"
 
 #include <QMetaObject>
 

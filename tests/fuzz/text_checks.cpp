@@ -5,11 +5,14 @@
 
 #include "report/compensation.h"
 #include "report/encoding.h"
+#include "report/long_line.h"
+#include "report/repair_rule.h"
 #include "report/report_search.h"
 #include "report/utf8.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -48,6 +51,30 @@ std::u16string compensateCharacters(const std::u16string& text, pimlai::Compensa
         }
         result.push_back(c);
     }
+    return result;
+}
+
+// A line repaired by the plain rule, one character at a time, with the columns and screen cells
+// it takes: what the fast paths of the core must give.
+struct PlainRepair {
+    std::string text;
+    std::int64_t columns = 0;
+    std::int64_t cells = 0;
+};
+
+template <class Steps>
+PlainRepair plainRepair(std::string_view line, pimlai::CompensationWidth width)
+{
+    PlainRepair result;
+    pimlai::MarkDebt debt;
+    pimlai::walkRepair<Steps>(line, width, debt,
+        [&](std::size_t inserted, std::string_view bytes, const pimlai::RepairStep& step) {
+            result.text.append(inserted, ' ');
+            result.text.append(bytes);
+            result.columns += static_cast<std::int64_t>(inserted) + step.units;
+            result.cells += static_cast<std::int64_t>(inserted) + (step.noColumn ? 0 : 1);
+            return true;
+        });
     return result;
 }
 
@@ -128,7 +155,15 @@ void checkLine(const std::string& line, std::size_t picked)
         [](char c) { return pimlai::IsThaiMark(static_cast<unsigned char>(c)); });
     require(result.size() - line.size() <= static_cast<std::size_t>(marks),
         "at most one space per mark");
+    const PlainRepair plain = plainRepair<pimlai::Cp874Steps>(line, width);
+    require(result == plain.text, "compensate repairs by the plain rule");
+    pimlai::RepairState counted;
+    pimlai::advanceRepair(line, width, counted);
+    require(counted.column == plain.columns && counted.cells == plain.cells,
+        "the repair's count of columns and cells follows the plain rule");
     const std::string resultUtf8 = pimlai::compensateUtf8(line, width);
+    require(resultUtf8 == plainRepair<pimlai::Utf8Steps>(line, width).text,
+        "compensateUtf8 repairs by the plain rule");
     require(withoutSpaces(resultUtf8) == bare, "compensateUtf8 only inserts spaces");
     require(pimlai::decodeUtf8(resultUtf8) == compensateCharacters(text, width),
         "compensateUtf8 counts the marks of the decoded characters");

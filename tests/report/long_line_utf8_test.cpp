@@ -1,6 +1,7 @@
 #include "report/compensation.h"
 #include "report/cp874.h"
-#include "report/line_read.h"
+#include "report/line_bytes.h"
+#include "report/long_line.h"
 #include "report/utf8.h"
 #include "report_fixture.h"
 

@@ -1,6 +1,7 @@
 #include "report/compensation.h"
-#include "report/line_read.h"
+#include "report/line_bytes.h"
 #include "report/line_scan.h"
+#include "report/long_line.h"
 #include "report/page_index.h"
 #include "report_fixture.h"
 
@@ -403,25 +404,25 @@ TEST(LongLine, CountingPassAgreesWithTheRepair)
             c = bytes[random() % bytes.size()];
         for (const CompensationWidth width : kWidths) {
             pimlai::RepairState counted;
-            counted.run = width > 0 ? static_cast<int>(random() % static_cast<unsigned>(width)) : 0;
-            counted.marks = random() % 3;
+            counted.debt.run
+                = width > 0 ? static_cast<int>(random() % static_cast<unsigned>(width)) : 0;
+            counted.debt.marks = random() % 3;
             pimlai::RepairState expected = counted;
             pimlai::advanceRepair(raw, width, counted);
 
             std::string text;
             pimlai::appendTextBytes(raw, text);
             std::string repaired;
-            pimlai::Compensator compensator(width, expected.run, expected.marks);
+            pimlai::Compensator compensator(width, expected.debt);
             compensator.feed(text, repaired);
             expected.column += static_cast<std::int64_t>(repaired.size());
             for (const char c : repaired)
                 expected.cells += pimlai::takesNoColumn(static_cast<unsigned char>(c)) ? 0 : 1;
-            expected.run = compensator.run();
-            expected.marks = compensator.marks();
+            expected.debt = compensator.debt();
             ASSERT_EQ(counted.column, expected.column) << trial << " width " << width;
             ASSERT_EQ(counted.cells, expected.cells) << trial << " width " << width;
-            ASSERT_EQ(counted.run, expected.run) << trial << " width " << width;
-            ASSERT_EQ(counted.marks, expected.marks) << trial << " width " << width;
+            ASSERT_EQ(counted.debt.run, expected.debt.run) << trial << " width " << width;
+            ASSERT_EQ(counted.debt.marks, expected.debt.marks) << trial << " width " << width;
         }
     }
 }

@@ -1,11 +1,13 @@
-#include "line_read.h"
+#include "long_line.h"
 
+#include "line_bytes.h"
 #include "utf8.h"
 
 #include <algorithm>
 #include <bit>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -16,51 +18,40 @@ namespace pimlai {
 
 namespace {
 
-// What the repair and the screen make of each byte, looked up rather than tested: a long line is
-// passed over byte by byte.
-enum ByteKind : unsigned char { kText = 1, kSpace = 2, kMark = 4, kColumn = 8 };
-
-struct ByteKinds {
-    unsigned char kind[256] {};
-    ByteKinds()
-    {
-        for (unsigned b = 0x20; b < 256; ++b) {
-            const auto byte = static_cast<unsigned char>(b);
-            kind[b] = static_cast<unsigned char>(kText | (byte == ' ' ? kSpace : 0)
-                | (IsThaiMark(byte) ? kMark : 0) | (takesNoColumn(byte) ? 0 : kColumn));
-        }
-    }
-};
-
-const ByteKinds kByteKinds;
-
+// advanceRepair for a stretch of code page 874 bytes by the plain rule: control bytes are not
+// text and leave the repair as it stands.
 void countBytes(const unsigned char* p, std::size_t n, CompensationWidth width, RepairState& s)
 {
-    std::size_t marks = s.marks;
-    int run = s.run;
-    std::int64_t column = s.column;
-    std::int64_t cells = s.cells;
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned kind = kByteKinds.kind[p[i]];
-        const bool text = kind & kText;
-        const bool space = kind & kSpace;
-        // Control bytes leave everything as it was; without branches the loop keeps up with the
-        // unpredictable mix of letters and spaces.
-        run = space ? run + 1 : (text ? 0 : run);
-        marks += (kind >> 2) & 1;
-        column += text;
-        cells += (kind >> 3) & 1;
-        if (run == width) {
-            column += static_cast<std::int64_t>(marks);
-            cells += static_cast<std::int64_t>(marks);
-            run = 0;
-            marks = 0;
+        const unsigned char byte = p[i];
+        if (byte < 0x20)
+            continue;
+        if (byte == ' ') {
+            const auto paid = static_cast<std::int64_t>(s.debt.space(width));
+            s.column += paid;
+            s.cells += paid;
+        } else {
+            s.debt.other(IsThaiMark(byte));
         }
+        ++s.column;
+        s.cells += takesNoColumn(byte) ? 0 : 1;
     }
-    s = { column, cells, run, marks };
 }
 
 #if defined(__SSE2__)
+// The ranges masksOf tests for, which must be the marks of IsThaiMark and takesNoColumn.
+constexpr bool masksMatchTheMarks() noexcept
+{
+    for (unsigned b = 0; b < 256; ++b) {
+        const bool noColumn = b == 0xD1 || (b >= 0xD4 && b <= 0xDA) || (b >= 0xE7 && b <= 0xEE);
+        const auto byte = static_cast<unsigned char>(b);
+        if (noColumn != takesNoColumn(byte) || (noColumn || b == 0xDB) != IsThaiMark(byte))
+            return false;
+    }
+    return true;
+}
+static_assert(masksMatchTheMarks());
+
 // One bit for each of 64 bytes, for each kind of byte the repair and the screen tell apart.
 struct ByteMasks {
     std::uint64_t control = 0;
@@ -118,7 +109,7 @@ void countStretch(const unsigned char* p, std::size_t n, CompensationWidth width
             const auto walk = [&](int start) -> std::pair<int, int> {
                 const std::uint64_t rest = ~(m.space >> start);
                 const int length = rest == 0 ? 64 - start : std::countr_zero(rest);
-                const int before = start == 0 ? s.run : 0;
+                const int before = start == 0 ? s.debt.run : 0;
                 const int total = before + length;
                 if (width > 0 && total >= width) {
                     const int gaps = total / width;
@@ -152,49 +143,23 @@ void countStretch(const unsigned char* p, std::size_t n, CompensationWidth width
                 }
             }
             const int run = (m.space >> 63) == 0 ? 0 : walk(runStart(~m.space)).second;
-            s.run = run;
+            s.debt.run = run;
             if (lastGap >= 0) {
                 const std::uint64_t paid = lastGap == 63
                     ? ~std::uint64_t { 0 }
                     : (std::uint64_t { 1 } << (lastGap + 1)) - 1;
                 const auto inserted
-                    = static_cast<std::int64_t>(s.marks) + std::popcount(m.mark & paid);
+                    = static_cast<std::int64_t>(s.debt.marks) + std::popcount(m.mark & paid);
                 s.column += inserted;
                 s.cells += inserted;
-                s.marks = static_cast<std::size_t>(std::popcount(m.mark & ~paid));
+                s.debt.marks = static_cast<std::size_t>(std::popcount(m.mark & ~paid));
             } else {
-                s.marks += static_cast<std::size_t>(std::popcount(m.mark));
+                s.debt.marks += static_cast<std::size_t>(std::popcount(m.mark));
             }
         }
     }
 #endif
     countBytes(p + i, n - i, width, s);
-}
-
-// What a step of a UTF-8 line is to the repair and the screen.
-struct Utf8Unit {
-    bool space;
-    bool mark;
-    std::int64_t columns; // UTF-16 units: two for a character past U+FFFF
-};
-
-Utf8Unit utf8Unit(const Utf8Step& step) noexcept
-{
-    const bool character = step.character != kBadSequence;
-    return { step.character == U' ', character && IsThaiMarkCharacter(step.character),
-        character && step.character >= 0x10000 ? 2 : 1 };
-}
-
-// The marks by the last six bits of their UTF-8 form E0 B8 xx or E0 B9 xx: B8 B1, B8 B4 to
-// B8 BA and B9 87 to B9 8E.
-constexpr std::uint64_t kMarksAfterB8
-    = (std::uint64_t { 1 } << 0x31) | (std::uint64_t { 0x7F } << 0x34);
-constexpr std::uint64_t kMarksAfterB9 = std::uint64_t { 0xFF } << 0x07;
-
-bool thaiMark(unsigned char second, unsigned char third) noexcept
-{
-    const std::uint64_t marks = second == 0xB8 ? kMarksAfterB8 : second == 0xB9 ? kMarksAfterB9 : 0;
-    return ((marks >> (third & 0x3Fu)) & 1u) != 0;
 }
 
 // advanceRepair for a stretch of a UTF-8 line. Control bytes are dropped before the text is
@@ -210,15 +175,11 @@ std::size_t countUtf8(std::string_view raw, CompensationWidth width, bool lineEn
     std::size_t i = 0;
     const auto step = [&](bool space, bool mark, std::int64_t columns) {
         if (space) {
-            if (++s.run == width) {
-                s.column += static_cast<std::int64_t>(s.marks);
-                s.cells += static_cast<std::int64_t>(s.marks);
-                s.run = 0;
-                s.marks = 0;
-            }
+            const auto paid = static_cast<std::int64_t>(s.debt.space(width));
+            s.column += paid;
+            s.cells += paid;
         } else {
-            s.run = 0;
-            s.marks += mark ? 1 : 0;
+            s.debt.other(mark);
         }
         s.column += columns;
         s.cells += mark ? 0 : 1;
@@ -232,7 +193,7 @@ std::size_t countUtf8(std::string_view raw, CompensationWidth width, bool lineEn
         }
         if (b == 0xE0 && n - i >= 3 && p[i + 1] >= 0xA0 && p[i + 1] <= 0xBF
             && (p[i + 2] & 0xC0u) == 0x80) {
-            step(false, thaiMark(p[i + 1], p[i + 2]), 1);
+            step(false, isThaiMarkUtf8(p[i + 1], p[i + 2]), 1);
             i += 3;
             continue;
         }
@@ -257,8 +218,8 @@ std::size_t countUtf8(std::string_view raw, CompensationWidth width, bool lineEn
                 return countUtf8(raw, width, true, s);
             return i;
         }
-        const Utf8Unit unit = utf8Unit(next);
-        step(unit.space, unit.mark, unit.columns);
+        const RepairStep unit = Utf8Steps::step(std::string_view(text, got));
+        step(unit.space, unit.mark, unit.units);
         i = ends[next.size - 1];
     }
     return n;
@@ -271,49 +232,6 @@ void advanceRepair(std::string_view raw, CompensationWidth width, RepairState& s
     countStretch(reinterpret_cast<const unsigned char*>(raw.data()), raw.size(), width, state);
 }
 
-void appendTextBytes(std::string_view raw, std::string& out)
-{
-    for (const char c : raw) {
-        if (static_cast<unsigned char>(c) >= 0x20)
-            out.push_back(c);
-    }
-}
-
-std::string readSpan(ReportFile& file, ByteOffset begin, ByteOffset end)
-{
-    std::string bytes;
-    if (end <= begin)
-        return bytes;
-    bytes.resize(static_cast<std::size_t>(end - begin));
-    file.seek(begin);
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const std::size_t n = file.readRaw(bytes.data() + got, bytes.size() - got);
-        if (n == 0)
-            break;
-        got += n;
-    }
-    bytes.resize(got);
-    return bytes;
-}
-
-std::string readLineText(
-    ReportFile& file, ByteOffset begin, ByteOffset end, std::size_t maxRawBytes)
-{
-    if (end > begin && static_cast<std::uint64_t>(end - begin) > maxRawBytes)
-        end = begin + static_cast<ByteOffset>(maxRawBytes);
-    const std::string raw = readSpan(file, begin, end);
-    std::string text;
-    text.reserve(raw.size());
-    appendTextBytes(raw, text);
-    return text;
-}
-
-bool takesNoColumn(unsigned char byte) noexcept
-{
-    return byte == 0xD1 || (byte >= 0xD4 && byte <= 0xDA) || (byte >= 0xE7 && byte <= 0xEE);
-}
-
 LongLine::LongLine(
     ByteOffset begin, ByteOffset end, CompensationWidth width, ReportEncoding encoding) noexcept
     : begin_(begin)
@@ -321,7 +239,7 @@ LongLine::LongLine(
     , width_(width)
     , encoding_(encoding)
 {
-    checkpoints_.push_back({ begin_, 0, 0, 0, 0 });
+    checkpoints_.push_back({ begin_, {} });
 }
 
 bool LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target, std::size_t steps,
@@ -335,7 +253,7 @@ bool LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target, std::s
         {
             const std::lock_guard lock(mutex_);
             last = checkpoints_.back();
-            if (complete_ || (unit == Unit::Column ? last.column : last.cells) > target)
+            if (complete_ || (unit == Unit::Column ? last.state.column : last.state.cells) > target)
                 return true;
         }
         if (steps-- == 0 || (keepGoing && !keepGoing()))
@@ -351,7 +269,7 @@ bool LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target, std::s
                 break;
             got += n;
         }
-        RepairState state { last.column, last.cells, last.run, last.marks };
+        RepairState state = last.state;
         // A short read means the file shrank: the line ends where the bytes end.
         const bool lineEnds = last.raw + static_cast<ByteOffset>(got) >= end_ || got < wanted;
         if (encoding_ == ReportEncoding::Utf8) {
@@ -359,8 +277,7 @@ bool LongLine::extendTo(ReportFile& file, Unit unit, std::int64_t target, std::s
         } else {
             countStretch(reinterpret_cast<const unsigned char*>(raw.data()), got, width_, state);
         }
-        const Checkpoint next { last.raw + static_cast<ByteOffset>(got), state.column, state.cells,
-            state.run, state.marks };
+        const Checkpoint next { last.raw + static_cast<ByteOffset>(got), state };
         const std::lock_guard lock(mutex_);
         // Another thread may have found the same checkpoint meanwhile.
         if (checkpoints_.back().raw != last.raw)
@@ -374,89 +291,38 @@ LongLine::Window LongLine::window(
     ReportFile& file, Unit unit, std::int64_t target, std::size_t count)
 {
     if (encoding_ == ReportEncoding::Utf8)
-        return utf8Window(file, unit, target, count);
-    const auto value
-        = [unit](const Checkpoint& c) { return unit == Unit::Column ? c.column : c.cells; };
-    // The last checkpoint at or before the target; the repair starts again from its state.
-    Checkpoint state {};
-    {
-        const std::lock_guard lock(mutex_);
-        auto at = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), target,
-            [&](std::int64_t t, const Checkpoint& c) { return t < value(c); });
-        if (at != checkpoints_.begin())
-            --at;
-        state = *at;
-    }
-    Window result;
-    bool started = false;
-    std::string text;
-    std::string repaired;
-    while (state.raw < end_ && (!started || result.text.size() < count)) {
-        const ByteOffset stop
-            = std::min(end_, state.raw + static_cast<ByteOffset>(kCheckpointBytes));
-        const auto wanted = static_cast<std::size_t>(stop - state.raw);
-        const std::string raw = readSpan(file, state.raw, stop);
-        if (raw.empty())
-            break;
-        text.clear();
-        appendTextBytes(raw, text);
-        repaired.clear();
-        Compensator compensator(width_, state.run, state.marks);
-        compensator.feed(text, repaired);
-        for (const char c : repaired) {
-            const bool mark = takesNoColumn(static_cast<unsigned char>(c));
-            if (!started) {
-                const bool reached = unit == Unit::Column ? state.column >= target
-                                                          : state.cells >= target && !mark;
-                if (reached) {
-                    started = true;
-                    result.column = state.column;
-                    result.cells = state.cells;
-                }
-            }
-            if (started) {
-                if (result.text.size() >= count)
-                    break;
-                result.text.push_back(c);
-            }
-            ++state.column;
-            if (!mark)
-                ++state.cells;
-        }
-        state.raw += static_cast<ByteOffset>(raw.size());
-        state.run = compensator.run();
-        state.marks = compensator.marks();
-        if (raw.size() < wanted)
-            break;
-    }
-    if (!started) {
-        result.column = state.column;
-        result.cells = state.cells;
-    }
-    return result;
+        return windowBy<Utf8Steps>(file, unit, target, count);
+    return windowBy<Cp874Steps>(file, unit, target, count);
 }
 
-LongLine::Window LongLine::utf8Window(
+template <class Steps>
+LongLine::Window LongLine::windowBy(
     ReportFile& file, Unit unit, std::int64_t target, std::size_t count)
 {
-    const auto value
-        = [unit](const Checkpoint& c) { return unit == Unit::Column ? c.column : c.cells; };
-    Checkpoint state {};
+    const auto value = [unit](const Checkpoint& c) {
+        return unit == Unit::Column ? c.state.column : c.state.cells;
+    };
+    // The last checkpoint at or before the target; the repair starts again from its state.
+    Checkpoint at {};
     {
         const std::lock_guard lock(mutex_);
-        auto at = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), target,
+        auto found = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), target,
             [&](std::int64_t t, const Checkpoint& c) { return t < value(c); });
-        if (at != checkpoints_.begin())
-            --at;
-        state = *at;
+        if (found != checkpoints_.begin())
+            --found;
+        at = *found;
     }
+    RepairState& state = at.state;
     Window result;
     bool started = false;
     std::int64_t columns = 0; // taken into result.text
-    const auto take = [&](std::string_view bytes, const Utf8Unit& u) {
+    const auto full = [&] { return started && columns >= static_cast<std::int64_t>(count); };
+    // One repaired character: the window starts at the first that reaches the target, a mark
+    // never, since it shares the screen cell of the character before it.
+    const auto take = [&](std::string_view bytes, int units, bool noColumn) {
         if (!started) {
-            const bool reached
-                = unit == Unit::Column ? state.column >= target : state.cells >= target && !u.mark;
+            const bool reached = unit == Unit::Column ? state.column >= target
+                                                      : state.cells >= target && !noColumn;
             if (reached) {
                 started = true;
                 result.column = state.column;
@@ -465,45 +331,37 @@ LongLine::Window LongLine::utf8Window(
         }
         if (started && columns < static_cast<std::int64_t>(count)) {
             result.text.append(bytes);
-            columns += u.columns;
+            columns += units;
         }
-        state.column += u.columns;
-        state.cells += u.mark ? 0 : 1;
+        state.column += units;
+        state.cells += noColumn ? 0 : 1;
     };
-    const Utf8Unit spaceUnit { true, false, 1 };
     std::string text;
-    while (state.raw < end_ && columns < static_cast<std::int64_t>(count)) {
-        const ByteOffset stop
-            = std::min(end_, state.raw + static_cast<ByteOffset>(kCheckpointBytes));
-        const auto wanted = static_cast<std::size_t>(stop - state.raw);
-        const std::string raw = readSpan(file, state.raw, stop);
+    while (at.raw < end_ && !full()) {
+        const ByteOffset stop = std::min(end_, at.raw + static_cast<ByteOffset>(kCheckpointBytes));
+        const auto wanted = static_cast<std::size_t>(stop - at.raw);
+        const std::string raw = readSpan(file, at.raw, stop);
         if (raw.empty())
             break;
         // The same stretches as the checkpoints', so steps are cut where they were counted.
         const bool lineEnds = stop >= end_ || raw.size() < wanted;
-        RepairState counted;
-        const std::size_t used = countUtf8(raw, width_, lineEnds, counted);
+        std::size_t used = raw.size();
+        if constexpr (std::is_same_v<Steps, Utf8Steps>) {
+            RepairState counted;
+            used = countUtf8(raw, width_, lineEnds, counted);
+        }
         text.clear();
         appendTextBytes(std::string_view(raw).substr(0, used), text);
-        for (std::size_t i = 0; i < text.size() && columns < static_cast<std::int64_t>(count);) {
-            const Utf8Step step = nextUtf8(std::string_view(text).substr(i));
-            const std::string_view bytes = std::string_view(text).substr(i, step.size);
-            i += step.size;
-            const Utf8Unit u = utf8Unit(step);
-            if (u.space) {
-                if (++state.run == width_) {
-                    for (std::size_t k = 0; k < state.marks; ++k)
-                        take(" ", spaceUnit);
-                    state.run = 0;
-                    state.marks = 0;
-                }
-            } else {
-                state.run = 0;
-                state.marks += u.mark ? 1 : 0;
-            }
-            take(bytes, u);
-        }
-        state.raw += static_cast<ByteOffset>(used);
+        walkRepair<Steps>(text, width_, state.debt,
+            [&](std::size_t inserted, std::string_view bytes, const RepairStep& step) {
+                if (full())
+                    return false;
+                for (std::size_t k = 0; k < inserted; ++k)
+                    take(" ", 1, false);
+                take(bytes, step.units, step.noColumn);
+                return true;
+            });
+        at.raw += static_cast<ByteOffset>(used);
         if (lineEnds)
             break;
     }
@@ -563,7 +421,7 @@ bool LongLine::complete() const
 std::int64_t LongLine::knownColumns() const
 {
     const std::lock_guard lock(mutex_);
-    return checkpoints_.back().column;
+    return checkpoints_.back().state.column;
 }
 
 } // namespace pimlai

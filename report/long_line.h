@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compensation.h"
 #include "encoding.h"
+#include "repair_rule.h"
 #include "report_file.h"
 
 #include <cstddef>
@@ -15,30 +15,12 @@
 
 namespace pimlai {
 
-// Appends the text bytes of raw line bytes: everything from 0x20 up; control bytes (the line's
-// ending, carriage returns, tabs) never show.
-void appendTextBytes(std::string_view raw, std::string& out);
-
-// The text bytes of the line whose bytes lie in [begin, end), reading at most maxRawBytes of
-// them. Only that span is read: a file that has shrunk under the caller gives what is still
-// there, never bytes of another line.
-std::string readLineText(
-    ReportFile& file, ByteOffset begin, ByteOffset end, std::size_t maxRawBytes = SIZE_MAX);
-
-// Reads the bytes of [begin, end) as they are; fewer when the file ends first.
-std::string readSpan(ReportFile& file, ByteOffset begin, ByteOffset end);
-
-// True for the bytes whose code page 874 character is a combining mark: it is drawn on the
-// letter before it and takes no column on screen.
-bool takesNoColumn(unsigned char byte) noexcept;
-
 // Where the repair of a line stands after some of its raw bytes: repaired characters, the screen
 // cells they take, spaces in a row and marks not yet paid for by a gap.
 struct RepairState {
     std::int64_t column = 0;
     std::int64_t cells = 0;
-    int run = 0;
-    std::size_t marks = 0;
+    MarkDebt debt;
 };
 
 // Moves the state past raw bytes as repairing their text bytes would, without making the text.
@@ -98,18 +80,16 @@ public:
 private:
     struct Checkpoint {
         ByteOffset raw;
-        std::int64_t column;
-        std::int64_t cells;
-        int run;
-        std::size_t marks;
+        RepairState state;
     };
     enum class Unit { Column, Cell };
     Window window(ReportFile& file, Unit unit, std::int64_t target, std::size_t count);
+    template <class Steps>
+    Window windowBy(ReportFile& file, Unit unit, std::int64_t target, std::size_t count);
     // Adds checkpoints until one lies past target or the line ends, at most `steps` of them, and
     // stops when `keepGoing` says so. True when the target is reached.
     bool extendTo(ReportFile& file, Unit unit, std::int64_t target, std::size_t steps,
         const std::function<bool()>& keepGoing = {});
-    Window utf8Window(ReportFile& file, Unit unit, std::int64_t target, std::size_t count);
 
     ByteOffset begin_;
     ByteOffset end_;
