@@ -1,5 +1,7 @@
 #include "report_search.h"
 
+#include "line_bytes.h"
+#include "open_report.h"
 #include "page_reader.h"
 #include "repair_rule.h"
 #include "utf8.h"
@@ -190,6 +192,8 @@ public:
     }
 
     ByteOffset size() const noexcept { return size_; }
+    // The report as the search opened it, for reading around a match once the search is done.
+    ReportFile& file() noexcept { return file_; }
     // Where the text of the report begins: past the byte order mark of a UTF-8 report.
     ByteOffset textStart() const noexcept { return textStart_; }
 
@@ -450,14 +454,12 @@ SearchPattern SearchPattern::fromUtf8(
     return SearchPattern(decodeUtf8(text), matchCase, encoding);
 }
 
-SearchResult findInReport(const std::string& path, const PageIndex& index,
-    const SearchPattern& pattern, ByteOffset from, SearchDirection direction,
-    const SearchControl& control)
+namespace {
+
+SearchResult search(Searcher& searcher, const PageIndex& index, const SearchPattern& pattern,
+    ByteOffset from, SearchDirection direction)
 {
     SearchResult result;
-    if (pattern.empty())
-        return result;
-    Searcher searcher(path, index, pattern, control);
     from = std::clamp<ByteOffset>(from, 0, searcher.size());
     const StartsOn atOrAfter { from, false };
     const StartsOn before { from, true };
@@ -489,24 +491,15 @@ SearchResult findInReport(const std::string& path, const PageIndex& index,
     match.offset = span.start;
     match.endOffset = span.end;
     match.length = pattern.bytes().size();
-    ReportFile file(path);
-    match.start = positionIn(file, index, span.start,
+    match.start = positionIn(searcher.file(), index, span.start,
         { pattern.encoding(), static_cast<std::size_t>(searcher.textStart()) });
     result.match = match;
     return result;
 }
 
-TextPosition textPosition(
-    const std::string& path, const PageIndex& index, ByteOffset offset, const EncodingInUse& inUse)
-{
-    ReportFile file(path);
-    return positionIn(file, index, offset, inUse);
-}
-
-ByteOffset textOffset(const std::string& path, const PageIndex& index, const TextPosition& position,
+ByteOffset offsetIn(ReportFile& file, const PageIndex& index, const TextPosition& position,
     const EncodingInUse& inUse)
 {
-    ReportFile file(path);
     ByteOffset at = pageTextOffset(index, position.page, inUse);
     file.seek(at);
     for (std::int64_t line = 0; line < position.line;) {
@@ -540,6 +533,60 @@ ByteOffset textOffset(const std::string& path, const PageIndex& index, const Tex
         }
         file.consume(bytes.size());
     }
+}
+
+} // namespace
+
+SearchResult findInReport(const std::string& path, const PageIndex& index,
+    const SearchPattern& pattern, ByteOffset from, SearchDirection direction,
+    const SearchControl& control)
+{
+    if (pattern.empty())
+        return {};
+    Searcher searcher(path, index, pattern, control);
+    return search(searcher, index, pattern, from, direction);
+}
+
+SearchResult findInReport(const OpenReport& report, const SearchPattern& pattern, ByteOffset from,
+    SearchDirection direction, CompensationWidth width, const SearchControl& control)
+{
+    if (pattern.empty())
+        return {};
+    Searcher searcher(report.path, report.index, pattern, control);
+    SearchResult result = search(searcher, report.index, pattern, from, direction);
+    if (!result.match)
+        return result;
+    const SearchMatch& match = *result.match;
+    result.shown
+        = { match.start.column, match.start.column + static_cast<std::int64_t>(match.length) };
+    if (match.length == 0)
+        return result;
+    // Only the line up to the match's end is read: the repair of a character depends on nothing
+    // after it.
+    ReportFile& file = searcher.file();
+    const ByteOffset lineStart
+        = offsetIn(file, report.index, { match.start.page, match.start.line, 0 }, report.inUse);
+    const std::string line = readLineText(file, lineStart, match.endOffset);
+    const auto first = static_cast<std::size_t>(match.start.column);
+    const std::size_t end = first + match.length;
+    // A file that changed under the search no longer holds the match; the columns as read do.
+    if (end <= line.size())
+        result.shown = shownColumns(line, first, end, width, report.inUse.encoding);
+    return result;
+}
+
+TextPosition textPosition(
+    const std::string& path, const PageIndex& index, ByteOffset offset, const EncodingInUse& inUse)
+{
+    ReportFile file(path);
+    return positionIn(file, index, offset, inUse);
+}
+
+ByteOffset textOffset(const std::string& path, const PageIndex& index, const TextPosition& position,
+    const EncodingInUse& inUse)
+{
+    ReportFile file(path);
+    return offsetIn(file, index, position, inUse);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "compensation.h"
 #include "encoding.h"
+#include "open_report.h"
 #include "page_index.h"
 #include "report_file.h"
 
@@ -80,10 +81,25 @@ struct SearchMatch {
 enum class SearchDirection { Forward, Backward };
 enum class SearchOutcome { Found, NotFound, Stopped };
 
+// The columns [first, end) a match takes in its line as shown: see shownColumns.
+struct ShownSpan {
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+    bool operator==(const ShownSpan&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const ShownSpan& span)
+    {
+        return out << '[' << span.first << ", " << span.end << ')';
+    }
+};
+
 struct SearchResult {
     SearchOutcome outcome = SearchOutcome::NotFound;
     // Set when outcome is Found.
     std::optional<SearchMatch> match;
+    // The match's columns in its line as shown, from the search of an open report. When the
+    // file changed under the search and the line no longer holds the match, the columns of the
+    // line as read.
+    ShownSpan shown;
     // The match was found only after going round the end of the report (forward) or its start
     // (backward).
     bool wrapped = false;
@@ -120,6 +136,10 @@ struct SearchControl {
 SearchResult findInReport(const std::string& path, const PageIndex& index,
     const SearchPattern& pattern, ByteOffset from, SearchDirection direction,
     const SearchControl& control = {});
+// The same in an open report, the match's columns as shown with `width` in `shown`. The report
+// is opened once for all of it.
+SearchResult findInReport(const OpenReport& report, const SearchPattern& pattern, ByteOffset from,
+    SearchDirection direction, CompensationWidth width, const SearchControl& control = {});
 
 // The position of a file offset in the text, and back. An offset on a dropped control byte or a
 // line end maps to the column of the next text byte of its line. A position past the end of its
@@ -136,15 +156,6 @@ ByteOffset textOffset(const std::string& path, const PageIndex& index, const Tex
 // compensation adds within them, and without those it adds before them. `line` holds the line
 // as read at least up to byteEnd. In code page 874 a byte is a column before compensation; in
 // UTF-8 a character (a bad sequence being one) is.
-struct ShownSpan {
-    std::int64_t first = 0;
-    std::int64_t end = 0;
-    bool operator==(const ShownSpan&) const = default;
-    friend std::ostream& operator<<(std::ostream& out, const ShownSpan& span)
-    {
-        return out << '[' << span.first << ", " << span.end << ')';
-    }
-};
 ShownSpan shownColumns(std::string_view line, std::size_t byteBegin, std::size_t byteEnd,
     CompensationWidth width, ReportEncoding encoding);
 

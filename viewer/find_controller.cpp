@@ -86,7 +86,7 @@ void FindController::find(SearchDirection direction)
     showBar();
     worker_->stop();
     direction_ = direction;
-    if (window_.reportFileName().isEmpty() || window_.pageOnDisplay() == 0) {
+    if (!window_.openReport().isOpen() || window_.pageOnDisplay() == 0) {
         bar_->setMessage(QString());
         return;
     }
@@ -124,8 +124,8 @@ void FindController::find(SearchDirection direction)
                                                      : currentMatch_->offset;
     bar_->setMessage(TfmMain::tr("Searching page %1 of %2")
                          .arg(pageNumber(page), pageNumber(index.PageCount())));
-    worker_->start({ nativeName(window_.reportFileName()), index, std::move(*pattern), from,
-        direction, window_.compensationWidth(), window_.encodingInUse() });
+    worker_->start({ window_.openReport(), std::move(*pattern), from, direction,
+        window_.compensationWidth() });
 }
 
 void FindController::showOutcome(const FindWorker::Outcome& outcome)

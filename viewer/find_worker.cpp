@@ -1,38 +1,10 @@
 #include "find_worker.h"
 
 #include "report/io_error.h"
-#include "report/line_bytes.h"
 
 #include <exception>
 
 namespace pimlai {
-
-namespace {
-
-// The match's columns once its line is compensated and decoded. Only the line up to the match's
-// end is read: compensation of a character depends on nothing after it.
-void compensatedColumns(const FindWorker::Request& request, FindWorker::Outcome& outcome)
-{
-    const SearchMatch& match = outcome.match;
-    outcome.startColumn = match.start.column;
-    outcome.endColumn = match.start.column + static_cast<std::int64_t>(match.length);
-    if (match.length == 0)
-        return;
-    const ByteOffset lineStart = textOffset(
-        request.path, request.index, { match.start.page, match.start.line, 0 }, request.inUse);
-    ReportFile file(request.path);
-    const std::string line = readLineText(file, lineStart, match.endOffset);
-    const auto first = static_cast<std::size_t>(match.start.column);
-    const std::size_t end = first + match.length;
-    // A file that changed under the search no longer holds the match; the raw columns will do.
-    if (end > line.size())
-        return;
-    const ShownSpan shown = shownColumns(line, first, end, request.width, request.inUse.encoding);
-    outcome.startColumn = shown.first;
-    outcome.endColumn = shown.end;
-}
-
-} // namespace
 
 FindWorker::FindWorker(QObject* parent)
     : QObject(parent)
@@ -89,13 +61,14 @@ void FindWorker::run(const Request& request, const BackgroundTask::Control& task
         });
     };
     try {
-        const SearchResult result = findInReport(
-            request.path, request.index, request.pattern, request.from, request.direction, control);
+        const SearchResult result = findInReport(request.report, request.pattern, request.from,
+            request.direction, request.width, control);
         outcome.outcome = result.outcome;
         outcome.wrapped = result.wrapped;
         if (result.outcome == SearchOutcome::Found && result.match) {
             outcome.match = *result.match;
-            compensatedColumns(request, outcome);
+            outcome.startColumn = result.shown.first;
+            outcome.endColumn = result.shown.end;
         }
     } catch (const IoError& error) {
         outcome.outcome = SearchOutcome::NotFound;

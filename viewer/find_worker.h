@@ -2,6 +2,7 @@
 
 #include "platform/background_task.h"
 #include "report/compensation.h"
+#include "report/open_report.h"
 #include "report/page_index.h"
 #include "report/report_search.h"
 
@@ -24,16 +25,13 @@ class FindWorker : public QObject {
     Q_OBJECT
 public:
     struct Request {
-        std::string path;
-        PageIndex index;
+        // The thread's own copy: the window may open another report meanwhile.
+        OpenReport report;
         SearchPattern pattern;
         ByteOffset from = 0;
         SearchDirection direction = SearchDirection::Forward;
         // The width the page is shown with, for the columns of a match on screen.
         CompensationWidth width = kCompensationDefault;
-        // What the page is read in: the columns of a UTF-8 line are its characters, and page 1
-        // starts past a byte order mark.
-        EncodingInUse inUse;
     };
     struct Outcome {
         SearchOutcome outcome = SearchOutcome::NotFound;

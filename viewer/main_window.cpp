@@ -3,6 +3,7 @@
 #include "options_store.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/native_name.h"
 #include "platform/thai_fonts.h"
 #include "report_view.h"
 #include "toolbar_images.h"
@@ -353,6 +354,11 @@ void TfmMain::showStatusWithNotices(const QString& text, const QStringList& noti
     }
     setStatusText(text);
     dialogs().information(this, notices.join(QLatin1Char('\n')));
+}
+
+QString TfmMain::reportFileName() const
+{
+    return nameFromNative(report_.path);
 }
 
 QString TfmMain::statusText() const

@@ -4,6 +4,7 @@
 #include "page_rescan.h"
 #include "report/compensation.h"
 #include "report/encoding.h"
+#include "report/open_report.h"
 #include "report/page_index.h"
 #include "report/report_file.h"
 #include "report/report_search.h"
@@ -51,8 +52,10 @@ public:
     // enables the report commands. A failed scan has already been reported when this returns
     // false. Throws pimlai::IoError when the report cannot be opened or read after the scan.
     bool loadReport(const QString& fileName);
-    QString reportFileName() const { return reportFileName_; }
-    const pimlai::PageIndex& pageIndex() const { return index_; }
+    // The report on display: its name, pages and encoding in use.
+    const pimlai::OpenReport& openReport() const { return report_; }
+    QString reportFileName() const;
+    const pimlai::PageIndex& pageIndex() const { return report_.index; }
     // The text the status line shows for the last command.
     QString statusText() const;
     // Shows what a command reports together with notices that must stay in sight (what the
@@ -64,7 +67,7 @@ public:
     // resolved against it when it is opened or read again, so printing and saving read the same
     // text the view shows.
     pimlai::EncodingChoice encodingChoice() const;
-    const pimlai::EncodingInUse& encodingInUse() const { return encodingInUse_; }
+    const pimlai::EncodingInUse& encodingInUse() const { return report_.inUse; }
 
     // The About window to show; one is made on first use when none is given.
     void setAboutWindow(QWidget* about);
@@ -138,7 +141,7 @@ public:
     // itself and returns false, keeping the previous page table.
     bool ScanPageBreak(const QString& fileName);
     // Appends page n of the open report to the view.
-    void dspPage(pimlai::ReportFile& file, int page);
+    void dspPage(const std::shared_ptr<pimlai::ReportFile>& file, int page);
 
     // The report on disk (main_window_watch.cpp).
     // Shows page n of the current report as a page turn does, with its status text. Throws
@@ -187,7 +190,7 @@ private:
     void setStatusText(const QString& text);
     void turnPage(int step);
     // Shows a page as a page turn does: a fresh view, the status text and CurrentPage.
-    void showPage(pimlai::ReportFile& file, int page);
+    void showPage(const std::shared_ptr<pimlai::ReportFile>& file, int page);
     // Writes the number of the page shown in CurrentPage (0 after Close).
     void setPageShown(int page);
     // The number of the page shown, for a page turn and a range's "page on display": before any
@@ -212,14 +215,13 @@ private:
     void setCompensationWidth(pimlai::CompensationWidth width);
     void createEncodingMenu(QMenu* view);
     // Resolves the choice against the report; throws pimlai::IoError when it cannot be read.
-    void resolveEncoding(const QString& fileName);
+    void resolveEncoding(const std::string& path);
     // Checks the menu entry of a choice without reading anything.
     void checkEncodingChoice(pimlai::EncodingChoice choice);
 
     pimlai::PrintSettings& settings_;
     pimlai::ToolbarImage orientationImage_ = pimlai::ToolbarImage::Portrait;
-    QString reportFileName_;
-    pimlai::PageIndex index_;
+    pimlai::OpenReport report_;
     std::unique_ptr<pimlai::ReportView> view_;
     QPointer<QWidget> about_;
 
@@ -262,7 +264,6 @@ private:
     QActionGroup* compensation_ = nullptr;
     QActionGroup* encoding_ = nullptr;
     QLabel* encodingStatus_ = nullptr;
-    pimlai::EncodingInUse encodingInUse_;
 
     QAction* goToPage1_ = nullptr;
     QAction* firstPage1_ = nullptr;

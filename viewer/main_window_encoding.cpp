@@ -101,32 +101,32 @@ void TfmMain::checkEncodingChoice(EncodingChoice choice)
         action->setChecked(static_cast<EncodingChoice>(action->data().toInt()) == choice);
 }
 
-void TfmMain::resolveEncoding(const QString& fileName)
+void TfmMain::resolveEncoding(const std::string& path)
 {
-    if (fileName.isEmpty()) {
-        encodingInUse_ = {};
+    if (path.empty()) {
+        report_.inUse = {};
         encodingStatus_->clear();
         return;
     }
-    encodingInUse_ = reportEncoding(nativeName(fileName), encodingChoice());
-    encodingStatus_->setText(encodingCaptionText(encodingInUse_));
+    report_.inUse = reportEncoding(path, encodingChoice());
+    encodingStatus_->setText(encodingCaptionText(report_.inUse));
 }
 
 void TfmMain::setEncodingChoice(EncodingChoice choice)
 {
     checkEncodingChoice(choice);
     const int page = pageOnDisplay();
-    if (reportFileName_.isEmpty() || page == 0)
+    if (!report_.isOpen() || page == 0)
         return;
     try {
-        const EncodingInUse before = encodingInUse_;
-        resolveEncoding(reportFileName_);
-        if (encodingInUse_.utf16 != before.utf16) {
+        const EncodingInUse before = report_.inUse;
+        resolveEncoding(report_.path);
+        if (report_.inUse.utf16 != before.utf16) {
             // Other bytes are read now, a UTF-16 report's copy or the report itself: its pages
             // lie elsewhere in them.
-            if (ScanPageBreak(reportFileName_))
-                showPage(std::min(page, index_.PageCount()));
-        } else if (encodingInUse_ != before) {
+            if (ScanPageBreak(reportFileName()))
+                showPage(std::min(page, report_.index.PageCount()));
+        } else if (report_.inUse != before) {
             showPage(page);
         }
     } catch (const IoError&) {

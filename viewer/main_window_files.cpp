@@ -37,8 +37,8 @@ QStringList droppedFiles(const QMimeData* data)
 
 void TfmMain::setReportTitle(bool reportShown)
 {
-    if (reportShown && !reportFileName_.isEmpty())
-        setWindowTitle(displayName(QFileInfo(reportFileName_).fileName()) + QStringLiteral(" - ")
+    if (reportShown && !!report_.isOpen())
+        setWindowTitle(displayName(QFileInfo(reportFileName()).fileName()) + QStringLiteral(" - ")
             + tr(kProgramTitle));
     else
         setWindowTitle(tr(kProgramTitle));

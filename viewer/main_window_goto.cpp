@@ -12,7 +12,7 @@ using namespace pimlai;
 int TfmMain::pageOnDisplay() const
 {
     const int page = pageShown_.value_or(0);
-    return page >= 1 && page <= index_.PageCount() ? page : 0;
+    return page >= 1 && page <= report_.index.PageCount() ? page : 0;
 }
 
 void TfmMain::setPageShown(int page)
@@ -29,8 +29,8 @@ int TfmMain::pageShownNumber() const
 void TfmMain::GoToPage1Click()
 {
     // Before any report there is no page to go to.
-    const int pageCount = index_.PageCount();
-    if (reportFileName_.isEmpty() || pageCount < 1)
+    const int pageCount = report_.index.PageCount();
+    if (!report_.isOpen() || pageCount < 1)
         return;
     const int current = std::max(1, pageOnDisplay());
     if (const std::optional<int> page = dialogs().goToPage(this, current, pageCount))
@@ -39,14 +39,14 @@ void TfmMain::GoToPage1Click()
 
 void TfmMain::FirstPage1Click()
 {
-    if (!reportFileName_.isEmpty() && index_.PageCount() >= 1)
+    if (!!report_.isOpen() && report_.index.PageCount() >= 1)
         goToPage(1);
 }
 
 void TfmMain::LastPage1Click()
 {
-    if (!reportFileName_.isEmpty() && index_.PageCount() >= 1)
-        goToPage(index_.PageCount());
+    if (!!report_.isOpen() && report_.index.PageCount() >= 1)
+        goToPage(report_.index.PageCount());
 }
 
 void TfmMain::showPageOnDisplayAgain()
@@ -63,8 +63,8 @@ void TfmMain::restoreCurrentPage()
 void TfmMain::CurrentPageReturn()
 {
     const QString typed = currentPage_->text().trimmed();
-    const int pageCount = index_.PageCount();
-    if (reportFileName_.isEmpty() || pageCount < 1) {
+    const int pageCount = report_.index.PageCount();
+    if (!report_.isOpen() || pageCount < 1) {
         restoreCurrentPage();
         setStatusText(tr("No report is open"));
         return;

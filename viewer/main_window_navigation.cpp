@@ -32,7 +32,7 @@ void TfmMain::Open1Click()
 {
     cancelFind();
     const QString folder
-        = reportFileName_.isEmpty() ? QString() : QFileInfo(reportFileName_).absolutePath();
+        = !report_.isOpen() ? QString() : QFileInfo(reportFileName()).absolutePath();
     if (const std::optional<QString> chosen
         = dialogs().getOpenFileName(this, tr(kOpenFilter), folder))
         loadReport(*chosen);
@@ -44,11 +44,12 @@ void TfmMain::Open1Click()
 bool TfmMain::loadReport(const QString& fileName)
 {
     cancelFind();
-    reportFileName_ = fileName;
+    report_.path = nativeName(fileName);
     const bool scanned = ScanPageBreak(fileName);
     if (!scanned)
-        resolveEncoding(QString());
-    ReportFile file(nativeName(fileName));
+        resolveEncoding({});
+    // Opened before the page on display goes: a report that cannot be read leaves it in sight.
+    const auto file = std::make_shared<ReportFile>(report_.path);
     view_->clear();
     dspPage(file, 1);
     setStatusText(displayPageText(1));
@@ -64,30 +65,31 @@ bool TfmMain::ScanPageBreak(const QString& fileName)
 {
     try {
         // First, as it says which bytes are read: a UTF-16 report's pages are found in its copy.
-        resolveEncoding(fileName);
+        const std::string path = nativeName(fileName);
+        resolveEncoding(path);
         // Taken before the scan, so that a change during it is seen as one afterwards.
-        const FileIdentity identity = fileIdentity(nativeName(fileName));
-        index_ = scanPageBreaks(nativeName(fileName));
+        const FileIdentity identity = fileIdentity(path);
+        report_.index = scanPageBreaks(path);
         watchScannedReport(fileName, identity);
     } catch (const IoError&) {
         watchScannedReport(QString(), {});
         dialogs().information(this, tr("InOutError!"));
         return false;
     }
-    maxPage_->setText(QString::number(index_.PageCount()));
+    maxPage_->setText(QString::number(report_.index.PageCount()));
     return true;
 }
 
-void TfmMain::dspPage(ReportFile& file, int page)
+void TfmMain::dspPage(const std::shared_ptr<ReportFile>& file, int page)
 {
     // Page 1 of a UTF-8 report starts past its byte order mark, which is never shown.
-    ByteOffset start = static_cast<ByteOffset>(encodingInUse_.byteOrderMarkSize);
+    ByteOffset start = static_cast<ByteOffset>(report_.inUse.byteOrderMarkSize);
     if (page > 1) {
-        start = index_.pageOffset(page);
+        start = report_.index.pageOffset(page);
         setPageShown(page);
     }
     // The view reads the lines it shows from the report itself, as they come into sight.
-    view_->appendPage(file.path(), start, compensationWidth(), encodingInUse_.encoding);
+    view_->appendPage(file, start, compensationWidth(), report_.inUse.encoding);
 }
 
 void TfmMain::NextButtonClick()
@@ -105,9 +107,9 @@ void TfmMain::turnPage(int step)
     if (refreshIfChanged())
         return;
     try {
-        ReportFile file(nativeName(reportFileName_));
+        const auto file = std::make_shared<ReportFile>(report_.path);
         const long long page = static_cast<long long>(pageShownNumber()) + step;
-        if (step > 0 && page > index_.PageCount()) {
+        if (step > 0 && page > report_.index.PageCount()) {
             setStatusText(tr("End of file encounter"));
             return;
         }
@@ -122,7 +124,7 @@ void TfmMain::turnPage(int step)
     }
 }
 
-void TfmMain::showPage(ReportFile& file, int page)
+void TfmMain::showPage(const std::shared_ptr<ReportFile>& file, int page)
 {
     cancelFind();
     view_->clear();
@@ -135,8 +137,7 @@ void TfmMain::showPage(ReportFile& file, int page)
 void TfmMain::goToPage(int page)
 {
     try {
-        ReportFile file(nativeName(reportFileName_));
-        showPage(file, page);
+        showPage(std::make_shared<ReportFile>(report_.path), page);
     } catch (const IoError&) {
         setStatusText(tr("Read error"));
         dialogs().information(this, tr("Error: InOutError!"));

@@ -26,9 +26,9 @@ void TfmMain::Print1Click()
     // The range offered must be that of the report as it is now.
     refreshIfChanged();
     QPrinter& printer = settings_.printer();
-    const int pageCount = index_.PageCount();
+    const int pageCount = report_.index.PageCount();
     // The print dialog proposes a PDF file named after the document.
-    printer.setDocName(displayName(QFileInfo(reportFileName_).fileName()));
+    printer.setDocName(displayName(QFileInfo(reportFileName()).fileName()));
     const std::optional<PrintDialogResult> answer
         = dialogs().print(this, printer, { 1, pageCount, 1, pageCount });
     if (!answer)
@@ -40,8 +40,8 @@ void TfmMain::Print1Click()
     setStatusText(tr("Start printing from page %1 to %2").arg(range.first).arg(range.last));
     PrintOutcome outcome;
     try {
-        if (!printReport(this, printer, settings_.printFont(), nativeName(reportFileName_), index_,
-                range, compensationWidth(), settings_.fitToSheet(), &outcome, encodingInUse())) {
+        if (!printReport(this, printer, settings_.printFont(), report_.path, report_.index, range,
+                compensationWidth(), settings_.fitToSheet(), &outcome, encodingInUse())) {
             setStatusText(tr("Printing cancelled; nothing was printed"));
             return;
         }
@@ -78,7 +78,7 @@ void TfmMain::Print1Click()
 
 void TfmMain::PrintPreview1Click()
 {
-    PrintPreview preview(settings_, nativeName(reportFileName_), index_, { 1, index_.PageCount() },
+    PrintPreview preview(settings_, report_.path, report_.index, { 1, report_.index.PageCount() },
         compensationWidth(), encodingInUse(), this);
     preview.showPage(pageOnDisplay());
     const int answer = dialogs().exec(preview);

@@ -20,12 +20,12 @@ using namespace pimlai;
 
 void TfmMain::Save1Click()
 {
-    if (reportFileName_.isEmpty() || index_.PageCount() < 1) {
+    if (!report_.isOpen() || report_.index.PageCount() < 1) {
         dialogs().information(this, tr("There is no report to save."));
         return;
     }
-    const QFileInfo report(reportFileName_);
-    const int pageCount = index_.PageCount();
+    const QFileInfo report(reportFileName());
+    const int pageCount = report_.index.PageCount();
     // The report's whole name and the type's extension: whatever the report is called, the name
     // proposed is never its own.
     const std::optional<SaveDialogResult> answer = dialogs().saveReport(
@@ -38,15 +38,15 @@ void TfmMain::Save1Click()
     const PageRange range = resolvePrintRange(answer->pages, pageCount, currentPage);
     const QString label = displayName(QDir::toNativeSeparators(answer->fileName));
     const std::string target = nativeName(answer->fileName);
-    if (isSameFile(target, nativeName(reportFileName_))) {
+    if (isSameFile(target, report_.path)) {
         dialogs().information(this, reportItselfMessage(label));
         return;
     }
     const FileOwner owner = ownerOf(target);
     try {
         if (answer->format == SaveFormat::Text) {
-            exportReportText(target, label, nativeName(reportFileName_), index_, range,
-                compensationWidth(), encodingInUse());
+            exportReportText(target, label, report_.path, report_.index, range, compensationWidth(),
+                encodingInUse());
         } else {
             // The PDF is the printout: the print font, and the paper, orientation, margins and fit
             // of the printer.
@@ -56,8 +56,8 @@ void TfmMain::Save1Click()
             pdf.setDocName(displayName(report.fileName()));
             pdf.setCreator(QStringLiteral("PIMLAI"));
             pdf.setOutputFileName(answer->fileName);
-            if (!printReport(this, pdf, settings_.printFont(), nativeName(reportFileName_), index_,
-                    range, compensationWidth(), settings_.fitToSheet(), nullptr, encodingInUse()))
+            if (!printReport(this, pdf, settings_.printFont(), report_.path, report_.index, range,
+                    compensationWidth(), settings_.fitToSheet(), nullptr, encodingInUse()))
                 return;
         }
     } catch (const IoError& error) {
@@ -65,7 +65,8 @@ void TfmMain::Save1Click()
         setStatusText(tr("Read error"));
         dialogs().information(this,
             tr("Cannot read \"%1\": %2")
-                .arg(displayName(reportFileName_), QString::fromLocal8Bit(error.reason().c_str())));
+                .arg(
+                    displayName(reportFileName()), QString::fromLocal8Bit(error.reason().c_str())));
         return;
     } catch (const PrinterError& error) {
         dialogs().information(this, QString::fromStdString(error.what()));

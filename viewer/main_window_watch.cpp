@@ -23,7 +23,7 @@ void TfmMain::createReportWatch()
     watcher_->setUnreadableHandler([this] { cancelFind(); });
     // The page stays on screen: the view still holds the file it was read from.
     watcher_->setGoneHandler(
-        [this] { setStatusText(tr("Report file is gone: ") + displayName(reportFileName_)); });
+        [this] { setStatusText(tr("Report file is gone: ") + displayName(reportFileName())); });
 
     // The pass over a long page shows beside the command's status, which it must not replace.
     indexStatus_ = new QLabel(statusBar());
@@ -72,36 +72,35 @@ void TfmMain::stopReportRescan()
 void TfmMain::showChangedReport(PageIndex index, const FileIdentity& identity)
 {
     cancelFind();
-    const std::string path = nativeName(reportFileName_);
+    const std::string path = report_.path;
     try {
         // A report rewritten in the other encoding is read in it from now on.
-        resolveEncoding(reportFileName_);
+        resolveEncoding(report_.path);
     } catch (const IoError&) {
         noteReportGone();
         return;
     }
-    index_ = std::move(index);
-    watchScannedReport(reportFileName_, identity);
-    maxPage_->setText(QString::number(index_.PageCount()));
+    report_.index = std::move(index);
+    watchScannedReport(reportFileName(), identity);
+    maxPage_->setText(QString::number(report_.index.PageCount()));
     const int current = pageShown_.value_or(0);
     // After Close the view stays empty; the next page turn starts from the new page table.
     if (current >= 1) {
-        const int page = std::min(current, index_.PageCount());
+        const int page = std::min(current, report_.index.PageCount());
         const ReportView::Place place = view_->place();
-        ReportFile file(path);
+        const auto file = std::make_shared<ReportFile>(path);
         view_->clear();
         dspPage(file, page);
         setPageShown(page);
         if (page == current)
             view_->restorePlace(place);
     }
-    setStatusText(tr("Report changed on disk: %1 pages").arg(index_.PageCount()));
+    setStatusText(tr("Report changed on disk: %1 pages").arg(report_.index.PageCount()));
 }
 
 void TfmMain::showPage(int page)
 {
-    if (page < 1 || page > index_.PageCount())
+    if (page < 1 || page > report_.index.PageCount())
         throw std::out_of_range("no page " + std::to_string(page));
-    ReportFile file(nativeName(reportFileName_));
-    showPage(file, page);
+    showPage(std::make_shared<ReportFile>(report_.path), page);
 }

@@ -181,11 +181,18 @@ void PageText::clear()
 void PageText::appendPage(
     const std::string& path, ByteOffset pageStart, CompensationWidth width, ReportEncoding encoding)
 {
+    appendPage(std::make_shared<ReportFile>(path), pageStart, width, encoding);
+}
+
+void PageText::appendPage(std::shared_ptr<ReportFile> opened, ByteOffset pageStart,
+    CompensationWidth width, ReportEncoding encoding)
+{
     // Only the last page may still be indexed: the one before is finished here first.
     finishIndexing();
     auto segment = std::make_unique<Segment>();
-    segment->path = path;
-    segment->file = std::make_shared<ReportFile>(path);
+    segment->path = opened->path();
+    segment->file = std::move(opened);
+    const std::string path = segment->path;
     segment->width = width;
     segment->encoding = encoding;
     segment->pageStart = pageStart;

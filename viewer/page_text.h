@@ -42,6 +42,9 @@ public:
     // cannot be read.
     void appendPage(const std::string& path, ByteOffset pageStart, CompensationWidth width,
         ReportEncoding encoding);
+    // The same from a report the caller has opened, which the page keeps reading.
+    void appendPage(std::shared_ptr<ReportFile> file, ByteOffset pageStart, CompensationWidth width,
+        ReportEncoding encoding);
     // True while a worker is still finding the lines of the last page added.
     bool indexing() const;
     // Indexes the rest of the page on the calling thread and returns when it is done.

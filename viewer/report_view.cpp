@@ -89,9 +89,15 @@ void ReportView::clear()
 void ReportView::appendPage(
     const std::string& path, ByteOffset pageStart, CompensationWidth width, ReportEncoding encoding)
 {
+    appendPage(std::make_shared<ReportFile>(path), pageStart, width, encoding);
+}
+
+void ReportView::appendPage(std::shared_ptr<ReportFile> file, ByteOffset pageStart,
+    CompensationWidth width, ReportEncoding encoding)
+{
     // Only the last page may still be indexed: the one before is finished here first.
     finishIndexing();
-    text_->appendPage(path, pageStart, width, encoding);
+    text_->appendPage(std::move(file), pageStart, width, encoding);
     updateScrollBars();
     viewport()->update();
 }

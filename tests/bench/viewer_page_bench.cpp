@@ -278,7 +278,7 @@ bool utf8PageTurns(const QString& folder, qint64 sizeMib)
         const auto turn = [](TfmMain& window, const QString& path, int page) {
             QElapsedTimer timer;
             timer.start();
-            pimlai::ReportFile file(local(path));
+            const auto file = std::make_shared<pimlai::ReportFile>(local(path));
             window.reportView().clear();
             window.dspPage(file, page);
             window.reportView().viewport()->repaint();
@@ -442,7 +442,7 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             {
-                pimlai::ReportFile file(local(paged));
+                const auto file = std::make_shared<pimlai::ReportFile>(local(paged));
                 view.clear();
                 window.dspPage(file, page);
                 view.viewport()->repaint();

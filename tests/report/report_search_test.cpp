@@ -569,3 +569,47 @@ TEST(ShownColumns, TheSameLineInBothEncodingsTakesTheSameColumns)
 }
 
 } // namespace
+
+namespace {
+
+// The search of an open report gives the match's columns as the window shows its line: after
+// the spaces the repair puts before it, past the marks before it, with a byte order mark on page
+// 1 and a carriage return inside the line, in both encodings.
+TEST(Search, AnOpenReportsMatchComesWithItsColumnsAsShown)
+{
+    struct Case {
+        const char* name;
+        std::u16string page2;
+        std::u16string query;
+        pimlai::CompensationWidth width;
+        pimlai::ShownSpan shown;
+    };
+    const Case cases[] = {
+        // Two marks before the first gap of two spaces: two spaces go in before it.
+        { "MarksPaidBeforeTheMatch", u"x\nกิ่ง  ขา  total", u"total", 2, { 12, 17 } },
+        { "NoRepair", u"x\nกิ่ง  ขา  total", u"total", pimlai::kCompensationNone, { 10, 15 } },
+        // A gap inside the match takes its own marks' spaces within the match.
+        { "GapInsideTheMatch", u"น้ำ  x", u"น้ำ  x", 2, { 0, 7 } },
+        { "CarriageReturnBeforeTheMatch", u"a\r\nab\rc  กิ", u"กิ", 2, { 5, 7 } },
+    };
+    pimlai::test::TempDir dir;
+    for (const Case& c : cases) {
+        for (const pimlai::ReportEncoding encoding :
+            { pimlai::ReportEncoding::Cp874, pimlai::ReportEncoding::Utf8 }) {
+            const bool utf8 = encoding == pimlai::ReportEncoding::Utf8;
+            const std::string page1 = utf8 ? "\xEF\xBB\xBFone\f" : "one\f";
+            const std::string page2 = utf8 ? pimlai::cp874ToUtf8(tis(c.page2)) : tis(c.page2);
+            const std::string path = dir.write("r.out", page1 + page2);
+            pimlai::OpenReport report { path, pimlai::scanPageBreaks(path),
+                { encoding, utf8 ? std::size_t { 3 } : std::size_t { 0 } } };
+            const SearchPattern pattern(c.query, true, encoding);
+            const auto result = findInReport(report, pattern, 0, SearchDirection::Forward, c.width);
+            ASSERT_EQ(result.outcome, SearchOutcome::Found) << c.name;
+            EXPECT_EQ(result.match->start.page, 2) << c.name;
+            EXPECT_EQ(result.shown, c.shown)
+                << c.name << (utf8 ? " in UTF-8" : " in code page 874");
+        }
+    }
+}
+
+} // namespace

@@ -152,7 +152,7 @@ void MainWindowTest::dspPageAppendsToView()
 {
     const QString path = writeReport(dir_, "three.out", kThreePages);
     openByButton(path);
-    pimlai::ReportFile file(path.toStdString());
+    const auto file = std::make_shared<pimlai::ReportFile>(path.toStdString());
     window_->dspPage(file, 3);
     window_->dspPage(file, 2);
     QCOMPARE(viewText(), "P1 first\nP1 last\nP3 end\nP2 only");
