@@ -68,6 +68,19 @@ TextExtent measurePages(ReportFile& report, const PageIndex& index, PageRange ra
     return device.extent();
 }
 
+std::optional<TextExtent> measurePages(ReportFile& report, const PageIndex& index, PageRange range,
+    CompensationWidth width, const EncodingInUse& inUse,
+    const std::function<bool(int page, TextExtent before)>& onPage, const StopRequest& stop)
+{
+    MeasuringDevice device;
+    const bool whole = writePagesTo(
+        report, index, range, width, inUse, device,
+        [&](int page) { return !onPage || onPage(page, device.extent()); }, stop);
+    if (!whole)
+        return std::nullopt;
+    return device.extent();
+}
+
 std::optional<TextExtent> measureForFit(QWidget* parent, ReportFile& report, const PageIndex& index,
     PageRange range, CompensationWidth width, const EncodingInUse& inUse)
 {
@@ -76,17 +89,13 @@ std::optional<TextExtent> measureForFit(QWidget* parent, ReportFile& report, con
     if (pages > kFewPages)
         progress = dialogs().progress(
             parent, QCoreApplication::translate("PrintReport", "Fit Page to Sheet"), pages);
-    MeasuringDevice device;
-    const bool whole = writePages(report, index, range, width, inUse, device, [&](int page) {
+    return measurePages(report, index, range, width, inUse, [&](int page, TextExtent) {
         return !progress
             || progress->advance(page - range.first,
                 QCoreApplication::translate("PrintReport", "Measuring page %1 of %2")
                     .arg(page - range.first + 1)
                     .arg(pages));
     });
-    if (!whole)
-        return std::nullopt;
-    return device.extent();
 }
 
 bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,

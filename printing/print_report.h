@@ -5,6 +5,7 @@
 
 #include <QFont>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,12 @@ bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
 // range, as the print job would write them. Throws IoError when the report cannot be read.
 TextExtent measurePages(ReportFile& report, const PageIndex& index, PageRange range,
     CompensationWidth width, const EncodingInUse& inUse = {});
+// The same, telling onPage before each page the extent of the pages before it (nothing before
+// the first); onPage returning false or stop returning true (asked before every line) gives
+// nothing.
+std::optional<TextExtent> measurePages(ReportFile& report, const PageIndex& index, PageRange range,
+    CompensationWidth width, const EncodingInUse& inUse,
+    const std::function<bool(int page, TextExtent before)>& onPage, const StopRequest& stop = {});
 // The same with a progress window over parent for more than a few pages, whose Cancel gives
 // nothing: a long report takes a while to read through.
 std::optional<TextExtent> measureForFit(QWidget* parent, ReportFile& report, const PageIndex& index,
