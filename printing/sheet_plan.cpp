@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -73,6 +74,7 @@ SheetPlan::SheetPlan(std::string reportFileName, const PageIndex& index, PageRan
     , width_(width)
     , layout_(std::move(layout))
     , inUse_(inUse)
+    , lastShown_(range.last)
 {
     firstSheet_.reserve(std::size_t(std::max(0, range_.last - range_.first + 1)) + 1);
 }
@@ -82,53 +84,73 @@ void SheetPlan::startCounting()
     // All of it in the background: a single page may be one line of hundreds of megabytes.
     if (std::exchange(counting_, true))
         return;
-    counter_ = std::thread([this] { count(range_.first, range_.last); });
+    counter_.start([this](const BackgroundTask::Control& control) { count(control); });
 }
 
-SheetPlan::~SheetPlan()
-{
-    stop_ = true;
-    if (counter_.joinable())
-        counter_.join();
-}
+SheetPlan::~SheetPlan() = default;
 
-bool SheetPlan::count(int first, int last)
+void SheetPlan::count(const BackgroundTask::Control& control)
 {
     const int perSheet = layout_.linesPerSheet();
     const int columns = layout_.columnsPerLine();
+    const std::atomic<bool>& stop = control.stopFlag();
+    // Often enough for the count on screen to move smoothly, rarely enough to cost nothing.
+    constexpr auto kNoticeInterval = std::chrono::milliseconds(100);
+    auto lastNotice = std::chrono::steady_clock::now();
     try {
         ReportFile report(reportFileName_);
         if (index_.identity)
             report.expectIdentity(*index_.identity);
-        for (int page = first; page <= last && !stop_; ++page) {
+        for (int page = range_.first; page <= range_.last && !stop; ++page) {
             const int lastRow = placePage(report, index_, range_, page, width_, inUse_, columns,
-                nullptr, std::numeric_limits<int>::max(), &stop_);
-            if (stop_)
-                break;
+                nullptr, std::numeric_limits<int>::max(), &stop);
+            if (stop)
+                return;
             const int sheets = lastRow < 0 ? 1 : lastRow / perSheet + 1;
-            const std::lock_guard lock(mutex_);
-            firstSheet_.push_back(firstSheet_.back() + sheets);
+            {
+                const std::lock_guard lock(mutex_);
+                firstSheet_.push_back(firstSheet_.back() + sheets);
+            }
+            // The first page at once: its sheets are the first the preview shows.
+            const auto now = std::chrono::steady_clock::now();
+            if (page == range_.first || now - lastNotice >= kNoticeInterval) {
+                control.post([this] { emit counted(); });
+                lastNotice = now;
+            }
         }
     } catch (const IoError& error) {
-        const std::lock_guard lock(mutex_);
-        error_ = ioErrorText(error);
-        return false;
+        {
+            const std::lock_guard lock(mutex_);
+            error_ = ioErrorText(error);
+        }
+        control.finish([this] { emit counted(); });
+        return;
     }
-    const std::lock_guard lock(mutex_);
-    complete_ = !stop_ && last == range_.last;
-    return !stop_;
+    if (stop)
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        complete_ = true;
+    }
+    control.finish([this] { emit counted(); });
+}
+
+int SheetPlan::shownSheets() const
+{
+    const std::size_t shownPages = std::size_t(std::max(0, lastShown_ - range_.first + 1));
+    return firstSheet_[std::min(shownPages, firstSheet_.size() - 1)];
 }
 
 int SheetPlan::countedSheets() const
 {
     const std::lock_guard lock(mutex_);
-    return firstSheet_.back();
+    return shownSheets();
 }
 
 bool SheetPlan::isComplete() const
 {
     const std::lock_guard lock(mutex_);
-    return complete_;
+    return complete_ && lastShown_ >= range_.last;
 }
 
 QString SheetPlan::error() const
@@ -140,14 +162,19 @@ QString SheetPlan::error() const
 void SheetPlan::waitUntilComplete()
 {
     startCounting();
-    if (counter_.joinable())
-        counter_.join();
+    counter_.join();
+}
+
+void SheetPlan::showThrough(int page)
+{
+    const std::lock_guard lock(mutex_);
+    lastShown_ = page;
 }
 
 int SheetPlan::pageOfSheet(int sheet) const
 {
     const std::lock_guard lock(mutex_);
-    if (sheet < 0 || sheet >= firstSheet_.back())
+    if (sheet < 0 || sheet >= shownSheets())
         return 0;
     const auto after = std::upper_bound(firstSheet_.begin(), firstSheet_.end(), sheet);
     return range_.first + int(after - firstSheet_.begin()) - 1;
@@ -157,7 +184,7 @@ std::optional<int> SheetPlan::firstSheetOfPage(int page) const
 {
     const std::lock_guard lock(mutex_);
     const long long at = static_cast<long long>(page) - range_.first;
-    if (page < range_.first || page > range_.last
+    if (page < range_.first || page > std::min(range_.last, lastShown_)
         || at + 1 >= static_cast<long long>(firstSheet_.size()))
         return std::nullopt;
     return firstSheet_[std::size_t(at)];

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "platform/background_task.h"
 #include "platform/page_layout.h"
 #include "printing/print_job.h"
 #include "report/compensation.h"
 #include "report/encoding.h"
 #include "report/page_index.h"
 
+#include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QPainter;
@@ -23,14 +24,15 @@ namespace pimlai {
 // them: each report page starts a sheet, a page longer than a sheet goes on over the next ones,
 // and a line wider than the sheet continues on the next line. It draws any one sheet without
 // drawing the ones before it: a preview opens on a report of hundreds of thousands of pages as
-// fast as on a short one. Where each page's sheets start is counted by a worker thread, which
-// reads the pages in order; a sheet can be drawn as soon as its page is counted.
-class SheetPlan {
+// fast as on a short one. Where each page's sheets start is counted in the background, reading
+// the pages in order; a sheet can be drawn as soon as its page is counted.
+class SheetPlan : public QObject {
+    Q_OBJECT
 public:
     // index must outlive the plan. The report is read in inUse, the encoding it was opened in.
     SheetPlan(std::string reportFileName, const PageIndex& index, PageRange range,
         CompensationWidth width, PageLayout layout, const EncodingInUse& inUse = {});
-    ~SheetPlan();
+    ~SheetPlan() override;
     SheetPlan(const SheetPlan&) = delete;
     SheetPlan& operator=(const SheetPlan&) = delete;
 
@@ -42,10 +44,16 @@ public:
     bool isComplete() const;
     // Why counting stopped early (the report could not be read), or empty.
     QString error() const;
-    // Starts counting the pages in the background; nothing is counted before.
+    // Starts counting the pages in the background; nothing is counted before. counted() tells
+    // of the pages counted since, now and then and once at the end.
     void startCounting();
     // Blocks until every page is counted (tests, benchmarks).
     void waitUntilComplete();
+    // Holds back the sheets of the pages after `page`: they are left out of countedSheets(),
+    // pageOfSheet() and drawSheet(), and the plan is not complete, until a later page is given.
+    // For a layout fitted to the pages measured so far, whose pages after those may not fit it.
+    // Every page is shown unless this is called.
+    void showThrough(int page);
 
     // The report page whose sheets include sheet (from 0), or 0 when not counted yet.
     int pageOfSheet(int sheet) const;
@@ -56,9 +64,15 @@ public:
     // read.
     bool drawSheet(QPainter& painter, int sheet) const;
 
+signals:
+    // More pages have been counted, or counting has ended.
+    void counted();
+
 private:
-    // Counts the sheets of pages first to last; false when it stopped before last.
-    bool count(int first, int last);
+    // Counts the sheets of the range's pages.
+    void count(const BackgroundTask::Control& control);
+    // The sheets of the pages counted and shown; the mutex is held.
+    int shownSheets() const;
 
     const std::string reportFileName_;
     const PageIndex& index_;
@@ -72,9 +86,10 @@ private:
     std::vector<int> firstSheet_ { 0 };
     bool complete_ = false;
     QString error_;
+    int lastShown_;
     bool counting_ = false;
-    std::atomic<bool> stop_ { false };
-    std::thread counter_;
+    // Last: it ends the counting before the members counting uses go.
+    BackgroundTask counter_ { this, QStringLiteral("SheetCounter") };
 };
 
 } // namespace pimlai

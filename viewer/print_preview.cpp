@@ -20,13 +20,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace pimlai {
@@ -37,8 +37,8 @@ constexpr int kGap = 12;
 constexpr qreal kZoomStep = 1.25;
 constexpr qreal kSmallestScale = 0.01;
 constexpr qreal kLargestScale = 2;
-// How often the count of sheets is taken in while the pages are being counted.
-constexpr int kCountingInterval = 100;
+// How often the extent measured so far is told while Fit Page to Sheet measures the pages.
+constexpr auto kMeasureNoticeInterval = std::chrono::milliseconds(100);
 // Room left for a window manager's title bar and borders.
 constexpr QSize kWindowFrame(16, 48);
 } // namespace
@@ -273,6 +273,7 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
     , range_(range)
     , width_(width)
     , inUse_(inUse)
+    , measuredThrough_(range.first - 1)
 {
     setObjectName(QStringLiteral("PrintPreview"));
     setWindowTitle(tr("Print Preview"));
@@ -374,16 +375,6 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
     bottomMargin->setLayout(bottom);
     layout->addWidget(bottomMargin);
 
-    counting_ = new QTimer(this);
-    counting_->setInterval(kCountingInterval);
-    connect(counting_, &QTimer::timeout, this, [this] {
-        view_->updateSheetCount();
-        showPendingPage();
-        if (!plan_ || plan_->isComplete() || !plan_->error().isEmpty()) {
-            counting_->stop();
-            updateSheetText();
-        }
-    });
     connect(view_, &SheetView::viewChanged, this, [this] { updateSheetText(); });
     // The keys that page through the sheets work from the start.
     view_->setFocus();
@@ -404,31 +395,125 @@ void PrintPreview::rebuild()
     if (plan_ && pendingPage_ == 0)
         pendingPage_ = plan_->pageOfSheet(view_->currentSheet());
     view_->setPlan(nullptr);
+    nextPlan_.reset();
     plan_.reset();
-    QPrinter& printer = settings_.printer();
-    const QFont& font = settings_.printFont();
-    std::optional<TextExtent> fitTo;
-    if (settings_.fitToSheet()) {
-        ReportFile report(reportFileName_);
-        fitTo = measureForFit(this, report, index_, range_, width_, inUse_);
-        // Cancelled: the sheets stay as they print without fit.
-        if (!fitTo) {
-            settings_.setFitToSheet(false);
-            fit_->setChecked(false);
-        }
+    const bool fit = settings_.fitToSheet();
+    if (fit && !measuredAll_ && !measuring_.running() && measureError_.isEmpty())
+        startMeasuring();
+    if (!fit && measuring_.running()) {
+        // Measured again from the start if fit is turned on again: not worth keeping halfway.
+        measuring_.stop();
+        measuredThrough_ = range_.first - 1;
+        measured_ = {};
     }
-    if (fitTo) {
-        plan_ = std::make_unique<SheetPlan>(reportFileName_, index_, range_, width_,
-            PageLayout::fitted(font, printer.pageLayout(), *fitTo), inUse_);
-    } else {
-        plan_ = std::make_unique<SheetPlan>(reportFileName_, index_, range_, width_,
-            PageLayout(font, printer.pageLayout()), inUse_);
+    if (!fit)
+        measureError_.clear();
+    // Until the first page is measured there is no layout to show.
+    if (!fit || measuredAll_ || measuredThrough_ >= range_.first) {
+        plan_ = makePlan(layoutInForce());
+        if (fit && !measuredAll_)
+            plan_->showThrough(measuredThrough_);
+        view_->setPlan(plan_.get());
     }
-    view_->setPlan(plan_.get());
+    sheetsCounted();
+}
+
+std::unique_ptr<SheetPlan> PrintPreview::makePlan(const PageLayout& layout)
+{
+    auto plan
+        = std::make_unique<SheetPlan>(reportFileName_, index_, range_, width_, layout, inUse_);
+    connect(plan.get(), &SheetPlan::counted, this, [this] { sheetsCounted(); });
     // Counted off the event thread, the first pages too: a page may be one line of hundreds of
     // megabytes. Sheets show as their pages are counted.
-    plan_->startCounting();
-    counting_->start();
+    plan->startCounting();
+    return plan;
+}
+
+PageLayout PrintPreview::layoutInForce() const
+{
+    QPrinter& printer = settings_.printer();
+    if (settings_.fitToSheet())
+        return PageLayout::fitted(settings_.printFont(), printer.pageLayout(), measured_);
+    return PageLayout(settings_.printFont(), printer.pageLayout());
+}
+
+void PrintPreview::startMeasuring()
+{
+    measuredThrough_ = range_.first - 1;
+    measured_ = {};
+    measuredAll_ = false;
+    measureError_.clear();
+    measuring_.start([this, path = reportFileName_, &index = index_, range = range_, width = width_,
+                         inUse = inUse_](const BackgroundTask::Control& control) {
+        auto lastNotice = std::chrono::steady_clock::now();
+        const auto onPage = [&](int page, TextExtent before) {
+            // The first page at once: the sheets show as soon as it is measured.
+            const auto now = std::chrono::steady_clock::now();
+            if (page == range.first + 1
+                || (page > range.first && now - lastNotice >= kMeasureNoticeInterval)) {
+                control.post([this, before, page] { pagesMeasured(before, page - 1, false); });
+                lastNotice = now;
+            }
+            return !control.stopRequested();
+        };
+        try {
+            ReportFile report(path);
+            const std::optional<TextExtent> extent = measurePages(report, index, range, width,
+                inUse, onPage, [&control] { return control.stopRequested(); });
+            if (extent)
+                control.finish(
+                    [this, extent = *extent, range] { pagesMeasured(extent, range.last, true); });
+        } catch (const IoError& error) {
+            control.finish([this, text = ioErrorText(error)] {
+                measureError_ = text;
+                updateSheetText();
+            });
+        }
+    });
+}
+
+void PrintPreview::pagesMeasured(TextExtent extent, int through, bool all)
+{
+    measured_ = extent;
+    measuredThrough_ = through;
+    measuredAll_ = all;
+    const PageLayout layout = layoutInForce();
+    SheetPlan* newest = nextPlan_ ? nextPlan_.get() : plan_.get();
+    // The layout changes with the font size alone; the extent may grow without changing it.
+    if (!newest || newest->layout().font().pixelSize() != layout.font().pixelSize()) {
+        std::unique_ptr<SheetPlan> plan = makePlan(layout);
+        newest = plan.get();
+        if (plan_) {
+            nextPlan_ = std::move(plan);
+        } else {
+            plan_ = std::move(plan);
+            view_->setPlan(plan_.get());
+        }
+    }
+    newest->showThrough(all ? range_.last : through);
+    sheetsCounted();
+}
+
+void PrintPreview::sheetsCounted()
+{
+    takeNextPlanWhenReady();
+    view_->updateSheetCount();
+    showPendingPage();
+    updateSheetText();
+}
+
+void PrintPreview::takeNextPlanWhenReady()
+{
+    if (!nextPlan_)
+        return;
+    const int top = plan_->pageOfSheet(view_->currentSheet());
+    const std::optional<int> sheet = top == 0 ? std::nullopt : nextPlan_->firstSheetOfPage(top);
+    if (top != 0 && !sheet && nextPlan_->error().isEmpty())
+        return;
+    plan_ = std::move(nextPlan_);
+    view_->setPlan(plan_.get());
+    if (sheet)
+        view_->showSheet(*sheet);
 }
 
 void PrintPreview::showPage(int page)
@@ -473,20 +558,17 @@ QString PrintPreview::sheetText() const
 
 void PrintPreview::updateSheetText()
 {
-    if (!plan_)
-        return;
     // The view takes in what has been counted first, so the text never names a sheet it lacks.
     view_->updateSheetCount();
-    const int count = plan_->countedSheets();
+    const int count = plan_ ? plan_->countedSheets() : 0;
     const int current = count == 0 ? 0 : view_->currentSheet() + 1;
     if (!sheetNumber_->hasFocus())
         sheetNumber_->setText(count == 0 ? QString() : QString::number(current));
-    if (!plan_->error().isEmpty())
-        sheetLabel_->setText(tr("Sheet %1 of %2; the rest cannot be read: %3")
-                                 .arg(current)
-                                 .arg(count)
-                                 .arg(plan_->error()));
-    else if (plan_->isComplete())
+    const QString error = plan_ && !plan_->error().isEmpty() ? plan_->error() : measureError_;
+    if (!error.isEmpty())
+        sheetLabel_->setText(
+            tr("Sheet %1 of %2; the rest cannot be read: %3").arg(current).arg(count).arg(error));
+    else if (plan_ && plan_->isComplete())
         sheetLabel_->setText(tr("Sheet %1 of %2").arg(current).arg(count));
     else
         sheetLabel_->setText(tr("Sheet %1 of %2 or more (counting)").arg(current).arg(count));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/background_task.h"
+#include "platform/page_layout.h"
 #include "printing/print_job.h"
 #include "report/compensation.h"
 #include "report/encoding.h"
@@ -14,7 +16,6 @@
 class QAction;
 class QLabel;
 class QLineEdit;
-class QTimer;
 
 namespace pimlai {
 
@@ -81,6 +82,16 @@ private:
 // Print Preview: the sheets that Print would produce for every page of the report, with the
 // print font, orientation, fit and margins in force. Changing the orientation or the fit here
 // changes them for printing too. Accepted means the user pressed Print.
+//
+// It opens at once whatever the report's length. With Fit Page to Sheet, the font size depends on
+// the widest line and the longest page of the whole report, which takes a pass over every page to
+// know; that pass runs in the background while the sheets show. Meanwhile the sheets are laid out
+// for the pages measured so far and only theirs are shown: each of those fits one sheet in that
+// layout as in the final one (whose font can only be smaller), so "N or more" stays true. When a
+// wider line or a longer page is found the sheets are laid out again, and the new layout replaces
+// the one on screen once it has counted the page at the top, which stays in sight. When the pass
+// ends the layout in force is the one Print and pimlai-print --fit use. Closing the preview or
+// turning fit off only stops the pass; it never changes a setting.
 class PrintPreview : public QDialog {
     Q_OBJECT
 public:
@@ -96,10 +107,25 @@ public:
     // Shows the first sheet of a page as soon as that page is counted (the page on display when
     // the preview opens; the page at the top when the sheets are laid out anew).
     void showPage(int page);
+    // True while Fit Page to Sheet is still measuring the pages.
+    bool isMeasuring() const { return measuring_.running(); }
 
 private:
     // Lays the sheets out anew after a change of orientation or fit.
     void rebuild();
+    // A plan of the range in this layout, counting.
+    std::unique_ptr<SheetPlan> makePlan(const PageLayout& layout);
+    // The layout of the print settings, fitted to the pages measured so far with fit on.
+    PageLayout layoutInForce() const;
+    // Measures the pages for Fit Page to Sheet in the background.
+    void startMeasuring();
+    // The pages up to `through` measured, all of them with `all`.
+    void pagesMeasured(TextExtent extent, int through, bool all);
+    // Takes in the sheets counted.
+    void sheetsCounted();
+    // Puts the plan laid out anew in place of the one shown once it has counted the page at the
+    // top of the view.
+    void takeNextPlanWhenReady();
     void updateSheetText();
     // Shows the page asked for by showPage once it is counted.
     void showPendingPage();
@@ -112,7 +138,15 @@ private:
     const PageRange range_;
     const CompensationWidth width_;
     const EncodingInUse inUse_;
+    // The plan on screen, and one laid out for a wider line or a longer page found since.
     std::unique_ptr<SheetPlan> plan_;
+    std::unique_ptr<SheetPlan> nextPlan_;
+    // What the fit measuring has found: the extent of the pages up to measuredThrough_, all of
+    // the range's once measuredAll_, or why it could not read them.
+    TextExtent measured_;
+    int measuredThrough_ = 0;
+    bool measuredAll_ = false;
+    QString measureError_;
 
     SheetView* view_ = nullptr;
     QLabel* sheetLabel_ = nullptr;
@@ -120,7 +154,8 @@ private:
     int pendingPage_ = 0;
     QAction* landscape_ = nullptr;
     QAction* fit_ = nullptr;
-    QTimer* counting_ = nullptr;
+    // Last: it ends the measuring before the members it reports to go.
+    BackgroundTask measuring_ { this, QStringLiteral("FitMeasuring") };
 };
 
 } // namespace pimlai

@@ -441,6 +441,40 @@ private slots:
             QCOMPARE(printed, twinPlan.countedSheets());
         }
     }
+
+    // Sheets held back for a layout fitted to the pages measured so far are neither counted,
+    // found nor drawn until shown; the plan is complete only once every page is.
+    void planShowsThroughAPage()
+    {
+        const PageLayout layout = PageLayout::fitted(printFont(), a4(), { 10, 150 });
+        QTemporaryDir dir;
+        const QString report = dir.filePath(QStringLiteral("r.out"));
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Page 2 takes two sheets.
+        file.write("PAGE1\r\n\f" + QByteArray("PAGE2\r\n").repeated(layout.linesPerSheet() + 1)
+            + "\fPAGE3\r\n\fPAGE4");
+        file.close();
+        const std::string path = QFile::encodeName(report).toStdString();
+        const PageIndex index = scanPageBreaks(path);
+        SheetPlan plan(path, index, { 1, 4 }, kCompensationDefault, layout);
+        plan.showThrough(2);
+        plan.waitUntilComplete();
+        QCOMPARE(plan.countedSheets(), 3);
+        QVERIFY(!plan.isComplete());
+        QCOMPARE(plan.pageOfSheet(2), 2);
+        QCOMPARE(plan.pageOfSheet(3), 0);
+        QCOMPARE(plan.firstSheetOfPage(2), 1);
+        QCOMPARE(plan.firstSheetOfPage(3), std::nullopt);
+        QImage image(10, 10, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QVERIFY(!plan.drawSheet(painter, 3));
+        plan.showThrough(4);
+        QVERIFY(plan.isComplete());
+        QCOMPARE(plan.countedSheets(), 5);
+        QCOMPARE(plan.firstSheetOfPage(4), 4);
+        QVERIFY(plan.drawSheet(painter, 3));
+    }
 };
 
 QTEST_MAIN(PageLayoutTest)

@@ -3,13 +3,17 @@
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
+#include "printing/print_report.h"
 #include "printing/print_settings.h"
 #include "printing/sheet_plan.h"
+#include "report/page_index.h"
+#include "report/report_file.h"
 #include "viewer/main_window.h"
 #include "viewer/print_preview.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
@@ -263,6 +267,7 @@ private slots:
             QVERIFY(landscape.width() > landscape.height());
             QTRY_COMPARE(preview->sheetText(), QStringLiteral("Sheet 1 of 4"));
             previewAction(*preview, "PreviewFitToSheet")->trigger();
+            QTRY_COMPARE(preview->sheetText(), QStringLiteral("Sheet 1 of 4"));
             QVERIFY(preview->plan()->layout().pointSize() > settings_->printFont().pointSizeF());
             seen = true;
             QTest::mouseClick(
@@ -325,13 +330,16 @@ private slots:
             QVERIFY(saveFile.open(QIODevice::ReadOnly));
             saved[i] = saveFile.readAll();
 
-            dialogs_->execAnswer = [&](QDialog& dialog) {
+            const auto inspect = [&](QDialog& dialog) {
                 auto* preview = qobject_cast<PrintPreview*>(&dialog);
-                if (!preview)
-                    return int(QDialog::Rejected);
+                QVERIFY(preview);
                 if (!settings_->fitToSheet())
                     previewAction(*preview, "PreviewFitToSheet")->trigger();
+                QTRY_COMPARE(preview->sheetText(), QStringLiteral("Sheet 1 of 2"));
                 fittedSize[i] = preview->plan()->layout().pointSize();
+            };
+            dialogs_->execAnswer = [&](QDialog& dialog) {
+                inspect(dialog);
                 return int(QDialog::Rejected);
             };
             action("PrintPreview1")->trigger();
@@ -414,9 +422,18 @@ private slots:
     }
 
     // The preview opens on the sheet of the page on display; keys and the sheet box move it, and
-    // a new orientation keeps the page in sight.
+    // a new orientation keeps the page in sight. With fit, while the pages are still measured too.
+    void previewStartsAtPageOnDisplayAndMoves_data()
+    {
+        QTest::addColumn<bool>("fit");
+        QTest::newRow("print font size") << false;
+        QTest::newRow("fit page to sheet") << true;
+    }
+
     void previewStartsAtPageOnDisplayAndMoves()
     {
+        QFETCH(bool, fit);
+        settings_->setFitToSheet(fit);
         open();
         action("Next1")->trigger();
         action("Next1")->trigger();
@@ -562,8 +579,8 @@ private slots:
             !fit);
     }
 
-    // Fit reads the whole range first, with a progress window whose Cancel stops the job before
-    // anything is printed, or in the preview leaves fit off.
+    // Print with fit reads the whole range first, with a progress window whose Cancel stops the
+    // job before anything is printed.
     void fitMeasuringCancelled()
     {
         open();
@@ -574,12 +591,122 @@ private slots:
         QCOMPARE(dialogs_->errors, QStringList());
         QCOMPARE(dialogs_->progressSteps, 4);
         QVERIFY(!QFile::exists(pdf()));
+        QVERIFY(settings_->fitToSheet());
+    }
 
-        dialogs_->execAnswer = [&](QDialog&) { return int(QDialog::Rejected); };
-        action("PrintPreview1")->trigger();
+    // The preview with fit opens with no progress window; measured in the background, its
+    // sheets end up those Print makes: the same count in the same font size. Page 1 alone would
+    // fit a far larger font than page 2's length and page 3's width.
+    void fittedPreviewIsThePrintJob()
+    {
+        const QString name = dir_.filePath(QStringLiteral("growing.out"));
+        {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("PAGE1\r\n\f");
+            for (int line = 0; line < 150; ++line)
+                file.write("PAGE2 LINE " + QByteArray::number(line) + "\r\n");
+            file.write("\fPAGE3 " + QByteArray(300, 'W') + " END\r\n\fPAGE4\r\n");
+        }
+        QVERIFY(window_->loadReport(name));
+        action("FitPageToSheet1")->trigger();
+        const std::string path = QFile::encodeName(name).toStdString();
+        const PageIndex index = scanPageBreaks(path);
+        const PageRange range { 1, index.PageCount() };
+        int sheets = 0;
+        qreal pointSize = 0;
+        {
+            PrintPreview preview(*settings_, path, index, range, kCompensationDefault, {});
+            QCOMPARE(QApplication::activeModalWidget(), nullptr);
+            QCOMPARE(dialogs_->progressSteps, 0);
+            preview.show();
+            QTRY_COMPARE(preview.sheetText(), QStringLiteral("Sheet 1 of 4"));
+            QVERIFY(!preview.isMeasuring());
+            sheets = preview.plan()->countedSheets();
+            pointSize = preview.plan()->layout().pointSize();
+        }
+        QCOMPARE(dialogs_->progressSteps, 0);
+
+        ReportFile report(path);
+        const TextExtent extent = measurePages(report, index, range, kCompensationDefault);
+        QCOMPARE(extent.columns, 310);
+        QCOMPARE(pointSize,
+            PageLayout::fitted(settings_->printFont(), settings_->printer().pageLayout(), extent)
+                .pointSize());
+        dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::AllPages, 0, 0 };
+        action("Print1")->trigger();
         QCOMPARE(dialogs_->errors, QStringList());
-        QVERIFY(!settings_->fitToSheet());
-        QVERIFY(!action("FitPageToSheet1")->isChecked());
+        QCOMPARE(pdfInfo(pdf()).pages, sheets);
+    }
+
+    // Closing the preview while fit is still measuring stops the measuring and leaves the
+    // setting as the user had it.
+    void closingWhileMeasuringKeepsFit()
+    {
+        const QString name = dir_.filePath(QStringLiteral("many.out"));
+        {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray page = QByteArray("A LINE OF A LONG REPORT\r\n").repeated(20) + "\f";
+            for (int i = 0; i < 20000; ++i)
+                file.write(page);
+        }
+        QVERIFY(window_->loadReport(name));
+        action("FitPageToSheet1")->trigger();
+        bool measuring = false;
+        dialogs_->execAnswer = [&](QDialog& dialog) {
+            auto* preview = qobject_cast<PrintPreview*>(&dialog);
+            measuring = preview && preview->isMeasuring();
+            dialog.show();
+            QTest::qWait(20);
+            return int(QDialog::Rejected);
+        };
+        action("PrintPreview1")->trigger();
+        QVERIFY(measuring);
+        QCOMPARE(dialogs_->errors, QStringList());
+        QCOMPARE(dialogs_->progressSteps, 0);
+        QVERIFY(settings_->fitToSheet());
+        QVERIFY(action("FitPageToSheet1")->isChecked());
+    }
+
+    // A report that cannot be read, or is no longer the one its pages were found in, says so
+    // under the sheets, fit or not.
+    void previewOfUnreadableReport_data()
+    {
+        QTest::addColumn<bool>("fit");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("removed") << false << true << QStringLiteral("No such file");
+        QTest::newRow("removed, fit") << true << true << QStringLiteral("No such file");
+        QTest::newRow("changed") << false << false << QStringLiteral("report changed");
+        QTest::newRow("changed, fit") << true << false << QStringLiteral("report changed");
+    }
+
+    void previewOfUnreadableReport()
+    {
+        QFETCH(bool, fit);
+        QFETCH(bool, removed);
+        QFETCH(QString, reason);
+        const QString name = dir_.filePath(QStringLiteral("gone.out"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kFourPages);
+        file.close();
+        const std::string path = QFile::encodeName(name).toStdString();
+        const PageIndex index = scanPageBreaks(path);
+        if (removed) {
+            QVERIFY(QFile::remove(name));
+        } else {
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("\fPAGE5");
+            file.close();
+        }
+        settings_->setFitToSheet(fit);
+        PrintPreview preview(*settings_, path, index, { 1, 4 }, kCompensationDefault, {});
+        QTRY_VERIFY(preview.sheetText().startsWith(
+            QLatin1String("Sheet 0 of 0; the rest cannot be read: ")));
+        QVERIFY2(preview.sheetText().contains(reason), qPrintable(preview.sheetText()));
+        QCOMPARE(settings_->fitToSheet(), fit);
     }
 
 private:
