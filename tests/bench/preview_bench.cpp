@@ -4,6 +4,8 @@
 // Usage: preview_bench [SIZE_MIB]   (default 1024, the same report as viewer_page_bench's,
 //        kept in $PIMLAI_BENCH_DIR or $TMPDIR or /tmp, under pimlai-bench/, between runs)
 // Exits 1 when the goal is missed.
+// preview_bench --fit [SIZE_MIB] opens the preview of the big report once with Fit Page to Sheet
+// on and times the first sheet on screen, the end of the measuring and the last sheet counted.
 
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
@@ -97,6 +99,39 @@ Opening open(
     return result;
 }
 
+// One opening with Fit Page to Sheet on, followed until every sheet is counted.
+void openFitted(
+    pimlai::PrintSettings& settings, const std::string& path, const pimlai::PageIndex& index)
+{
+    settings.setFitToSheet(true);
+    QElapsedTimer timer;
+    timer.start();
+    pimlai::PrintPreview preview(
+        settings, path, index, { 1, index.PageCount() }, pimlai::kCompensationDefault, {});
+    preview.show();
+    const double built = double(timer.nsecsElapsed()) / 1e9;
+    for (;;) {
+        const QPixmap shown = preview.grab();
+        if (preview.sheetView()->sheetsPainted() > 0)
+            break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    const double first = double(timer.nsecsElapsed()) / 1e9;
+    double measured = 0;
+    while (preview.sheetText().contains(QLatin1String("counting"))) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        if (measured == 0 && !preview.isMeasuring())
+            measured = double(timer.nsecsElapsed()) / 1e9;
+    }
+    const double all = double(timer.nsecsElapsed()) / 1e9;
+    if (measured == 0)
+        measured = all;
+    std::printf("fit preview of %d pages: built %.3f s, first sheet %.3f s, measured %.3f s, all "
+                "counted %.3f s (%s, %.2f pt)\n",
+        index.PageCount(), built, first, measured, all, qPrintable(preview.sheetText()),
+        preview.plan()->layout().pointSize());
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -111,6 +146,11 @@ int main(int argc, char** argv)
         qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     pimlai::PimlaiApplication app(argc, argv);
     pimlai::installThaiFontSubstitutes();
+    const bool fit = argc > 1 && qstrcmp(argv[1], "--fit") == 0;
+    if (fit) {
+        --argc;
+        ++argv;
+    }
     const qint64 sizeMib = argc > 1 ? std::atoll(argv[1]) : 1024;
     QString base = qEnvironmentVariable("PIMLAI_BENCH_DIR");
     if (base.isEmpty())
@@ -128,6 +168,11 @@ int main(int argc, char** argv)
     pimlai::PrintSettings settings;
     const std::string samplePath = QFile::encodeName(sample).toStdString();
     const std::string bigPath = QFile::encodeName(big).toStdString();
+    if (fit) {
+        open(settings, samplePath, sampleIndex); // warm fonts and caches
+        openFitted(settings, bigPath, bigIndex);
+        return 0;
+    }
     open(settings, samplePath, sampleIndex); // warm fonts and caches
     open(settings, bigPath, bigIndex);
     // Taken in turn, so a change in the machine's load touches both alike.
