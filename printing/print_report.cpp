@@ -98,15 +98,16 @@ std::optional<TextExtent> measureForFit(QWidget* parent, ReportFile& report, con
     });
 }
 
-bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
-    const std::string& reportFileName, const PageIndex& index, PageRange range,
-    CompensationWidth width, bool fitToSheet, PrintOutcome* outcome, const EncodingInUse& inUse)
+bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont, const OpenReport& open,
+    PageRange range, CompensationWidth width, bool fitToSheet, PrintOutcome* outcome)
 {
-    ReportFile report(reportFileName);
+    const PageIndex& index = open.index;
+    const EncodingInUse& inUse = open.inUse;
+    ReportFile report(open.path);
     // An empty range has nothing to print; the printer would still feed a blank sheet.
     if (range.last < range.first)
         return true;
-    printer.setDocName(displayName(QFileInfo(nameFromNative(reportFileName)).fileName()));
+    printer.setDocName(displayName(QFileInfo(nameFromNative(open.path)).fileName()));
     std::optional<TextExtent> fitTo;
     if (fitToSheet) {
         fitTo = measureForFit(parent, report, index, range, width, inUse);

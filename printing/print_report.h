@@ -2,6 +2,7 @@
 
 #include "platform/page_layout.h"
 #include "printing/print_job.h"
+#include "report/open_report.h"
 
 #include <QFont>
 
@@ -21,8 +22,8 @@ namespace pimlai {
 // sent then. An empty range (last before first) prints nothing at all, not even a blank sheet.
 // Returns false when the user cancelled. With fitToSheet the font size is the largest at which
 // every page of the range fits one sheet (see PageLayout::fitted); otherwise the lines wider than
-// the sheet are counted into outcome->widerLines when given. The report is read in inUse, the
-// encoding it was opened in. What a finished print job did: the lines wider than the sheet (see
+// the sheet are counted into outcome->widerLines when given. The report is read in the encoding
+// it was opened in. What a finished print job did: the lines wider than the sheet (see
 // above), the sheets printed and the print server's job number when the document went to a print
 // queue (0 for a file).
 struct PrintOutcome {
@@ -32,9 +33,8 @@ struct PrintOutcome {
 };
 
 bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,
-    const std::string& reportFileName, const PageIndex& index, PageRange range,
-    CompensationWidth width, bool fitToSheet = false, PrintOutcome* outcome = nullptr,
-    const EncodingInUse& inUse = {});
+    const OpenReport& report, PageRange range, CompensationWidth width, bool fitToSheet = false,
+    PrintOutcome* outcome = nullptr);
 
 // The widest line (in columns, after compensation) and the longest page (in lines) of the
 // range, as the print job would write them. Throws IoError when the report cannot be read.

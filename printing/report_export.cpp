@@ -7,20 +7,19 @@
 
 namespace pimlai {
 
-void exportReportText(const std::string& target, const QString& label,
-    const std::string& reportFileName, const PageIndex& index, PageRange range,
-    CompensationWidth width, const EncodingInUse& inUse)
+void exportReportText(const std::string& target, const QString& label, const OpenReport& open,
+    PageRange range, CompensationWidth width)
 {
     const std::unique_ptr<PrintSpool> spool = PrintSpool::toFile(target, label);
     try {
         TextOutput output(*spool, label.toStdString());
-        ReportFile report(reportFileName);
+        ReportFile report(open.path);
         try {
-            writePagesTo(report, index, range, width, inUse, output);
+            writePagesTo(report, open.index, range, width, open.inUse, output);
             output.flush();
         } catch (const IoError& error) {
             // The spool keeps why a write failed; the report's own errors pass on.
-            if (error.fileName() != reportFileName)
+            if (error.fileName() != open.path)
                 spool->checkWritten();
             throw;
         }

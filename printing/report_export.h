@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/print_job.h"
+#include "report/open_report.h"
 
 #include <QString>
 
@@ -13,10 +14,9 @@ namespace pimlai {
 // names it in messages). The file is written whole or not at all: into a temporary file beside
 // it, every write checked, synced, then renamed over it; a symbolic link is followed. Throws
 // IoError or ReportChanged when the report cannot be read as scanned, PrinterError when the file
-// cannot be written; the target is then as it was. The report is read in inUse, the encoding it
-// was opened in.
-void exportReportText(const std::string& target, const QString& label,
-    const std::string& reportFileName, const PageIndex& index, PageRange range,
-    CompensationWidth width, const EncodingInUse& inUse = {});
+// cannot be written; the target is then as it was. The report is read in the encoding it was
+// opened in.
+void exportReportText(const std::string& target, const QString& label, const OpenReport& report,
+    PageRange range, CompensationWidth width);
 
 } // namespace pimlai

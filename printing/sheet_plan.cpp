@@ -66,14 +66,12 @@ int placePage(ReportFile& report, const PageIndex& index, PageRange range, int p
 
 } // namespace
 
-SheetPlan::SheetPlan(std::string reportFileName, const PageIndex& index, PageRange range,
-    CompensationWidth width, PageLayout layout, const EncodingInUse& inUse)
-    : reportFileName_(std::move(reportFileName))
-    , index_(index)
+SheetPlan::SheetPlan(
+    const OpenReport& report, PageRange range, CompensationWidth width, PageLayout layout)
+    : report_(report)
     , range_(range)
     , width_(width)
     , layout_(std::move(layout))
-    , inUse_(inUse)
     , lastShown_(range.last)
 {
     firstSheet_.reserve(std::size_t(std::max(0, range_.last - range_.first + 1)) + 1);
@@ -98,12 +96,12 @@ void SheetPlan::count(const BackgroundTask::Control& control)
     constexpr auto kNoticeInterval = std::chrono::milliseconds(100);
     auto lastNotice = std::chrono::steady_clock::now();
     try {
-        ReportFile report(reportFileName_);
-        if (index_.identity)
-            report.expectIdentity(*index_.identity);
+        ReportFile report(report_.path);
+        if (report_.index.identity)
+            report.expectIdentity(*report_.index.identity);
         for (int page = range_.first; page <= range_.last && !stop; ++page) {
-            const int lastRow = placePage(report, index_, range_, page, width_, inUse_, columns,
-                nullptr, std::numeric_limits<int>::max(), &stop);
+            const int lastRow = placePage(report, report_.index, range_, page, width_,
+                report_.inUse, columns, nullptr, std::numeric_limits<int>::max(), &stop);
             if (stop)
                 return;
             const int sheets = lastRow < 0 ? 1 : lastRow / perSheet + 1;
@@ -202,11 +200,11 @@ bool SheetPlan::drawSheet(QPainter& painter, int sheet) const
     }
     const int perSheet = layout_.linesPerSheet();
     const int wanted = sheet - first;
-    ReportFile report(reportFileName_);
-    if (index_.identity)
-        report.expectIdentity(*index_.identity);
+    ReportFile report(report_.path);
+    if (report_.index.identity)
+        report.expectIdentity(*report_.index.identity);
     placePage(
-        report, index_, range_, page, width_, inUse_, layout_.columnsPerLine(),
+        report, report_.index, range_, page, width_, report_.inUse, layout_.columnsPerLine(),
         [&](int row, const QString& piece) {
             if (row / perSheet == wanted)
                 layout_.drawLine(painter, row % perSheet, piece);

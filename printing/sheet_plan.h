@@ -5,6 +5,7 @@
 #include "printing/print_job.h"
 #include "report/compensation.h"
 #include "report/encoding.h"
+#include "report/open_report.h"
 #include "report/page_index.h"
 
 #include <QObject>
@@ -29,9 +30,9 @@ namespace pimlai {
 class SheetPlan : public QObject {
     Q_OBJECT
 public:
-    // index must outlive the plan. The report is read in inUse, the encoding it was opened in.
-    SheetPlan(std::string reportFileName, const PageIndex& index, PageRange range,
-        CompensationWidth width, PageLayout layout, const EncodingInUse& inUse = {});
+    // report must outlive the plan; its pages are read in the encoding it was opened in.
+    SheetPlan(
+        const OpenReport& report, PageRange range, CompensationWidth width, PageLayout layout);
     ~SheetPlan() override;
     SheetPlan(const SheetPlan&) = delete;
     SheetPlan& operator=(const SheetPlan&) = delete;
@@ -74,12 +75,10 @@ private:
     // The sheets of the pages counted and shown; the mutex is held.
     int shownSheets() const;
 
-    const std::string reportFileName_;
-    const PageIndex& index_;
+    const OpenReport& report_;
     const PageRange range_;
     const CompensationWidth width_;
     const PageLayout layout_;
-    const EncodingInUse inUse_;
 
     mutable std::mutex mutex_;
     // The first sheet of each counted page, and one past the last sheet at the end.

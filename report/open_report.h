@@ -4,6 +4,7 @@
 #include "page_index.h"
 
 #include <string>
+#include <utility>
 
 namespace pimlai {
 
@@ -12,6 +13,14 @@ namespace pimlai {
 // takes; where its pages begin, with what the file was when they were found (index.identity);
 // and the encoding its text is read in.
 struct OpenReport {
+    OpenReport() = default;
+    OpenReport(std::string path, PageIndex index, EncodingInUse inUse = {})
+        : path(std::move(path))
+        , index(std::move(index))
+        , inUse(inUse)
+    {
+    }
+
     std::string path;
     PageIndex index;
     EncodingInUse inUse;

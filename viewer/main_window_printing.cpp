@@ -40,8 +40,8 @@ void TfmMain::Print1Click()
     setStatusText(tr("Start printing from page %1 to %2").arg(range.first).arg(range.last));
     PrintOutcome outcome;
     try {
-        if (!printReport(this, printer, settings_.printFont(), report_.path, report_.index, range,
-                compensationWidth(), settings_.fitToSheet(), &outcome, encodingInUse())) {
+        if (!printReport(this, printer, settings_.printFont(), report_, range, compensationWidth(),
+                settings_.fitToSheet(), &outcome)) {
             setStatusText(tr("Printing cancelled; nothing was printed"));
             return;
         }
@@ -78,8 +78,7 @@ void TfmMain::Print1Click()
 
 void TfmMain::PrintPreview1Click()
 {
-    PrintPreview preview(settings_, report_.path, report_.index, { 1, report_.index.PageCount() },
-        compensationWidth(), encodingInUse(), this);
+    PrintPreview preview(settings_, report_, { 1, report_.pageCount() }, compensationWidth(), this);
     preview.showPage(pageOnDisplay());
     const int answer = dialogs().exec(preview);
     // Orientation and fit may have changed in the preview.

@@ -45,8 +45,7 @@ void TfmMain::Save1Click()
     const FileOwner owner = ownerOf(target);
     try {
         if (answer->format == SaveFormat::Text) {
-            exportReportText(target, label, report_.path, report_.index, range, compensationWidth(),
-                encodingInUse());
+            exportReportText(target, label, report_, range, compensationWidth());
         } else {
             // The PDF is the printout: the print font, and the paper, orientation, margins and fit
             // of the printer.
@@ -56,8 +55,8 @@ void TfmMain::Save1Click()
             pdf.setDocName(displayName(report.fileName()));
             pdf.setCreator(QStringLiteral("PIMLAI"));
             pdf.setOutputFileName(answer->fileName);
-            if (!printReport(this, pdf, settings_.printFont(), report_.path, report_.index, range,
-                    compensationWidth(), settings_.fitToSheet(), nullptr, encodingInUse()))
+            if (!printReport(this, pdf, settings_.printFont(), report_, range, compensationWidth(),
+                    settings_.fitToSheet()))
                 return;
         }
     } catch (const IoError& error) {

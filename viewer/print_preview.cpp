@@ -263,16 +263,13 @@ void SheetView::scrollContentsBy(int, int)
     emit viewChanged();
 }
 
-PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
-    const PageIndex& index, PageRange range, CompensationWidth width, const EncodingInUse& inUse,
-    QWidget* parent)
+PrintPreview::PrintPreview(PrintSettings& settings, OpenReport report, PageRange range,
+    CompensationWidth width, QWidget* parent)
     : QDialog(parent)
     , settings_(settings)
-    , reportFileName_(std::move(reportFileName))
-    , index_(index)
+    , report_(std::move(report))
     , range_(range)
     , width_(width)
-    , inUse_(inUse)
     , measuredThrough_(range.first - 1)
 {
     setObjectName(QStringLiteral("PrintPreview"));
@@ -349,6 +346,8 @@ PrintPreview::PrintPreview(PrintSettings& settings, std::string reportFileName,
         sheetNumber_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
     sheetBoxLabel->setBuddy(sheetNumber_);
     connect(sheetNumber_, &QLineEdit::returnPressed, this, [this] { sheetNumberEntered(); });
+    // Enter in the box goes to that sheet and stops there: the dialog would press Print with it.
+    sheetNumber_->installEventFilter(this);
     connect(sheetNumber_, &QLineEdit::editingFinished, this, [this] {
         if (!sheetNumber_->hasFocus())
             updateSheetText();
@@ -389,6 +388,18 @@ PrintPreview::~PrintPreview()
     view_->setPlan(nullptr);
 }
 
+bool PrintPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == sheetNumber_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            sheetNumberEntered();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void PrintPreview::rebuild()
 {
     // The page at the top stays in sight when the sheets are laid out anew.
@@ -420,8 +431,7 @@ void PrintPreview::rebuild()
 
 std::unique_ptr<SheetPlan> PrintPreview::makePlan(const PageLayout& layout)
 {
-    auto plan
-        = std::make_unique<SheetPlan>(reportFileName_, index_, range_, width_, layout, inUse_);
+    auto plan = std::make_unique<SheetPlan>(report_, range_, width_, layout);
     connect(plan.get(), &SheetPlan::counted, this, [this] { sheetsCounted(); });
     // Counted off the event thread, the first pages too: a page may be one line of hundreds of
     // megabytes. Sheets show as their pages are counted.
@@ -443,8 +453,8 @@ void PrintPreview::startMeasuring()
     measured_ = {};
     measuredAll_ = false;
     measureError_.clear();
-    measuring_.start([this, path = reportFileName_, &index = index_, range = range_, width = width_,
-                         inUse = inUse_](const BackgroundTask::Control& control) {
+    measuring_.start([this, &report = report_, range = range_, width = width_](
+                         const BackgroundTask::Control& control) {
         auto lastNotice = std::chrono::steady_clock::now();
         const auto onPage = [&](int page, TextExtent before) {
             // The first page at once: the sheets show as soon as it is measured.
@@ -457,9 +467,9 @@ void PrintPreview::startMeasuring()
             return !control.stopRequested();
         };
         try {
-            ReportFile report(path);
-            const std::optional<TextExtent> extent = measurePages(report, index, range, width,
-                inUse, onPage, [&control] { return control.stopRequested(); });
+            ReportFile file(report.path);
+            const std::optional<TextExtent> extent = measurePages(file, report.index, range, width,
+                report.inUse, onPage, [&control] { return control.stopRequested(); });
             if (extent)
                 control.finish(
                     [this, extent = *extent, range] { pagesMeasured(extent, range.last, true); });

@@ -5,6 +5,7 @@
 #include "printing/print_job.h"
 #include "report/compensation.h"
 #include "report/encoding.h"
+#include "report/open_report.h"
 #include "report/page_index.h"
 
 #include <QAbstractScrollArea>
@@ -95,9 +96,10 @@ private:
 class PrintPreview : public QDialog {
     Q_OBJECT
 public:
-    PrintPreview(PrintSettings& settings, std::string reportFileName, const PageIndex& index,
-        PageRange range, CompensationWidth width, const EncodingInUse& inUse,
-        QWidget* parent = nullptr);
+    // The preview reads its own copy of the report's value: the window may read the report
+    // again (changed on disk) while the preview is open.
+    PrintPreview(PrintSettings& settings, OpenReport report, PageRange range,
+        CompensationWidth width, QWidget* parent = nullptr);
     ~PrintPreview() override;
 
     SheetView* sheetView() const { return view_; }
@@ -109,6 +111,9 @@ public:
     void showPage(int page);
     // True while Fit Page to Sheet is still measuring the pages.
     bool isMeasuring() const { return measuring_.running(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Lays the sheets out anew after a change of orientation or fit.
@@ -133,11 +138,9 @@ private:
     void sheetNumberEntered();
 
     PrintSettings& settings_;
-    const std::string reportFileName_;
-    const PageIndex& index_;
+    const OpenReport report_;
     const PageRange range_;
     const CompensationWidth width_;
-    const EncodingInUse inUse_;
     // The plan on screen, and one laid out for a wider line or a longer page found since.
     std::unique_ptr<SheetPlan> plan_;
     std::unique_ptr<SheetPlan> nextPlan_;

@@ -88,7 +88,7 @@ Opening open(
     timer.start();
     {
         pimlai::PrintPreview preview(
-            settings, path, index, { 1, index.PageCount() }, pimlai::kCompensationDefault, {});
+            settings, { path, index }, { 1, index.PageCount() }, pimlai::kCompensationDefault);
         preview.show();
         // Drawn as the screen would show it, whether or not the platform exposes the window.
         const QPixmap shown = preview.grab();
@@ -107,7 +107,7 @@ void openFitted(
     QElapsedTimer timer;
     timer.start();
     pimlai::PrintPreview preview(
-        settings, path, index, { 1, index.PageCount() }, pimlai::kCompensationDefault, {});
+        settings, { path, index }, { 1, index.PageCount() }, pimlai::kCompensationDefault);
     preview.show();
     const double built = double(timer.nsecsElapsed()) / 1e9;
     for (;;) {

@@ -122,7 +122,7 @@ Run printPages(PrintSettings& settings, const QString& report, const PageIndex& 
     resetPeak();
     QElapsedTimer timer;
     timer.start();
-    printReport(nullptr, settings.printer(), settings.printFont(), report.toStdString(), index,
+    printReport(nullptr, settings.printer(), settings.printFont(), { report.toStdString(), index },
         { 1, pages }, kCompensationDefault);
     Run run;
     run.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
@@ -168,8 +168,8 @@ double bestPrint(PrintSettings& settings, const EncodedReport& report, PageRange
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        if (!printReport(nullptr, settings.printer(), settings.printFont(), report.path,
-                report.index, range, kCompensationDefault, false, nullptr, report.inUse))
+        if (!printReport(nullptr, settings.printer(), settings.printFont(),
+                { report.path, report.index, report.inUse }, range, kCompensationDefault))
             qFatal("the print was cancelled");
         best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }

@@ -85,7 +85,7 @@ private slots:
         const PageIndex index = scanPageBreaks(report.toStdString());
         QFile::remove(cups_.printedFile());
         PrintOutcome outcome;
-        QVERIFY(printReport(nullptr, printer, settings.printFont(), report.toStdString(), index,
+        QVERIFY(printReport(nullptr, printer, settings.printFont(), { report.toStdString(), index },
             { 1, index.PageCount() }, kCompensationDefault, false, &outcome));
         // The job's number is the server's, for the status line to name.
         QCOMPARE(outcome.queueJob, jobs_);
@@ -127,8 +127,9 @@ private slots:
         QVERIFY2(
             PrivateCups::tool(QStringLiteral("cupsreject"), { kQueue }, &error), qPrintable(error));
         try {
-            printReport(nullptr, settings.printer(), settings.printFont(), report.toStdString(),
-                scanPageBreaks(report.toStdString()), { 1, 1 }, kCompensationDefault);
+            printReport(nullptr, settings.printer(), settings.printFont(),
+                { report.toStdString(), scanPageBreaks(report.toStdString()) }, { 1, 1 },
+                kCompensationDefault);
             QFAIL("a refused job was reported as printed");
         } catch (const PrinterError& e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(kQueue), e.what());

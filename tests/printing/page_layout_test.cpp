@@ -314,8 +314,8 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        QVERIFY(printReport(nullptr, printer, printFont(), path, index, range, kCompensationDefault,
-            false, nullptr, inUse));
+        QVERIFY(printReport(
+            nullptr, printer, printFont(), { path, index, inUse }, range, kCompensationDefault));
 
         const QStringList extracted = runTool(
             QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") })
@@ -422,7 +422,8 @@ private slots:
         device.close();
 
         const PageLayout layout(printFont(), printer.pageLayout());
-        SheetPlan plan(path, index, range, kCompensationDefault, layout, inUse);
+        const OpenReport opened { path, index, inUse };
+        SheetPlan plan(opened, range, kCompensationDefault, layout);
         plan.waitUntilComplete();
         QVERIFY(plan.isComplete());
         QCOMPARE(plan.countedSheets(), printed);
@@ -435,8 +436,8 @@ private slots:
             const QString twin = dir.filePath(QStringLiteral("twin.out"));
             writeReport(twin, ReportEncoding::Cp874);
             const std::string twinPath = QFile::encodeName(twin).toStdString();
-            const PageIndex twinIndex = scanPageBreaks(twinPath);
-            SheetPlan twinPlan(twinPath, twinIndex, range, kCompensationDefault, layout);
+            const OpenReport twinReport { twinPath, scanPageBreaks(twinPath) };
+            SheetPlan twinPlan(twinReport, range, kCompensationDefault, layout);
             twinPlan.waitUntilComplete();
             QCOMPARE(printed, twinPlan.countedSheets());
         }
@@ -456,8 +457,8 @@ private slots:
             + "\fPAGE3\r\n\fPAGE4");
         file.close();
         const std::string path = QFile::encodeName(report).toStdString();
-        const PageIndex index = scanPageBreaks(path);
-        SheetPlan plan(path, index, { 1, 4 }, kCompensationDefault, layout);
+        const OpenReport opened { path, scanPageBreaks(path) };
+        SheetPlan plan(opened, { 1, 4 }, kCompensationDefault, layout);
         plan.showThrough(2);
         plan.waitUntilComplete();
         QCOMPARE(plan.countedSheets(), 3);

@@ -312,8 +312,8 @@ private slots:
             const PageIndex index = scanPageBreaks(path);
             const EncodingInUse inUse = reportEncoding(path, EncodingChoice::Automatic);
             const QString target = dir.filePath(name + QStringLiteral(".txt"));
-            exportReportText(target.toStdString(), target, path, index, { 1, index.PageCount() },
-                kCompensationDefault, inUse);
+            exportReportText(target.toStdString(), target, { path, index, inUse },
+                { 1, index.PageCount() }, kCompensationDefault);
             ReportFile again(path);
             extent
                 = measurePages(again, index, { 1, index.PageCount() }, kCompensationDefault, inUse);
@@ -367,8 +367,9 @@ private slots:
             const std::string path = report.toStdString();
             const PageIndex index = scanPageBreaks(path);
             const QString target = dir.filePath(name + QStringLiteral(".txt"));
-            exportReportText(target.toStdString(), target, path, index, { 1, index.PageCount() },
-                kCompensationDefault, { ReportEncoding::Utf8, 0 });
+            exportReportText(target.toStdString(), target,
+                { path, index, { ReportEncoding::Utf8, 0 } }, { 1, index.PageCount() },
+                kCompensationDefault);
             QFile text(target);
             return text.open(QIODevice::ReadOnly) ? text.readAll() : QByteArray();
         };
@@ -404,8 +405,8 @@ private slots:
         settings.printer().setOutputFormat(QPrinter::PdfFormat);
         settings.printer().setOutputFileName(pdf);
         FakeDialogs answers;
-        const bool printed = printReport(nullptr, settings.printer(), settings.printFont(), name,
-            index, { 2, 4 }, kCompensationDefault);
+        const bool printed = printReport(nullptr, settings.printer(), settings.printFont(),
+            { name, index }, { 2, 4 }, kCompensationDefault);
 
         QVERIFY(printed);
         QCOMPARE(pdfInfo(pdf).pages, 3);
@@ -445,8 +446,8 @@ private slots:
         settings.printer().setOutputFileName(pdf);
         FakeDialogs answers;
         answers.cancelAt = cancelAt;
-        const bool printed = printReport(nullptr, settings.printer(), settings.printFont(), name,
-            index, { 1, pages }, kCompensationDefault);
+        const bool printed = printReport(nullptr, settings.printer(), settings.printFont(),
+            { name, index }, { 1, pages }, kCompensationDefault);
 
         QCOMPARE(printed, expectFile);
         QCOMPARE(answers.progressShown, expectedSteps);
@@ -469,8 +470,8 @@ private slots:
         settings.printer().setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
         const std::string missing = dir.filePath(QStringLiteral("gone.out")).toStdString();
         try {
-            printReport(nullptr, settings.printer(), settings.printFont(), missing, index, { 1, 2 },
-                kCompensationDefault);
+            printReport(nullptr, settings.printer(), settings.printFont(), { missing, index },
+                { 1, 2 }, kCompensationDefault);
             QFAIL("printed a report that does not exist");
         } catch (const IoError& error) {
             QCOMPARE(error.fileName(), missing);
@@ -481,8 +482,8 @@ private slots:
         const QString badTarget = dir.filePath(QStringLiteral("no folder/out.pdf"));
         settings.printer().setOutputFileName(badTarget);
         QVERIFY_THROWS_EXCEPTION(PrinterError,
-            printReport(nullptr, settings.printer(), settings.printFont(), name, index, { 1, 2 },
-                kCompensationDefault));
+            printReport(nullptr, settings.printer(), settings.printFont(), { name, index },
+                { 1, 2 }, kCompensationDefault));
     }
 
     // A range with nothing in it sends nothing, not a blank sheet; the report is still read.
@@ -495,12 +496,12 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         settings.printer().setOutputFormat(QPrinter::PdfFormat);
         settings.printer().setOutputFileName(pdf);
-        QVERIFY(printReport(nullptr, settings.printer(), settings.printFont(), name, index,
+        QVERIFY(printReport(nullptr, settings.printer(), settings.printFont(), { name, index },
             { 4, 3 }, kCompensationDefault));
         QVERIFY(!QFile::exists(pdf));
         QVERIFY_THROWS_EXCEPTION(IoError,
             printReport(nullptr, settings.printer(), settings.printFont(),
-                dir.filePath(QStringLiteral("gone.out")).toStdString(), index, { 4, 3 },
+                { dir.filePath(QStringLiteral("gone.out")).toStdString(), index }, { 4, 3 },
                 kCompensationDefault));
     }
 
@@ -554,8 +555,8 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         settings.printer().setOutputFormat(QPrinter::PdfFormat);
         settings.printer().setOutputFileName(pdf);
-        QVERIFY(printReport(nullptr, settings.printer(), settings.printFont(), name,
-            scanPageBreaks(name), { 1, 1 }, kCompensationDefault));
+        QVERIFY(printReport(nullptr, settings.printer(), settings.printFont(),
+            { name, scanPageBreaks(name) }, { 1, 1 }, kCompensationDefault));
         const QStringList fonts = embeddedFonts(pdf);
         QCOMPARE(fonts.size(), 1);
         // Subset fonts are named "ABCDEF+Family-Style".

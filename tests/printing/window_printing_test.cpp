@@ -454,12 +454,16 @@ private slots:
             auto* box = preview->findChild<QLineEdit*>(QStringLiteral("SheetBox"));
             QVERIFY(box);
             QCOMPARE(box->text(), QStringLiteral("1"));
+            // Shown, so that its default button would take an Enter the box lets through.
+            preview->show();
+            QVERIFY(QTest::qWaitForWindowExposed(preview));
             for (const char* typed : { "3", "9", "x" }) {
                 box->setFocus();
                 box->selectAll();
                 QTest::keyClicks(box, QLatin1String(typed));
                 QTest::keyClick(box, Qt::Key_Return);
                 seen << preview->sheetText().section(QLatin1Char(' '), 1, 1) + "/" + box->text();
+                QVERIFY2(preview->isVisible(), "Enter in the sheet box pressed Print");
             }
             // Landscape lays the sheets out anew: page 3 stays at the top.
             previewAction(*preview, "PreviewLandscape")->trigger();
@@ -616,7 +620,7 @@ private slots:
         int sheets = 0;
         qreal pointSize = 0;
         {
-            PrintPreview preview(*settings_, path, index, range, kCompensationDefault, {});
+            PrintPreview preview(*settings_, { path, index }, range, kCompensationDefault);
             QCOMPARE(QApplication::activeModalWidget(), nullptr);
             QCOMPARE(dialogs_->progressSteps, 0);
             preview.show();
@@ -702,7 +706,7 @@ private slots:
             file.close();
         }
         settings_->setFitToSheet(fit);
-        PrintPreview preview(*settings_, path, index, { 1, 4 }, kCompensationDefault, {});
+        PrintPreview preview(*settings_, { path, index }, { 1, 4 }, kCompensationDefault);
         QTRY_VERIFY(preview.sheetText().startsWith(
             QLatin1String("Sheet 0 of 0; the rest cannot be read: ")));
         QVERIFY2(preview.sheetText().contains(reason), qPrintable(preview.sheetText()));
