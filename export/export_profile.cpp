@@ -4,6 +4,7 @@
 #include "report/column_cut.h"
 #include "report/io_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <set>
@@ -92,6 +93,15 @@ ExportProfile readExportProfile(const std::string& file)
     if (in.bad())
         throw IoError::fromErrno(file, EIO);
     return profile;
+}
+
+bool profileFits(const ExportProfile& profile, std::span<const std::string> firstLines)
+{
+    if (!profile.match)
+        return false;
+    const RecordPattern match(*profile.match);
+    return std::any_of(firstLines.begin(), firstLines.end(),
+        [&](const std::string& line) { return match.matches(line); });
 }
 
 } // namespace pimlai

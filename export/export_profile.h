@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -49,5 +50,12 @@ struct ExportProfile {
 // have a group). compensation and encoding are checked by the caller, which knows their values.
 // Throws ProfileError, and IoError when the file cannot be read.
 ExportProfile readExportProfile(const std::string& file);
+
+// The lines of page 1 a profile's match= is tried on.
+inline constexpr std::size_t kProfileMatchLines = 10;
+
+// True when the profile has a match= and it fits one of the lines (the first kProfileMatchLines
+// repaired lines of page 1).
+bool profileFits(const ExportProfile& profile, std::span<const std::string> firstLines);
 
 } // namespace pimlai

@@ -69,7 +69,8 @@ std::vector<SheetColumn> sheetColumns(const MiningPlan& plan)
 }
 
 MiningResult mineReport(ReportFile& report, const PageIndex& index, const MiningSource& source,
-    const MiningPlan& plan, SheetWriter& writer, const std::function<bool()>& stop)
+    const MiningPlan& plan, SheetWriter& writer, const std::function<bool()>& stop,
+    const std::function<void(int page)>& pageStarted)
 {
     writer.begin(sheetColumns(plan));
     MiningResult result;
@@ -86,6 +87,8 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
                 result.stopped = true;
                 return false;
             }
+            if (number == 1 && pageStarted)
+                pageStarted(page);
             for (std::size_t i = 0; i < carriedCount; ++i) {
                 if (const auto group = plan.carried[i].pattern->firstGroup(text)) {
                     const std::size_t first = group->find_first_not_of(' ');

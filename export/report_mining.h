@@ -79,10 +79,16 @@ inline constexpr std::size_t kBadCellsNamed = 5;
 // The sheet's columns: the carried ones, then the cut ones.
 std::vector<SheetColumn> sheetColumns(const MiningPlan& plan);
 
+// The lines columns are found from (guessColumns) and ranges checked against: a listing shows
+// its shape long before this, and a large report need not be read twice.
+inline constexpr std::size_t kColumnSampleLines = 5000;
+
 // Writes the header and the rows of the pages to writer (finish() is left to the caller, who
-// may throw the output away when no row came). stop is asked before every line. Throws what
+// may throw the output away when no row came). stop is asked before every line; pageStarted,
+// when given, is told the number of each page as its first line is read. Throws what
 // forEachRepairedLine and the writer throw.
 MiningResult mineReport(ReportFile& report, const PageIndex& index, const MiningSource& source,
-    const MiningPlan& plan, SheetWriter& writer, const std::function<bool()>& stop = {});
+    const MiningPlan& plan, SheetWriter& writer, const std::function<bool()>& stop = {},
+    const std::function<void(int page)>& pageStarted = {});
 
 } // namespace pimlai

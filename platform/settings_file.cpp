@@ -108,6 +108,12 @@ QString programSettingsPath()
         + QStringLiteral("/pimlai/pimlai.conf");
 }
 
+QString exportProfileFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/pimlai/profiles");
+}
+
 // QSettings reads and writes files by name, blocking on a FIFO and replacing whatever a link
 // leads to; it only ever sees this copy of the file, in a folder of its own.
 struct ProgramSettings::Copy {

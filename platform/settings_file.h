@@ -21,6 +21,9 @@ inline constexpr qint64 kLargestSettingsFile = 1024 * 1024;
 // $XDG_CONFIG_HOME/pimlai/pimlai.conf. Everything that is kept (saved options, recent files, the
 // choices of the start-up messages) lives in its own group of it.
 QString programSettingsPath();
+// The folder of the saved export profiles (NAME.ini), read by pimlai-print --profile and the
+// window's Export to Spreadsheet alike.
+QString exportProfileFolder();
 
 // The settings file as it is now, for reading. Only a regular file is read (a link to one is
 // followed): a device or a FIFO is never opened, and the file is opened without blocking and its

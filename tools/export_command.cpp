@@ -8,6 +8,7 @@
 #include "platform/output_target.h"
 #include "platform/print_spool.h"
 #include "platform/printer_error.h"
+#include "platform/settings_file.h"
 #include "report/column_guess.h"
 #include "report/io_error.h"
 #include "tools/interruption.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,12 +26,6 @@
 namespace pimlai {
 
 namespace {
-
-// The lines columns are found from and ranges checked against: a listing shows its shape long
-// before this, and a large report need not be read twice.
-constexpr std::size_t kSampleLines = 5000;
-// The lines of page 1 a profile's match= is tried on.
-constexpr std::size_t kMatchLines = 10;
 
 // A usage mistake found once the export has begun (a bad profile, a range past the lines).
 struct UsageFailure {
@@ -47,12 +41,6 @@ struct Stopped { };
 QString fromNative(const std::string& text)
 {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString profileFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/pimlai/profiles");
 }
 
 ExportProfile loadProfile(const QString& file)
@@ -77,7 +65,7 @@ QString profilePath(const QString& profile)
 {
     if (profile.contains(QLatin1Char('/')) || profile.endsWith(QLatin1String(".ini")))
         return profile;
-    return profileFolder() + QLatin1Char('/') + profile + QStringLiteral(".ini");
+    return exportProfileFolder() + QLatin1Char('/') + profile + QStringLiteral(".ini");
 }
 
 // The first saved profile, by name, whose match= fits one of the first lines of page 1.
@@ -86,17 +74,13 @@ std::optional<ExportProfile> findFittingProfile(const ChosenPages& pages, Compen
     ReportFile file(pages.path);
     const MiningSource source { pages.inUse, width, { 1, 1 } };
     const std::vector<std::string> lines
-        = firstRepairedLines(file, pages.index, source, kMatchLines);
+        = firstRepairedLines(file, pages.index, source, kProfileMatchLines);
     const QStringList names
-        = QDir(profileFolder())
+        = QDir(exportProfileFolder())
               .entryList({ QStringLiteral("*.ini") }, QDir::Files | QDir::Readable, QDir::Name);
     for (const QString& name : names) {
-        ExportProfile profile = loadProfile(profileFolder() + QLatin1Char('/') + name);
-        if (!profile.match)
-            continue;
-        const RecordPattern match(*profile.match);
-        if (std::any_of(lines.begin(), lines.end(),
-                [&](const std::string& line) { return match.matches(line); }))
+        ExportProfile profile = loadProfile(exportProfileFolder() + QLatin1Char('/') + name);
+        if (profileFits(profile, lines))
             return profile;
     }
     return std::nullopt;
@@ -227,7 +211,8 @@ int runExport(PrintOptions options)
         if (!profile)
             throw Failure { QCoreApplication::translate(
                 "ExportCommand", "No saved profile in \"%1\" fits \"%2\" (by its match=).")
-                                .arg(escapedName(profileFolder()), escapedName(options.report)) };
+                                .arg(escapedName(exportProfileFolder()),
+                                    escapedName(options.report)) };
         const bool encodingGiven = options.encodingGiven;
         applyProfile(*profile, options);
         // The profile's encoding may change which bytes are read, and so where the pages are.
@@ -242,7 +227,7 @@ int runExport(PrintOptions options)
     const MiningSource source { pages->inUse, options.width,
         { pages->range.first, pages->range.last } };
     const MiningPlan plan
-        = makePlan(options, firstRepairedLines(report, pages->index, source, kSampleLines));
+        = makePlan(options, firstRepairedLines(report, pages->index, source, kColumnSampleLines));
 
     const bool toStandardOutput = exportOptions.file == QLatin1String("-");
     const QString label = toStandardOutput
