@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QDialog;
 class QPrinter;
@@ -27,14 +28,24 @@ struct PrintDialogResult {
     int toPage = 1;
 };
 
-// What is saved by Save As: the file, its format (chosen by the file type in the dialog), and
-// which pages, in the print dialog's terms.
-enum class SaveFormat { Text, Pdf };
+// What is saved by Save As (text or PDF) or Export to Spreadsheet (XLSX or CSV): the file, its
+// format (chosen by the file type in the dialog), and which pages, in the print dialog's terms.
+enum class SaveFormat { Text, Pdf, Xlsx, Csv };
 
 struct SaveDialogRequest {
+    SaveDialogRequest() = default;
+    SaveDialogRequest(QString proposed, int pages)
+        : proposedName(std::move(proposed))
+        , pageCount(pages)
+    {
+    }
+
     // The name proposed, in the folder to start in.
     QString proposedName;
     int pageCount = 1;
+    // The file types offered, the first chosen at first; the dialog's title, Save As's when empty.
+    std::vector<SaveFormat> formats = { SaveFormat::Text, SaveFormat::Pdf };
+    QString title;
 };
 
 struct SaveDialogResult {

@@ -10,36 +10,77 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace pimlai {
 
 namespace {
 
 constexpr char kTextFilter[] = QT_TRANSLATE_NOOP("pimlai::SaveReportDialog", "Text, UTF-8 (*.txt)");
-const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
+constexpr char kXlsxFilter[]
+    = QT_TRANSLATE_NOOP("pimlai::SaveReportDialog", "Excel workbook (*.xlsx)");
+constexpr char kCsvFilter[]
+    = QT_TRANSLATE_NOOP("pimlai::SaveReportDialog", "CSV, comma-separated, UTF-8 (*.csv)");
 
-QString suffixOf(const QString& filter)
+QString filterOf(SaveFormat format)
 {
-    return filter == kPdfFilter ? QStringLiteral("pdf") : QStringLiteral("txt");
+    switch (format) {
+    case SaveFormat::Text:
+        return SaveReportDialog::tr(kTextFilter);
+    case SaveFormat::Pdf:
+        return QStringLiteral("PDF (*.pdf)");
+    case SaveFormat::Xlsx:
+        return SaveReportDialog::tr(kXlsxFilter);
+    case SaveFormat::Csv:
+        return SaveReportDialog::tr(kCsvFilter);
+    }
+    return {};
 }
 
-// The name with the type's extension, when it has none or the other type's.
-QString withSuffix(const QString& name, const QString& filter)
+QString suffixOf(SaveFormat format)
+{
+    switch (format) {
+    case SaveFormat::Text:
+        return QStringLiteral("txt");
+    case SaveFormat::Pdf:
+        return QStringLiteral("pdf");
+    case SaveFormat::Xlsx:
+        return QStringLiteral("xlsx");
+    case SaveFormat::Csv:
+        return QStringLiteral("csv");
+    }
+    return {};
+}
+
+} // namespace
+
+SaveFormat SaveReportDialog::formatOf(const QString& filter) const
+{
+    for (const SaveFormat format : formats_) {
+        if (filterOf(format) == filter)
+            return format;
+    }
+    return formats_.front();
+}
+
+// The name with the type's extension, when it has none or another offered type's.
+QString SaveReportDialog::withSuffix(const QString& name, const QString& filter) const
 {
     if (name.isEmpty())
         return name;
     const QString suffix = QFileInfo(name).suffix().toLower();
     QString base = name;
-    if (suffix == QLatin1String("txt") || suffix == QLatin1String("pdf"))
+    if (std::any_of(formats_.begin(), formats_.end(),
+            [&](SaveFormat format) { return suffixOf(format) == suffix; }))
         base.chop(suffix.size() + 1);
     else if (!suffix.isEmpty())
         return name;
-    return base + QLatin1Char('.') + suffixOf(filter);
+    return base + QLatin1Char('.') + suffixOf(formatOf(filter));
 }
 
-} // namespace
-
 SaveReportDialog::SaveReportDialog(const SaveDialogRequest& request, QWidget* parent)
-    : QFileDialog(parent, tr("Save As"))
+    : QFileDialog(parent, request.title.isEmpty() ? tr("Save As") : request.title)
+    , formats_(request.formats.empty() ? std::vector { SaveFormat::Text } : request.formats)
     , all_(new QRadioButton(tr("&All pages"), this))
     , current_(new QRadioButton(tr("Page on &display"), this))
     , range_(new QRadioButton(tr("Pa&ges"), this))
@@ -50,10 +91,13 @@ SaveReportDialog::SaveReportDialog(const SaveDialogRequest& request, QWidget* pa
     setIconProvider(&fileTypeNames());
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-    setNameFilters({ tr(kTextFilter), kPdfFilter });
-    setDefaultSuffix(QStringLiteral("txt"));
+    QStringList filters;
+    for (const SaveFormat format : formats_)
+        filters << filterOf(format);
+    setNameFilters(filters);
+    setDefaultSuffix(suffixOf(formats_.front()));
     connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
-        setDefaultSuffix(suffixOf(filter));
+        setDefaultSuffix(suffixOf(formatOf(filter)));
         // The proposed name follows the type; a name the user made up is left alone.
         if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             name->setText(withSuffix(name->text(), filter));
@@ -99,7 +143,7 @@ SaveDialogResult SaveReportDialog::answer() const
 {
     SaveDialogResult result;
     result.fileName = withSuffix(selectedFiles().value(0), selectedNameFilter());
-    result.format = selectedNameFilter() == kPdfFilter ? SaveFormat::Pdf : SaveFormat::Text;
+    result.format = formatOf(selectedNameFilter());
     if (current_->isChecked()) {
         result.pages.choice = PrintRangeChoice::Selection;
     } else if (range_->isChecked()) {

@@ -9,9 +9,10 @@ class QSpinBox;
 
 namespace pimlai {
 
-// Qt's file dialog (its own widgets, so a row can be added) with the two file types of Save As
-// and a row for the pages: all, the page on display, or from one page to another. The file type
-// chosen decides the format; a name without an extension gets the type's.
+// Qt's file dialog (its own widgets, so a row can be added) with the file types asked for (those
+// of Save As, text and PDF, unless told otherwise) and a row for the pages: all, the page on
+// display, or from one page to another. The file type chosen decides the format; a name without
+// an extension gets the type's.
 class SaveReportDialog : public QFileDialog {
     Q_OBJECT
 public:
@@ -20,6 +21,10 @@ public:
     SaveDialogResult answer() const;
 
 private:
+    SaveFormat formatOf(const QString& filter) const;
+    QString withSuffix(const QString& name, const QString& filter) const;
+
+    std::vector<SaveFormat> formats_;
     QRadioButton* all_;
     QRadioButton* current_;
     QRadioButton* range_;
