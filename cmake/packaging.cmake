@@ -36,7 +36,10 @@ to a PDF file.
 .
 Thai vowel and tone marks take no column in a fixed-pitch Thai font, so the
 columns of such a report drift left wherever a field holds them; PIMLAI
-repairs every line, on screen and on paper alike. pimlai-print does the same
-from scripts: printing, PDF export and the repaired text as UTF-8.")
+repairs every line, on screen and on paper alike. File > Export to Spreadsheet
+cuts the repaired columns into an XLSX or CSV spreadsheet, with the boundaries
+shown on the page and saved as profiles. pimlai-print does the same from
+scripts: printing, PDF export, the repaired text as UTF-8 and the spreadsheet
+export.")
 
 include(CPack)

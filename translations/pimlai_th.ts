@@ -926,6 +926,241 @@ This program comes with no warranty of any kind.</source>
         <source>Selection too large to copy: %1 MB</source>
         <translation>ส่วนที่เลือกใหญ่เกินกว่าจะคัดลอกได้: %1 MB</translation>
     </message>
+    <message>
+        <source>Expor&amp;t to Spreadsheet...</source>
+        <translation>ส่งออกเป็นสเปรดชีต (&amp;T)...</translation>
+    </message>
+    <message>
+        <source>Export to Spreadsheet|Cut the report&apos;s columns into an XLSX or CSV spreadsheet</source>
+        <translation>ส่งออกเป็นสเปรดชีต|ตัดคอลัมน์ของรายงานลงในสเปรดชีต XLSX หรือ CSV</translation>
+    </message>
+    <message>
+        <source>Export to Spreadsheet</source>
+        <translation>ส่งออกเป็นสเปรดชีต</translation>
+    </message>
+    <message>
+        <source>There is no report to export.</source>
+        <translation>ไม่มีรายงานให้ส่งออก</translation>
+    </message>
+</context>
+<context>
+    <name>pimlai::ExportDialog</name>
+    <message>
+        <source>Text</source>
+        <translation>ข้อความ</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>ตัวเลข</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>วันที่</translation>
+    </message>
+    <message>
+        <source>Export to Spreadsheet</source>
+        <translation>ส่งออกเป็นสเปรดชีต</translation>
+    </message>
+    <message>
+        <source>P&amp;rofile:</source>
+        <translation>โปรไฟล์ (&amp;R):</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>โปรไฟล์</translation>
+    </message>
+    <message>
+        <source>&amp;Save Profile...</source>
+        <translation>บันทึกโปรไฟล์ (&amp;S)...</translation>
+    </message>
+    <message>
+        <source>Pre&amp;vious Page</source>
+        <translation>หน้าก่อน (&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;Next Page</source>
+        <translation>หน้าถัดไป (&amp;N)</translation>
+    </message>
+    <message>
+        <source>Page and column boundaries</source>
+        <translation>หน้ารายงานและเส้นแบ่งคอลัมน์</translation>
+    </message>
+    <message>
+        <source>the lines shaped like the rows the columns were found from</source>
+        <translation>บรรทัดที่มีรูปแบบเดียวกับแถวที่ใช้หาคอลัมน์</translation>
+    </message>
+    <message>
+        <source>Record &amp;lines:</source>
+        <translation>บรรทัดข้อมูล (&amp;L):</translation>
+    </message>
+    <message>
+        <source>Record lines</source>
+        <translation>บรรทัดข้อมูล</translation>
+    </message>
+    <message>
+        <source>The first rows as they will be exported</source>
+        <translation>แถวแรก ๆ ตามที่จะส่งออก</translation>
+    </message>
+    <message>
+        <source>Click a column&apos;s header to rename it or choose its type</source>
+        <translation>คลิกหัวคอลัมน์เพื่อเปลี่ยนชื่อหรือเลือกชนิด</translation>
+    </message>
+    <message>
+        <source>Export progress</source>
+        <translation>ความคืบหน้าการส่งออก</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>ยกเลิก</translation>
+    </message>
+    <message>
+        <source>&amp;Export...</source>
+        <translation>ส่งออก (&amp;E)...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>ปิด</translation>
+    </message>
+    <message>
+        <source>Cannot read &quot;%1&quot;: %2</source>
+        <translation>อ่าน &quot;%1&quot; ไม่ได้: %2</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>หน้า %1 จาก %2</translation>
+    </message>
+    <message>
+        <source>Carried</source>
+        <translation>ยกมา</translation>
+    </message>
+    <message>
+        <source>Does not read as a %1</source>
+        <translation>อ่านเป็น%1ไม่ได้</translation>
+    </message>
+    <message>
+        <source>No line is a row: check the columns and &quot;Record lines&quot;.</source>
+        <translation>ไม่มีบรรทัดใดเป็นแถว: ตรวจคอลัมน์และ &quot;บรรทัดข้อมูล&quot;</translation>
+    </message>
+    <message>
+        <source>The first %1 rows.</source>
+        <translation>%1 แถวแรก</translation>
+    </message>
+    <message>
+        <source>%1 cell(s) did not read as their column&apos;s type (marked).</source>
+        <translation>%1 ช่องอ่านเป็นชนิดของคอลัมน์ไม่ได้ (มีเครื่องหมาย)</translation>
+    </message>
+    <message>
+        <source>A column needs a name of its own, without a comma or a colon.</source>
+        <translation>คอลัมน์ต้องมีชื่อที่ไม่ซ้ำกับคอลัมน์อื่น และไม่มีจุลภาคหรือทวิภาค</translation>
+    </message>
+    <message>
+        <source>&amp;Rename...</source>
+        <translation>เปลี่ยนชื่อ (&amp;R)...</translation>
+    </message>
+    <message>
+        <source>Column name</source>
+        <translation>ชื่อคอลัมน์</translation>
+    </message>
+    <message>
+        <source>(columns found from the report)</source>
+        <translation>(คอลัมน์ที่หาได้จากรายงาน)</translation>
+    </message>
+    <message>
+        <source>Profile &quot;%1&quot; finds no columns in this report.</source>
+        <translation>โปรไฟล์ &quot;%1&quot; หาคอลัมน์ในรายงานนี้ไม่พบ</translation>
+    </message>
+    <message>
+        <source>Profile &quot;%1&quot; was chosen: its match= fits this report.</source>
+        <translation>เลือกโปรไฟล์ &quot;%1&quot; ให้แล้ว: match= ของโปรไฟล์ตรงกับรายงานนี้</translation>
+    </message>
+    <message>
+        <source>Profile &quot;%1&quot;.</source>
+        <translation>โปรไฟล์ &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Bad profile &quot;%1&quot;: %2: %3.</source>
+        <translation>โปรไฟล์ &quot;%1&quot; ใช้ไม่ได้: %2: %3</translation>
+    </message>
+    <message>
+        <source>Save Profile</source>
+        <translation>บันทึกโปรไฟล์</translation>
+    </message>
+    <message>
+        <source>Profile name</source>
+        <translation>ชื่อโปรไฟล์</translation>
+    </message>
+    <message>
+        <source>Match</source>
+        <translation>รูปแบบที่ตรงกับรายงาน</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>ชื่อ (&amp;N):</translation>
+    </message>
+    <message>
+        <source>&amp;Match (a pattern on the first lines):</source>
+        <translation>รูปแบบที่ตรงกับบรรทัดแรก ๆ (&amp;M):</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ตกลง</translation>
+    </message>
+    <message>
+        <source>A profile needs a name, without a slash.</source>
+        <translation>โปรไฟล์ต้องมีชื่อ และไม่มีเครื่องหมายทับ</translation>
+    </message>
+    <message>
+        <source>Give &quot;Record lines&quot; first: a profile with columns of its own needs the pattern of its rows.</source>
+        <translation>ใส่ &quot;บรรทัดข้อมูล&quot; ก่อน: โปรไฟล์ที่กำหนดคอลัมน์เองต้องมีรูปแบบของแถว</translation>
+    </message>
+    <message>
+        <source>Match: %1</source>
+        <translation>รูปแบบที่ตรงกับรายงาน: %1</translation>
+    </message>
+    <message>
+        <source>Replace the profile &quot;%1&quot;?</source>
+        <translation>แทนที่โปรไฟล์ &quot;%1&quot; หรือไม่?</translation>
+    </message>
+    <message>
+        <source>Profile &quot;%1&quot; saved in %2.</source>
+        <translation>บันทึกโปรไฟล์ &quot;%1&quot; ไว้ที่ %2 แล้ว</translation>
+    </message>
+    <message>
+        <source>Exporting to %1...</source>
+        <translation>กำลังส่งออกไปที่ %1...</translation>
+    </message>
+    <message>
+        <source>Export cancelled; nothing was written.</source>
+        <translation>ยกเลิกการส่งออกแล้ว ไม่ได้เขียนไฟล์ใด</translation>
+    </message>
+    <message>
+        <source>Export failed; %1 was not written.</source>
+        <translation>ส่งออกไม่สำเร็จ ไม่ได้เขียน %1</translation>
+    </message>
+    <message>
+        <source>Exported %1 rows to %2</source>
+        <translation>ส่งออก %1 แถวไปที่ %2 แล้ว</translation>
+    </message>
+    <message>
+        <source>in %1 sheets</source>
+        <translation>ใน %1 แผ่นงาน</translation>
+    </message>
+    <message>
+        <source>%1 cell(s) did not read as their type and were kept as text</source>
+        <translation>%1 ช่องอ่านเป็นชนิดของคอลัมน์ไม่ได้ จึงเก็บเป็นข้อความ</translation>
+    </message>
+    <message>
+        <source>No line of the pages chosen is a row (see &quot;Record lines&quot;); nothing was written.</source>
+        <translation>ไม่มีบรรทัดใดในหน้าที่เลือกเป็นแถว (ดู &quot;บรรทัดข้อมูล&quot;) จึงไม่ได้เขียนไฟล์</translation>
+    </message>
+    <message>
+        <source>The report changed while it was exported.</source>
+        <translation>รายงานเปลี่ยนไประหว่างการส่งออก</translation>
+    </message>
+    <message>
+        <source>Cannot write to %1: %2.</source>
+        <translation>เขียน %1 ไม่ได้: %2</translation>
+    </message>
 </context>
 <context>
     <name>pimlai::FindBar</name>
@@ -1030,6 +1265,29 @@ This program comes with no warranty of any kind.</source>
     <message>
         <source>&amp;Page (1 to %1):</source>
         <translation>หน้า (1 ถึง %1) (&amp;P):</translation>
+    </message>
+</context>
+<context>
+    <name>pimlai::PageColumnsView</name>
+    <message>
+        <source>Boundary after column %1</source>
+        <translation>เส้นแบ่งหลังคอลัมน์ %1</translation>
+    </message>
+    <message>
+        <source>Boundary moved to after column %1</source>
+        <translation>ย้ายเส้นแบ่งไปหลังคอลัมน์ %1 แล้ว</translation>
+    </message>
+    <message>
+        <source>Boundary added after column %1</source>
+        <translation>เพิ่มเส้นแบ่งหลังคอลัมน์ %1 แล้ว</translation>
+    </message>
+    <message>
+        <source>Boundary after column %1 removed</source>
+        <translation>ลบเส้นแบ่งหลังคอลัมน์ %1 แล้ว</translation>
+    </message>
+    <message>
+        <source>Line %1, Column %2</source>
+        <translation>บรรทัด %1 คอลัมน์ %2</translation>
     </message>
 </context>
 <context>
@@ -1159,6 +1417,14 @@ This program comes with no warranty of any kind.</source>
     <message>
         <source>Pages:</source>
         <translation>หน้า:</translation>
+    </message>
+    <message>
+        <source>Excel workbook (*.xlsx)</source>
+        <translation>สมุดงานสเปรดชีต (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>CSV, comma-separated, UTF-8 (*.csv)</source>
+        <translation>ข้อความคั่นด้วยจุลภาค UTF-8 (*.csv)</translation>
     </message>
 </context>
 <context>

@@ -115,6 +115,12 @@ void TfmMain::createActions()
     open1_->setIcon(toolbarImage(ToolbarImage::Open));
     setHint(open1_, tr("Open|Open a file"));
     save1_ = addCommand(QStringLiteral("Save1"), tr("&Save As"), &TfmMain::Save1Click);
+    export1_ = addCommand(
+        QStringLiteral("Export1"), tr("Expor&t to Spreadsheet..."), &TfmMain::Export1Click);
+    export1_->setIcon(toolbarImage(ToolbarImage::Spreadsheet));
+    export1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    setHint(export1_,
+        tr("Export to Spreadsheet|Cut the report's columns into an XLSX or CSV spreadsheet"));
     close1_ = addCommand(QStringLiteral("Close1"), tr("&Close"), &TfmMain::Close1Click);
     printSetup_ = addCommand(
         QStringLiteral("PrintSetup"), tr("Print S&etup..."), &TfmMain::PrintSetupClick);
@@ -208,6 +214,7 @@ void TfmMain::createMenus()
     file->addAction(open1_);
     createRecentFilesMenu(file);
     file->addAction(save1_);
+    file->addAction(export1_);
     file->addAction(close1_);
     file->addSeparator();
     file->addAction(printSetup_);
@@ -260,6 +267,7 @@ void TfmMain::createToolBar()
     addButton(open1_, QStringLiteral("OpenButton"));
     addButton(print1_, QStringLiteral("PrintButton"));
     addButton(printPreview1_, QStringLiteral("PreviewButton"));
+    addButton(export1_, QStringLiteral("ExportButton"));
     addButton(orientation_, QStringLiteral("Orientation"));
     toolBar_->addSeparator();
 
@@ -331,7 +339,8 @@ void TfmMain::createStatusBar()
 
 void TfmMain::setReportCommandsEnabled(bool enabled)
 {
-    for (QAction* action : { print1_, printPreview1_, orientation_, prevButton_, nextButton_ })
+    for (QAction* action :
+        { print1_, printPreview1_, export1_, orientation_, prevButton_, nextButton_ })
         action->setEnabled(enabled);
 }
 

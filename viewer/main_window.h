@@ -124,6 +124,8 @@ public:
     void ResetOptions1Click();
     // Save As: the repaired report, or a range of its pages, as UTF-8 text or as PDF.
     void Save1Click();
+    // Export to Spreadsheet (main_window_export.cpp): the dialog over the report on display.
+    void Export1Click();
     void applySavedOptions();
     // Start-up messages the user turned off still show here.
     void showStatusText(const QString& text) { setStatusText(text); }
@@ -239,6 +241,7 @@ private:
 
     QAction* open1_ = nullptr;
     QAction* save1_ = nullptr;
+    QAction* export1_ = nullptr;
     QAction* close1_ = nullptr;
     QAction* printSetup_ = nullptr;
     QAction* print1_ = nullptr;

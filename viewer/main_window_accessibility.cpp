@@ -30,6 +30,7 @@ void TfmMain::setAccessibleNames()
     };
     nameButton(open1_, tr("Open"));
     nameButton(print1_, tr("Print"));
+    nameButton(export1_, tr("Export to Spreadsheet"));
     nameButton(orientation_, tr("Print Orientation"));
     nameButton(prevButton_, tr("Previous Page"));
     nameButton(nextButton_, tr("Next Page"));

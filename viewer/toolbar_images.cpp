@@ -108,6 +108,18 @@ QIcon toolbarImage(ToolbarImage image)
             p.drawEllipse(QPointF(10, 9), 3, 3);
             p.drawLine(QPointF(12.2, 11.2), QPointF(15, 14));
         });
+    case ToolbarImage::Spreadsheet:
+        return drawnIcon([](QPainter& p) {
+            p.setPen(QPen(QColor(0x1d, 0x6f, 0x42), 1.0));
+            p.setBrush(kPaper);
+            p.drawRect(QRectF(1.5, 2.5, 13, 11));
+            p.setBrush(QColor(0x1d, 0x6f, 0x42));
+            p.drawRect(QRectF(1.5, 2.5, 13, 3));
+            for (const qreal x : { 5.5, 10.0 })
+                p.drawLine(QPointF(x, 2.5), QPointF(x, 13.5));
+            for (const qreal y : { 8.5, 11.0 })
+                p.drawLine(QPointF(1.5, y), QPointF(14.5, y));
+        });
     }
     return QIcon();
 }

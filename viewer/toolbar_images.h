@@ -13,6 +13,7 @@ enum class ToolbarImage {
     Portrait = 20,
     Landscape = 21,
     PrintPreview = 22,
+    Spreadsheet = 23,
 };
 
 // The glyph drawn for one index; drawn rather than loaded so it is sharp at any size and needs no

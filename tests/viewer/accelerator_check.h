@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/accelerators.h"
+#include "tests/support/fake_dialogs.h"
 #include "viewer/main_window.h"
 
 #include "platform/font_dialog.h"
@@ -9,6 +10,7 @@
 
 #include <QFont>
 #include <QMenuBar>
+#include <QPushButton>
 
 // Every letter taken twice in one menu of the window or in one of the program's own dialogs.
 inline QStringList programAcceleratorClashes(const TfmMain& window, const QString& proposedName)
@@ -22,5 +24,24 @@ inline QStringList programAcceleratorClashes(const TfmMain& window, const QStrin
         clashes << dialogAcceleratorClashes(dialog);
         dialog->hide();
     }
+    // Export to Spreadsheet and the Save Profile dialog it opens, as the program opens them on
+    // the report the window has open.
+    auto* fake = dynamic_cast<FakeDialogs*>(&pimlai::dialogs());
+    if (!fake)
+        return clashes << QStringLiteral("the dialogs are not the test's");
+    const std::function<int(QDialog&)> previous = fake->execAnswer;
+    QStringList opened;
+    fake->execAnswer = [&](QDialog& dialog) {
+        opened << dialog.objectName();
+        clashes << dialogAcceleratorClashes(&dialog);
+        if (auto* saveProfile = dialog.findChild<QPushButton*>(QStringLiteral("SaveProfile")))
+            saveProfile->click();
+        return int(QDialog::Rejected);
+    };
+    const_cast<TfmMain&>(window).findChild<QAction*>(QStringLiteral("Export1"))->trigger();
+    fake->execAnswer = previous;
+    if (opened
+        != QStringList { QStringLiteral("ExportDialog"), QStringLiteral("SaveProfileDialog") })
+        clashes << QStringLiteral("Export to Spreadsheet opened: ") + opened.join(QLatin1Char(','));
     return clashes;
 }

@@ -223,6 +223,14 @@ void ThaiInterfaceTest::qtDialogsHaveNoEnglish_data()
     QTest::newRow("File, Save As") << Open([](QWidget* parent, QPrinter&, const QDir& folder) {
         pimlai::dialogs().saveReport(parent, { folder.filePath("payroll.out.txt"), 3 });
     }) << "บันทึกเป็น" << QStringList { "โฟลเดอร์", "เอกสารข้อความ" };
+    QTest::newRow("File, Export to Spreadsheet") << Open(
+        [](QWidget* parent, QPrinter&, const QDir& folder) {
+            pimlai::SaveDialogRequest request(folder.filePath("payroll.xlsx"), 3);
+            request.formats = { pimlai::SaveFormat::Xlsx, pimlai::SaveFormat::Csv };
+            request.title
+                = QCoreApplication::translate("pimlai::ExportDialog", "Export to Spreadsheet");
+            pimlai::dialogs().saveReport(parent, request);
+        }) << "ส่งออกเป็นสเปรดชีต" << QStringList { "โฟลเดอร์" };
     QTest::newRow("File, Print Setup") << Open([](QWidget* parent, QPrinter& printer, const QDir&) {
         pimlai::dialogs().printerSetup(parent, printer);
     }) << "ตั้งค่าหน้ากระดาษ" << QStringList();

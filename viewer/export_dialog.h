@@ -1,0 +1,118 @@
+#pragma once
+
+#include "export_job.h"
+#include "export_setup.h"
+#include "report/compensation.h"
+#include "report/open_report.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace pimlai {
+
+class PageColumnsView;
+
+// The report the dialog works on, as the window has it open.
+struct ExportDialogInput {
+    OpenReport report;
+    CompensationWidth width = kCompensationDefault;
+    // The page on display.
+    int page = 1;
+    QFont font;
+};
+
+// Export to Spreadsheet: the page on display under a ruler with the columns' boundaries, the
+// pattern of the lines that are rows, the first rows as they will be exported, the saved
+// profiles, and Export..., which writes the file on a background task.
+class ExportDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The rows the table shows.
+    static constexpr int kPreviewRows = 200;
+
+    explicit ExportDialog(ExportDialogInput input, QWidget* parent = nullptr);
+    ~ExportDialog() override;
+
+    const ExportSetup& setup() const { return setup_; }
+    // The page shown, and what the status line under the table says.
+    int page() const { return page_; }
+    QString statusText() const;
+    PageColumnsView& pageView() const { return *view_; }
+    // Renames or retypes a column of the table as its header's menu does.
+    void renameColumn(std::size_t column, const QString& name);
+    void setColumnType(std::size_t column, ColumnType type);
+
+    // Export...: asks for the file and pages and starts the export.
+    void exportClicked();
+    // Save Profile...: asks for the name and match= and writes the profile.
+    void saveProfileClicked();
+    bool exporting() const;
+
+signals:
+    // The export ended; text says how, as the status line of the window shows it.
+    void exportEnded(const QString& text);
+
+protected:
+    void reject() override;
+
+private:
+    void buildControls();
+    void showPage(int page);
+    // The setup changed: marks, table and Export follow.
+    void refresh();
+    void refreshPreview();
+    void layoutEdited();
+    void recordsEdited();
+    void chooseProfile(int index);
+    void fillProfiles(const QString& select);
+    void applyProfileFile(const QString& path, bool chosenByItself);
+    void showHeaderMenu(int section, const QPoint& where);
+    void startRename(int section);
+    void exportFinished(const ExportOutcome& outcome);
+    void setStatus(const QString& text);
+    // The report's name as the file system gave it, for messages and the names proposed.
+    QString reportName() const;
+    std::vector<std::string> readLines(MiningPages pages, std::size_t maxLines) const;
+
+    ExportDialogInput input_;
+    ExportRequest request_;
+    ExportSetup setup_;
+    std::vector<std::string> sample_;
+    std::vector<std::string> pageLines_;
+    int page_ = 1;
+    bool patternOk_ = true;
+
+    QComboBox* profile_ = nullptr;
+    QPushButton* saveProfile_ = nullptr;
+    QPushButton* previous_ = nullptr;
+    QPushButton* next_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    PageColumnsView* view_ = nullptr;
+    QLineEdit* records_ = nullptr;
+    QLabel* recordsError_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    QLabel* tableNote_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* export_ = nullptr;
+    QPushButton* close_ = nullptr;
+    ExportJob* job_ = nullptr;
+    QMenu* columnMenu_ = nullptr;
+};
+
+} // namespace pimlai

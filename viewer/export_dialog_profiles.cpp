@@ -1,0 +1,185 @@
+#include "export_dialog.h"
+
+#include "export/record_pattern.h"
+#include "page_columns_view.h"
+#include "platform/dialogs.h"
+#include "platform/native_name.h"
+#include "platform/print_spool.h"
+#include "platform/printer_error.h"
+#include "platform/settings_file.h"
+#include "report/io_error.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// The saved profiles of Export to Spreadsheet: the list, one chosen, and Save Profile.
+namespace pimlai {
+
+namespace {
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A pattern matching text as it is written.
+QString escapedPattern(const QString& text)
+{
+    static const QString special = QStringLiteral("\\^$.|?*+()[]{}");
+    QString escaped;
+    for (const QChar c : text) {
+        if (special.contains(c))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}
+
+} // namespace
+
+void ExportDialog::fillProfiles(const QString& select)
+{
+    profile_->clear();
+    profile_->addItem(tr("(columns found from the report)"));
+    const QStringList names
+        = QDir(exportProfileFolder())
+              .entryList({ QStringLiteral("*.ini") }, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& name : names) {
+        profile_->addItem(QFileInfo(name).completeBaseName(), name);
+        if (QFileInfo(name).completeBaseName() == select)
+            profile_->setCurrentIndex(profile_->count() - 1);
+    }
+}
+
+void ExportDialog::chooseProfile(int index)
+{
+    if (index <= 0) {
+        setup_ = guessedSetup(sample_).value_or(ExportSetup {});
+        setStatus(QString());
+    } else {
+        applyProfileFile(
+            QDir(exportProfileFolder()).filePath(profile_->itemData(index).toString()), false);
+    }
+    view_->setLayout(ColumnLayout(setup_.columns));
+    records_->setText(fromUtf8(setup_.records));
+    recordsEdited();
+}
+
+void ExportDialog::applyProfileFile(const QString& path, bool chosenByItself)
+{
+    const QString name = QFileInfo(path).completeBaseName();
+    try {
+        const ExportProfile profile = readExportProfile(nativeName(path));
+        std::optional<ExportSetup> setup = profileSetup(profile, sample_);
+        if (!setup) {
+            setStatus(tr("Profile \"%1\" finds no columns in this report.").arg(name));
+            return;
+        }
+        setup_ = std::move(*setup);
+        setStatus(chosenByItself
+                ? tr("Profile \"%1\" was chosen: its match= fits this report.").arg(name)
+                : tr("Profile \"%1\".").arg(name));
+    } catch (const ProfileError& error) {
+        dialogs().information(this,
+            tr("Bad profile \"%1\": %2: %3.")
+                .arg(displayName(path), QString::fromStdString(error.key()),
+                    QString::fromStdString(error.why())));
+    } catch (const IoError& error) {
+        dialogs().information(this,
+            tr("Cannot read \"%1\": %2")
+                .arg(displayName(path), QString::fromLocal8Bit(error.reason().c_str())));
+    }
+}
+
+void ExportDialog::saveProfileClicked()
+{
+    QDialog ask(this);
+    ask.setObjectName(QStringLiteral("SaveProfileDialog"));
+    ask.setWindowTitle(tr("Save Profile"));
+    auto* name = new QLineEdit(&ask);
+    name->setObjectName(QStringLiteral("ProfileName"));
+    name->setAccessibleName(tr("Profile name"));
+    auto* match = new QLineEdit(&ask);
+    match->setObjectName(QStringLiteral("ProfileMatch"));
+    match->setAccessibleName(tr("Match"));
+    // Proposed: the first field of the report's first line that has one, as printed.
+    for (const std::string& line : sample_) {
+        const QString text = fromUtf8(line).trimmed();
+        if (text.isEmpty())
+            continue;
+        const qsizetype gap = text.indexOf(QStringLiteral("  "));
+        match->setText(QStringLiteral("^\\s*") + escapedPattern(text.left(gap)));
+        break;
+    }
+    if (profile_->currentIndex() > 0)
+        name->setText(profile_->currentText());
+    auto* form = new QFormLayout;
+    auto* nameLabel = new QLabel(tr("&Name:"), &ask);
+    nameLabel->setBuddy(name);
+    auto* matchLabel = new QLabel(tr("&Match (a pattern on the first lines):"), &ask);
+    matchLabel->setBuddy(match);
+    form->addRow(nameLabel, name);
+    form->addRow(matchLabel, match);
+    auto* ok = new QPushButton(tr("OK"), &ask);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(tr("Cancel"), &ask);
+    connect(ok, &QPushButton::clicked, &ask, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(&ask);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    if (dialogs().exec(ask) != QDialog::Accepted)
+        return;
+
+    const QString profileName = name->text().trimmed();
+    if (profileName.isEmpty() || profileName.contains(QLatin1Char('/'))
+        || profileName.startsWith(QLatin1Char('.'))) {
+        dialogs().information(this, tr("A profile needs a name, without a slash."));
+        return;
+    }
+    if (!setup_.autoColumns && setup_.records.empty()) {
+        dialogs().information(this,
+            tr("Give \"Record lines\" first: a profile with columns of its own needs the "
+               "pattern of its rows."));
+        return;
+    }
+    try {
+        if (!match->text().isEmpty())
+            RecordPattern pattern(match->text().toStdString());
+    } catch (const PatternError& error) {
+        dialogs().information(this, tr("Match: %1").arg(QString::fromStdString(error.what())));
+        return;
+    }
+    QDir().mkpath(exportProfileFolder());
+    const QString path = QDir(exportProfileFolder()).filePath(profileName + QStringLiteral(".ini"));
+    if (QFileInfo::exists(path)
+        && !dialogs().question(this, tr("Replace the profile \"%1\"?").arg(profileName)))
+        return;
+    try {
+        const std::string text = profileText(setup_, match->text().toStdString());
+        std::unique_ptr<PrintSpool> file
+            = PrintSpool::toRegularFile(nativeName(path), displayName(path));
+        file->write(text.data(), static_cast<qint64>(text.size()));
+        file->commit();
+    } catch (const PrinterError& error) {
+        dialogs().information(this, QString::fromStdString(error.what()));
+        return;
+    }
+    fillProfiles(profileName);
+    setStatus(tr("Profile \"%1\" saved in %2.")
+                  .arg(profileName, displayName(QDir::toNativeSeparators(path))));
+}
+
+} // namespace pimlai
