@@ -4,13 +4,16 @@
 #include "open_report.h"
 #include "page_reader.h"
 #include "repair_rule.h"
+#include "thai_matching.h"
 #include "utf8.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -34,11 +37,6 @@ bool isDropped(int byte) noexcept
 unsigned char foldCase(unsigned char byte) noexcept
 {
     return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
-
-unsigned char upperCase(unsigned char byte) noexcept
-{
-    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
 }
 
 std::string codePoint(char32_t c)
@@ -158,6 +156,8 @@ std::size_t readAt(ReportFile& file, ByteOffset offset, char* data, std::size_t 
 struct Span {
     ByteOffset start = 0;
     ByteOffset end = 0;
+    // Bytes of the line as read: the span without the control bytes the page reader drops.
+    std::size_t length = 0;
 };
 
 // Which side of the search's starting point a match must start on.
@@ -170,25 +170,88 @@ struct StartsOn {
     }
 };
 
+// The last byte of a unit's character in the report's encoding: what the scan looks for.
+unsigned char lastByteOf(MatchUnit unit, ReportEncoding encoding) noexcept
+{
+    if (encoding == ReportEncoding::Cp874 || unit < 0x80)
+        return static_cast<unsigned char>(unit);
+    const char32_t c = unit < 0x100 ? 0x0E00 + (unit - 0xA0) : unit - 0x100;
+    return static_cast<unsigned char>(0x80 | (c & 0x3F));
+}
+
+// A unit's character as the report writes it.
+std::string bytesOf(MatchUnit unit, ReportEncoding encoding)
+{
+    if (encoding == ReportEncoding::Cp874 || unit < 0x80)
+        return std::string(1, static_cast<char>(unit));
+    std::string bytes;
+    appendUtf8(bytes, unit < 0x100 ? 0x0E00 + (unit - 0xA0) : unit - 0x100);
+    return bytes;
+}
+
+// Whether the block holds `bytes` at `at` (false when they do not lie wholly in it).
+bool holdsAt(std::string_view block, std::ptrdiff_t at, std::string_view bytes) noexcept
+{
+    if (at < 0 || static_cast<std::size_t>(at) + bytes.size() > block.size())
+        return false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (block[static_cast<std::size_t>(at) + i] != bytes[i])
+            return false;
+    }
+    return true;
+}
+
+// The characters, all of one size, that may stand at one place next to a candidate.
+struct Neighbour {
+    std::vector<std::string> forms;
+    std::ptrdiff_t size = 0;
+
+    void add(std::string bytes)
+    {
+        size = static_cast<std::ptrdiff_t>(bytes.size());
+        if (std::find(forms.begin(), forms.end(), bytes) == forms.end())
+            forms.push_back(std::move(bytes));
+    }
+    bool holds(std::string_view block, std::ptrdiff_t at) const noexcept
+    {
+        return std::any_of(forms.begin(), forms.end(),
+            [&](const std::string& form) { return holdsAt(block, at, form); });
+    }
+};
+
+// Whether [at, at + size) lies in the block with no control byte in it, so that what is there
+// is plain text, characters one after another.
+bool plainAt(std::string_view block, std::ptrdiff_t at, std::size_t size) noexcept
+{
+    if (at < 0 || static_cast<std::size_t>(at) + size > block.size())
+        return false;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(block[static_cast<std::size_t>(at) + i]) < 0x20)
+            return false;
+    }
+    return true;
+}
+
 class Searcher {
 public:
     Searcher(const std::string& path, const PageIndex& index, const SearchPattern& pattern,
         const SearchControl& control)
         : file_(path)
         , index_(index)
-        , pattern_(pattern.bytes())
+        , form_(pattern.form())
         , matchCase_(pattern.matchCase())
+        , utf8_(pattern.encoding() == ReportEncoding::Utf8)
         , control_(control)
         , blockCapacity_(std::max<std::size_t>(control.blockSize, 1))
         , size_(file_.identity().size)
     {
-        if (pattern.encoding() == ReportEncoding::Utf8) {
+        if (utf8_) {
             char start[kUtf8ByteOrderMark.size()];
             const std::size_t n = readAt(file_, 0, start, sizeof start);
             if (std::string_view(start, n) == kUtf8ByteOrderMark)
                 textStart_ = static_cast<ByteOffset>(n);
         }
-        chooseRareByte();
+        chooseRareUnit(pattern.encoding());
     }
 
     ByteOffset size() const noexcept { return size_; }
@@ -197,10 +260,12 @@ public:
     // Where the text of the report begins: past the byte order mark of a UTF-8 report.
     ByteOffset textStart() const noexcept { return textStart_; }
 
-    // Looks at the candidates, bytes equal to the pattern's rarest byte, that lie in [lo, hi),
-    // in the direction given, for the first match whose start is accepted.
-    SearchOutcome scan(
-        ByteOffset lo, ByteOffset hi, SearchDirection direction, StartsOn accept, Span& found)
+    // Looks at the candidates, bytes that can end the pattern's rarest character, that lie in
+    // [lo, hi), in the direction given, for the first match whose start is accepted. With
+    // `each`, goes on forward past every accepted match, telling it `each(span)`, until that
+    // returns false (the outcome is then Found, `found` that match) or the range ends.
+    SearchOutcome scan(ByteOffset lo, ByteOffset hi, SearchDirection direction, StartsOn accept,
+        Span& found, const std::function<bool(const Span&)>& each = {})
     {
         if (!block_)
             block_ = std::make_unique_for_overwrite<char[]>(blockCapacity_);
@@ -212,8 +277,10 @@ public:
                 reportProgress(at);
                 if (!readBlock(at, std::min(capacity, hi - at)))
                     break;
-                if (searchBlockForward(accept, found))
+                if (searchBlockForward(accept, found, each))
                     return SearchOutcome::Found;
+                if (counting_)
+                    countTo(blockStart_ + static_cast<ByteOffset>(blockLength_));
                 at += static_cast<ByteOffset>(blockLength_);
             }
         } else {
@@ -248,7 +315,71 @@ public:
         return size_;
     }
 
+    // Find All counts the lines it passes as the blocks go by, so that the line of a match
+    // costs no second reading of the page before it.
+    void countLines(const EncodingInUse& inUse)
+    {
+        counting_ = true;
+        inUse_ = inUse;
+        page_ = 0;
+        countedTo_ = 0;
+        nextPage_ = 0;
+    }
+
+    // Counts the lines up to `to`, a match's start or the end of the block in hand; the page
+    // and line of `to` then follow.
+    void countTo(ByteOffset to)
+    {
+        for (;;) {
+            if (nextPage_ <= countedTo_ && nextPage_ <= to && page_ < index_.PageCount()) {
+                ++page_;
+                const ByteOffset pageText = pageTextOffset(index_, page_, inUse_);
+                nextPage_ = page_ < index_.PageCount() ? index_.pageOffset(page_ + 1)
+                                                       : std::numeric_limits<ByteOffset>::max();
+                line_ = 0;
+                lineStart_ = pageText;
+                countedTo_ = std::max(countedTo_, pageText);
+                continue;
+            }
+            if (countedTo_ >= to)
+                return;
+            const ByteOffset stop = std::min(to, nextPage_);
+            countLineFeeds(countedTo_, stop);
+            countedTo_ = stop;
+        }
+    }
+
+    int page() const noexcept { return page_; }
+    std::int64_t line() const noexcept { return line_; }
+    ByteOffset lineStart() const noexcept { return lineStart_; }
+
 private:
+    void countLineFeeds(ByteOffset from, ByteOffset to)
+    {
+        const auto count = [&](const char* data, std::size_t n, ByteOffset base) {
+            const char* const end = data + n;
+            for (const char* p = data; (p = static_cast<const char*>(std::memchr(
+                                            p, kLineFeed, static_cast<std::size_t>(end - p))));
+                 ++p) {
+                ++line_;
+                lineStart_ = base + (p - data) + 1;
+            }
+        };
+        if (from >= blockStart_ && to <= blockStart_ + static_cast<ByteOffset>(blockLength_)) {
+            count(block_.get() + (from - blockStart_), static_cast<std::size_t>(to - from), from);
+            return;
+        }
+        std::array<char, 64 * 1024> buffer;
+        for (ByteOffset at = from; at < to;) {
+            const std::size_t n = readAt(file_, at, buffer.data(),
+                static_cast<std::size_t>(std::min<ByteOffset>(to - at, buffer.size())));
+            if (n == 0)
+                break;
+            count(buffer.data(), n, at);
+            at += static_cast<ByteOffset>(n);
+        }
+    }
+
     bool stopped() const noexcept
     {
         return control_.stop && control_.stop->load(std::memory_order_relaxed);
@@ -267,7 +398,8 @@ private:
         return blockLength_ > 0;
     }
 
-    bool searchBlockForward(StartsOn accept, Span& found)
+    bool searchBlockForward(
+        StartsOn& accept, Span& found, const std::function<bool(const Span&)>& each)
     {
         const char* const data = block_.get();
         const char* const end = data + blockLength_;
@@ -277,9 +409,12 @@ private:
                 : findEither(p, end, rare_, rareOther_);
             if (!p)
                 return false;
-            if (verify(blockStart_ + (p - data), found) && found.start >= textStart_
-                && accept(found.start))
+            if (!verify(blockStart_ + (p - data), SearchDirection::Forward, accept, found))
+                continue;
+            if (!each || !each(found))
                 return true;
+            // The next match starts after this one's start.
+            accept = { found.start + 1, false };
         }
         return false;
     }
@@ -293,29 +428,36 @@ private:
                                                 : findLastEither(data, end, rare_, rareOther_);
             if (!p)
                 return false;
-            if (verify(blockStart_ + (p - data), found) && found.start >= textStart_
-                && accept(found.start))
+            if (verify(blockStart_ + (p - data), SearchDirection::Backward, accept, found))
                 return true;
             end = p;
         }
         return false;
     }
 
-    // Picks the pattern byte that is rarest in the report's first bytes, so that the scan stops
-    // at as few places as possible: reports repeat their layout, so their start tells well.
-    void chooseRareByte()
+    // Picks the character of the query whose bytes are rarest in the report's first bytes, so
+    // that the scan stops at as few places as possible: reports repeat their layout, so their
+    // start tells well. A letter rather than a mark when there is one: a mark can stand
+    // anywhere among the marks of its letter, so more places would have to be tried.
+    void chooseRareUnit(ReportEncoding encoding)
     {
-        if (pattern_.empty())
+        const std::vector<MatchUnit>& units = form_.units();
+        if (units.empty())
             return;
         std::array<std::size_t, 256> counts {};
         std::array<char, 64 * 1024> sample;
         const std::size_t n = readAt(file_, 0, sample.data(), sample.size());
         for (std::size_t i = 0; i < n; ++i)
             ++counts[static_cast<unsigned char>(sample[i])];
+        const bool anyLetter
+            = std::any_of(units.begin(), units.end(), [](MatchUnit u) { return !isMarkUnit(u); });
         std::size_t best = SIZE_MAX;
-        for (std::size_t i = 0; i < pattern_.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(pattern_[i]);
-            const unsigned char other = matchCase_ ? byte : upperCase(byte);
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            if (anyLetter && isMarkUnit(units[i]))
+                continue;
+            const unsigned char byte = lastByteOf(units[i], encoding);
+            const unsigned char other
+                = lastByteOf(MatchForm::otherForm(units[i], matchCase_), encoding);
             const std::size_t count = counts[byte] + (other != byte ? counts[other] : 0);
             if (count < best) {
                 best = count;
@@ -324,12 +466,90 @@ private:
                 rareOther_ = static_cast<char>(other);
             }
         }
+        const MatchUnit rare = units[rareIndex_];
+        rareForms_[0] = bytesOf(rare, encoding);
+        rareForms_[1] = bytesOf(MatchForm::otherForm(rare, matchCase_), encoding);
+        rareIsSaraAa_ = rare == kSaraAa;
+        if (!isMarkUnit(rare)) {
+            const std::size_t token = form_.tokenOf(rareIndex_);
+            for (std::size_t t = token; t-- > 0;) {
+                if (!neighbour(t, encoding, before_))
+                    break;
+            }
+            for (std::size_t t = token + 1; t < form_.tokens().size(); ++t) {
+                if (!neighbour(t, encoding, after_))
+                    break;
+            }
+        }
     }
 
-    bool same(int byte, char patternByte) const noexcept
+    // The characters a report can have where the query has token t, near the rare letter: the
+    // letter in either form, or one of the marks. False to look no further: after marks, as
+    // what follows them can stand in another order, and at marks at the query's edge, which
+    // may hold more (nothing is looked for there).
+    bool neighbour(std::size_t t, ReportEncoding encoding, std::vector<Neighbour>& side) const
     {
-        const auto b = static_cast<unsigned char>(byte);
-        return (matchCase_ ? b : foldCase(b)) == static_cast<unsigned char>(patternByte);
+        const MatchToken& token = form_.tokens()[t];
+        Neighbour forms;
+        if (!token.marks) {
+            const std::string one = bytesOf(token.unit, encoding);
+            const std::string other
+                = bytesOf(MatchForm::otherForm(token.unit, matchCase_), encoding);
+            // A digit is one byte in ASCII and three in Thai UTF-8: where the next place is then
+            // depends on which, so the look stops there.
+            if (one.size() != other.size())
+                return false;
+            forms.add(one);
+            forms.add(other);
+            side.push_back(forms);
+            return true;
+        }
+        if (t == 0 || t + 1 == form_.tokens().size())
+            return false;
+        for (std::uint8_t k = 0; k < token.count; ++k)
+            forms.add(bytesOf(token.mark[k], encoding));
+        if (token.nikhahits() > 0)
+            forms.add(bytesOf(kSaraAm, encoding));
+        side.push_back(forms);
+        return false;
+    }
+
+    // Whether the bytes around a candidate, when they lie in the block as plain text, already
+    // show that no match holds it: the scan stops at many places, and most are let go here by
+    // a look at the letters next to it.
+    bool plainlyNoMatch(ByteOffset at) const noexcept
+    {
+        const std::string_view block(block_.get(), blockLength_);
+        const std::ptrdiff_t rel = at - blockStart_;
+        const std::string& rare
+            = block[static_cast<std::size_t>(rel)] == rare_ ? rareForms_[0] : rareForms_[1];
+        std::ptrdiff_t start = rel + 1 - static_cast<std::ptrdiff_t>(rare.size());
+        if (rare.size() > 1) {
+            if (!plainAt(block, start, rare.size()))
+                return false;
+            if (!holdsAt(block, start, rare))
+                return true;
+        }
+        // A sara am holds the nikhahit the query has before its sara aa.
+        if (!(rareIsSaraAa_ && &rare == &rareForms_[1])) {
+            for (const Neighbour& n : before_) {
+                const std::ptrdiff_t size = n.size;
+                if (!plainAt(block, start - size, static_cast<std::size_t>(size)))
+                    return false;
+                if (!n.holds(block, start - size))
+                    return true;
+                start -= size;
+            }
+        }
+        std::ptrdiff_t end = rel + 1;
+        for (const Neighbour& n : after_) {
+            if (!plainAt(block, end, static_cast<std::size_t>(n.size)))
+                return false;
+            if (!n.holds(block, end))
+                return true;
+            end += n.size;
+        }
+        return false;
     }
 
     // The byte at an offset, or -1 outside the file. Most come from the block in hand; the few
@@ -353,37 +573,222 @@ private:
         return static_cast<unsigned char>(window_[static_cast<std::size_t>(offset - windowStart_)]);
     }
 
-    // Whether the pattern matches around a candidate at `rare`, walking out from it over the
-    // bytes the page reader drops and stopping at line ends and the ends of the file.
-    bool verify(ByteOffset rare, Span& span)
+    // One character of a line as read, as the search compares it.
+    struct Unit {
+        MatchUnit unit = 0;
+        ByteOffset start = 0;
+        ByteOffset next = 0; // just past its last byte
+        std::size_t bytes = 0; // without dropped bytes
+    };
+
+    // The character at `at`, or after the dropped bytes there; false at a line end or the end
+    // of the file. In UTF-8 the dropped bytes are left out before decoding, as the page reader
+    // does.
+    bool unitAt(ByteOffset at, Unit& unit)
     {
-        ByteOffset p = rare;
-        for (std::size_t i = rareIndex_; i-- > 0;) {
+        int byte;
+        while (isDropped(byte = byteAt(at)))
+            ++at;
+        if (byte < 0 || isLineEnd(byte))
+            return false;
+        if (!utf8_ || byte < 0x80) {
+            unit = { unitOfCp874(static_cast<unsigned char>(byte), matchCase_), at, at + 1, 1 };
+            return true;
+        }
+        char bytes[4];
+        ByteOffset ends[4];
+        std::size_t n = 0;
+        for (ByteOffset p = at; n < 4; ++p) {
+            const int b = byteAt(p);
+            if (b < 0 || isLineEnd(b))
+                break;
+            if (isDropped(b))
+                continue;
+            bytes[n] = static_cast<char>(b);
+            ends[n++] = p + 1;
+        }
+        const Utf8Step step = nextUtf8(std::string_view(bytes, n));
+        unit = { unitOfCharacter(step.character, matchCase_), at, ends[step.size - 1], step.size };
+        return true;
+    }
+
+    // Where the character before the one at `at` starts, or -1 at the start of the line.
+    ByteOffset unitBefore(ByteOffset at)
+    {
+        ByteOffset p = at;
+        for (int k = 0; k < 4; ++k) {
             int byte;
             do
                 byte = byteAt(--p);
             while (isDropped(byte));
-            if (byte < 0 || !same(byte, pattern_[i]))
+            if (byte < 0 || isLineEnd(byte))
+                return k == 0 ? -1 : p + 1;
+            if (!utf8_ || (byte & 0xC0) != 0x80)
+                return p;
+        }
+        return p;
+    }
+
+    // The query's tokens read from the report (see MatchToken), from one place forward.
+    class TokenReader {
+    public:
+        TokenReader(Searcher& searcher, ByteOffset at)
+            : searcher_(searcher)
+            , at_(at)
+        {
+        }
+
+        bool next(MatchToken& token)
+        {
+            if (saraAa_) {
+                saraAa_ = false;
+                token = { false, kSaraAa };
+                beforeSaraAm_ = false;
+                return true;
+            }
+            Unit unit;
+            if (!searcher_.unitAt(at_, unit))
+                return false;
+            if (!isMarkUnit(unit.unit) && unit.unit != kSaraAm) {
+                token = { false, unit.unit };
+                take(unit);
+                beforeSaraAm_ = false;
+                return true;
+            }
+            token = {};
+            token.marks = true;
+            bool fits = true;
+            bool more = true;
+            while (more && isMarkUnit(unit.unit)) {
+                fits = token.add(unit.unit) && fits;
+                take(unit);
+                more = searcher_.unitAt(at_, unit);
+            }
+            beforeSaraAm_ = more && unit.unit == kSaraAm;
+            if (beforeSaraAm_) {
+                markEnd_ = end_;
+                markLength_ = length_;
+                fits = token.add(kNikhahit) && fits;
+                take(unit);
+                saraAa_ = true;
+            }
+            if (!fits)
+                token = { false, kBadUnit };
+            return true;
+        }
+
+        // Where the tokens read so far end.
+        ByteOffset end() const noexcept { return end_; }
+        std::size_t length() const noexcept { return length_; }
+        // The last token read was marks that took the nikhahit of a sara am after them; where
+        // they end without it.
+        bool tookSaraAm() const noexcept { return beforeSaraAm_; }
+        ByteOffset endBeforeSaraAm() const noexcept { return markEnd_; }
+        std::size_t lengthBeforeSaraAm() const noexcept { return markLength_; }
+        ByteOffset firstStart() const noexcept { return first_; }
+
+    private:
+        void take(const Unit& unit) noexcept
+        {
+            if (length_ == 0)
+                first_ = unit.start;
+            at_ = end_ = unit.next;
+            length_ += unit.bytes;
+        }
+
+        Searcher& searcher_;
+        ByteOffset at_;
+        ByteOffset first_ = 0;
+        ByteOffset end_ = 0;
+        std::size_t length_ = 0;
+        bool saraAa_ = false;
+        bool beforeSaraAm_ = false;
+        ByteOffset markEnd_ = 0;
+        std::size_t markLength_ = 0;
+    };
+
+    // Whether the query matches the report from the character at `start`.
+    bool matchFrom(ByteOffset start, Span& span)
+    {
+        const std::vector<MatchToken>& tokens = form_.tokens();
+        if (tokens.front().marks) {
+            // The marks of a letter are all of them or none: a match starts where they do.
+            const ByteOffset before = unitBefore(start);
+            Unit unit;
+            if (before >= 0 && unitAt(before, unit) && isMarkUnit(unit.unit))
                 return false;
         }
-        span.start = p;
-        p = rare;
-        for (std::size_t i = rareIndex_ + 1; i < pattern_.size(); ++i) {
-            int byte;
-            do
-                byte = byteAt(++p);
-            while (isDropped(byte));
-            if (byte < 0 || !same(byte, pattern_[i]))
+        TokenReader reader(*this, start);
+        MatchToken token;
+        for (std::size_t k = 0; k < tokens.size(); ++k) {
+            if (!reader.next(token))
+                return false;
+            const bool edge = k == 0 || k + 1 == tokens.size();
+            if (!(tokens[k].marks && edge ? token.holds(tokens[k]) : token.sameAs(tokens[k])))
                 return false;
         }
-        span.end = p + 1;
+        span.start = reader.firstStart();
+        span.end = reader.end();
+        span.length = reader.length();
+        // Query marks that end it without the nikhahit of a sara am end the match before it.
+        if (tokens.back().marks && reader.tookSaraAm()
+            && tokens.back().nikhahits() < token.nikhahits()) {
+            span.end = reader.endBeforeSaraAm();
+            span.length = reader.lengthBeforeSaraAm();
+        }
         return true;
+    }
+
+    // Whether a match whose start is accepted holds the candidate byte at `at`, the first one
+    // in the direction of the search.
+    bool verify(ByteOffset at, SearchDirection direction, StartsOn accept, Span& span)
+    {
+        if (plainlyNoMatch(at))
+            return false;
+        const std::vector<MatchUnit>& units = form_.units();
+        const MatchUnit rare = units[rareIndex_];
+        ByteOffset unitStart = at;
+        if (utf8_ && byteAt(at) >= 0x80)
+            unitStart = unitBefore(at + 1);
+        Unit unit;
+        if (unitStart < 0 || !unitAt(unitStart, unit) || unit.next != at + 1)
+            return false;
+        const bool saraAm = unit.unit == kSaraAm && (rare == kSaraAa || rare == kNikhahit);
+        if (unit.unit != rare && !saraAm)
+            return false;
+        // Most candidates fail on the character after them.
+        if (!saraAm && !isMarkUnit(rare) && rareIndex_ + 1 < units.size()
+            && !isMarkUnit(units[rareIndex_ + 1])) {
+            Unit next;
+            if (!unitAt(unit.next, next) || next.unit != units[rareIndex_ + 1])
+                return false;
+        }
+        // The characters before the candidate's that a match can start at, nearest first.
+        const std::size_t fewest = form_.fewestBefore(rareIndex_);
+        const std::size_t most = form_.mostBefore(rareIndex_);
+        starts_.clear();
+        ByteOffset start = unitStart;
+        for (std::size_t back = 0; back <= most && start >= textStart_; ++back) {
+            if (back >= fewest)
+                starts_.push_back(start);
+            start = unitBefore(start);
+            if (start < 0)
+                break;
+        }
+        const auto tryStart = [&](ByteOffset s) {
+            return matchFrom(s, span) && span.start >= textStart_ && accept(span.start)
+                && span.end > at;
+        };
+        if (direction == SearchDirection::Forward)
+            return std::any_of(starts_.rbegin(), starts_.rend(), tryStart);
+        return std::any_of(starts_.begin(), starts_.end(), tryStart);
     }
 
     ReportFile file_;
     const PageIndex& index_;
-    const std::string& pattern_;
+    const MatchForm& form_;
     const bool matchCase_;
+    const bool utf8_;
     const SearchControl& control_;
     const std::size_t blockCapacity_;
     const ByteOffset size_;
@@ -392,10 +797,25 @@ private:
     std::size_t rareIndex_ = 0;
     char rare_ = 0;
     char rareOther_ = 0;
+    // The rare unit as the report can write it, and the characters that can stand before and
+    // after it.
+    std::array<std::string, 2> rareForms_;
+    bool rareIsSaraAa_ = false;
+    std::vector<Neighbour> before_;
+    std::vector<Neighbour> after_;
+    std::vector<ByteOffset> starts_;
 
     std::unique_ptr<char[]> block_;
     ByteOffset blockStart_ = 0;
     std::size_t blockLength_ = 0;
+
+    bool counting_ = false;
+    EncodingInUse inUse_;
+    int page_ = 0;
+    std::int64_t line_ = 0;
+    ByteOffset lineStart_ = 0;
+    ByteOffset countedTo_ = 0;
+    ByteOffset nextPage_ = 0;
 
     std::unique_ptr<ReportFile> side_;
     std::array<char, 4096> window_ {};
@@ -444,6 +864,18 @@ SearchPattern::SearchPattern(std::u16string_view text, bool matchCase, ReportEnc
         for (char& c : bytes_)
             c = static_cast<char>(foldCase(static_cast<unsigned char>(c)));
     }
+    std::vector<MatchUnit> units;
+    if (encoding == ReportEncoding::Utf8) {
+        for (std::string_view rest = bytes_; !rest.empty();) {
+            const Utf8Step step = nextUtf8(rest);
+            units.push_back(unitOfCharacter(step.character, matchCase));
+            rest.remove_prefix(step.size);
+        }
+    } else {
+        for (const char c : bytes_)
+            units.push_back(unitOfCp874(static_cast<unsigned char>(c), matchCase));
+    }
+    form_ = MatchForm(units);
 }
 
 SearchPattern SearchPattern::fromUtf8(
@@ -490,7 +922,7 @@ SearchResult search(Searcher& searcher, const PageIndex& index, const SearchPatt
     SearchMatch match;
     match.offset = span.start;
     match.endOffset = span.end;
-    match.length = pattern.bytes().size();
+    match.length = span.length;
     match.start = positionIn(searcher.file(), index, span.start,
         { pattern.encoding(), static_cast<std::size_t>(searcher.textStart()) });
     result.match = match;
@@ -573,6 +1005,90 @@ SearchResult findInReport(const OpenReport& report, const SearchPattern& pattern
     if (end <= line.size())
         result.shown = shownColumns(line, first, end, width, report.inUse.encoding);
     return result;
+}
+
+namespace {
+
+// The line around a match of Find All, read in small steps up to its end: report lines are
+// short, and a match costs only its own line.
+void readFoundLine(
+    ReportFile& file, ByteOffset lineStart, const Span& span, bool utf8, FoundMatch& found)
+{
+    const ByteOffset from
+        = std::max(lineStart, span.start - static_cast<ByteOffset>(kFoundLineContext));
+    const ByteOffset limit = span.end + static_cast<ByteOffset>(kFoundLineContext);
+    std::string raw = readSpan(file, from, span.end);
+    for (ByteOffset at = span.end; at < limit;) {
+        const ByteOffset to = std::min(limit, at + 256);
+        const std::string more = readSpan(file, at, to);
+        const std::size_t end = more.find_first_of("\n\f");
+        raw += std::string_view(more).substr(0, end);
+        if (end != std::string::npos || static_cast<ByteOffset>(more.size()) < to - at)
+            break;
+        at = to;
+    }
+    const auto matchAt = static_cast<std::size_t>(span.start - from);
+    if (raw.size() < matchAt)
+        return; // the file shrank under the search
+    // A line kept in part starts at a whole character.
+    std::size_t skip = 0;
+    if (from > lineStart && utf8) {
+        while (skip < matchAt && (static_cast<unsigned char>(raw[skip]) & 0xC0) == 0x80)
+            ++skip;
+    }
+    found.lineCut = from + static_cast<ByteOffset>(skip) > lineStart;
+    appendTextBytes(std::string_view(raw).substr(skip, matchAt - skip), found.line);
+    found.matchBegin = found.line.size();
+    appendTextBytes(std::string_view(raw).substr(matchAt), found.line);
+    std::int64_t before = 0;
+    if (found.lineCut) {
+        const std::string head = readSpan(file, lineStart, from + static_cast<ByteOffset>(skip));
+        before = std::count_if(
+            head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x20; });
+    }
+    found.match.start.column = before + static_cast<std::int64_t>(found.matchBegin);
+}
+
+} // namespace
+
+FindAllOutcome findAllInReport(const OpenReport& report, const SearchPattern& pattern,
+    const std::function<void(FoundMatch&&)>& found, const SearchControl& control,
+    const FindAllOptions& options)
+{
+    if (pattern.empty() || report.pageCount() == 0)
+        return FindAllOutcome::Done;
+    Searcher searcher(report.path, report.index, pattern, control);
+    searcher.countLines(report.inUse);
+    std::optional<ReportFile> lines;
+    if (options.lines)
+        lines.emplace(report.path);
+    std::size_t count = 0;
+    bool limitReached = false;
+    const auto each = [&](const Span& span) {
+        if (count == options.limit) {
+            limitReached = true;
+            return false;
+        }
+        ++count;
+        searcher.countTo(span.start);
+        FoundMatch match;
+        match.match.offset = span.start;
+        match.match.endOffset = span.end;
+        match.match.length = span.length;
+        match.match.start = { searcher.page(), searcher.line(), 0 };
+        if (lines)
+            readFoundLine(*lines, searcher.lineStart(), span,
+                pattern.encoding() == ReportEncoding::Utf8, match);
+        found(std::move(match));
+        return true;
+    };
+    Span span;
+    const ByteOffset start = searcher.textStart();
+    const SearchOutcome outcome = searcher.scan(
+        start, searcher.size(), SearchDirection::Forward, { start, false }, span, each);
+    if (limitReached)
+        return FindAllOutcome::LimitReached;
+    return outcome == SearchOutcome::Stopped ? FindAllOutcome::Stopped : FindAllOutcome::Done;
 }
 
 TextPosition textPosition(

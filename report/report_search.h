@@ -5,6 +5,7 @@
 #include "open_report.h"
 #include "page_index.h"
 #include "report_file.h"
+#include "thai_matching.h"
 
 #include <atomic>
 #include <cstddef>
@@ -25,13 +26,13 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-// The text to find, encoded once into the report's encoding, and how letters compare: without
-// match case, A to Z and a to z are the same; Thai and everything else always match exactly as
-// typed, marks included, with no normalisation.
+// The text to find, encoded once into the report's encoding, and how it compares: Thai text in
+// the one form of thai_matching.h (sara am as nikhahit and sara aa, the marks of a letter in any
+// order, Thai digits as ASCII ones), and without match case A to Z and a to z the same. Match case
+// is about Latin letters only.
 //
-// In UTF-8 a match of the bytes is a match of the characters: the pattern starts with a whole
-// character, and a lead byte in a report always starts a character or a bad sequence, so a match
-// never begins or ends inside a character, and never takes in a bad sequence.
+// In UTF-8 the report is compared character by character: a match never begins or ends inside a
+// character, and never takes in a bad sequence.
 class SearchPattern {
 public:
     // Throws SearchTextError for a character below U+0020, a lone surrogate, or (in code page
@@ -48,11 +49,14 @@ public:
     ReportEncoding encoding() const noexcept { return encoding_; }
     // An empty pattern finds nothing.
     bool empty() const noexcept { return bytes_.empty(); }
+    // The text as the search compares it.
+    const MatchForm& form() const noexcept { return form_; }
 
 private:
     std::string bytes_;
     bool matchCase_;
     ReportEncoding encoding_;
+    MatchForm form_;
 };
 
 // A place in the text as the page reader yields it: a line of a page and a byte of that line,
@@ -72,7 +76,8 @@ struct SearchMatch {
     // than the text.
     ByteOffset offset = 0;
     ByteOffset endOffset = 0;
-    // Where the match starts in the page's lines; it spans `length` bytes of that line as read.
+    // Where the match starts in the page's lines; it spans `length` bytes of that line as read,
+    // which can differ from the query's length: the report may write its Thai another way.
     // shownColumns maps them onto the line as shown.
     TextPosition start;
     std::size_t length = 0;
@@ -140,6 +145,40 @@ SearchResult findInReport(const std::string& path, const PageIndex& index,
 // is opened once for all of it.
 SearchResult findInReport(const OpenReport& report, const SearchPattern& pattern, ByteOffset from,
     SearchDirection direction, CompensationWidth width, const SearchControl& control = {});
+
+// Find All stops past this many matches and says so.
+inline constexpr std::size_t kFindAllLimit = 1'000'000;
+// A line longer than this around a match is kept in part for the list of matches.
+inline constexpr std::size_t kFoundLineContext = 2048;
+
+// A match of Find All with its line, for a list of them.
+struct FoundMatch {
+    SearchMatch match;
+    // The line as read around the match (all of it unless it is very long: then about
+    // kFoundLineContext bytes either side of the match), the match taking bytes
+    // [matchBegin, matchBegin + match.length) of it.
+    std::string line;
+    std::size_t matchBegin = 0;
+    // The line begins before the text kept.
+    bool lineCut = false;
+};
+
+enum class FindAllOutcome { Done, Stopped, LimitReached };
+
+struct FindAllOptions {
+    std::size_t limit = kFindAllLimit;
+    // Without lines (for a count), FoundMatch::line stays empty and match.start.column 0.
+    bool lines = true;
+};
+
+// Finds every match of the pattern in the report, in report order, reading it once from start to
+// end, and tells `found` of each as it is found: the matches F3 goes through, one after another.
+// Past options.limit matches it ends with LimitReached, the first limit of them told. Progress
+// and stop are as for findInReport; `found` runs on the searching thread. Throws IoError when
+// the report cannot be read.
+FindAllOutcome findAllInReport(const OpenReport& report, const SearchPattern& pattern,
+    const std::function<void(FoundMatch&&)>& found, const SearchControl& control = {},
+    const FindAllOptions& options = {});
 
 // The position of a file offset in the text, and back. An offset on a dropped control byte or a
 // line end maps to the column of the next text byte of its line. A position past the end of its

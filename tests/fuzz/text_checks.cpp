@@ -200,10 +200,16 @@ void checkEncoding(const FuzzReport& report)
 
 namespace {
 
+// The line as the search compares it with an ASCII query: without case, Thai digits as ASCII.
 std::string folded(std::string text)
 {
-    for (char& c : text)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0xF0 && byte <= 0xF9)
+            c = static_cast<char>('0' + (byte - 0xF0));
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
     return text;
 }
 

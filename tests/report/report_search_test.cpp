@@ -293,7 +293,10 @@ TEST(Search, PositionAndOffsetMapBothWays)
 }
 
 // Every match of a report, found the plain way: the report cut into pages and lines by the page
-// reader's rules, each line searched as read.
+// reader's rules, each line cut into letters and runs of one mark (0xD4, so order does not come
+// in), and every place in it compared with the query: Thai digits as ASCII ones, a run of marks
+// at either end of the query held by as many or more in the report, marks between letters
+// exactly as many.
 struct ReferenceMatch {
     ByteOffset offset;
     TextPosition start;
@@ -301,20 +304,52 @@ struct ReferenceMatch {
 
 std::vector<ReferenceMatch> allMatches(const std::string& report, const std::string& pattern)
 {
+    struct Token {
+        unsigned char letter; // 0 for a run of marks
+        int marks;
+        ByteOffset offset;
+        std::int64_t column;
+    };
     const auto fold = [](unsigned char c) {
+        if (c >= 0xF0 && c <= 0xF9)
+            return static_cast<unsigned char>('0' + c - 0xF0);
         return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
     };
+    const auto tokens = [&](const std::vector<std::pair<unsigned char, ByteOffset>>& text) {
+        std::vector<Token> result;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto column = static_cast<std::int64_t>(i);
+            if (text[i].first != 0xD4)
+                result.push_back({ fold(text[i].first), 0, text[i].second, column });
+            else if (!result.empty() && result.back().letter == 0)
+                ++result.back().marks;
+            else
+                result.push_back({ 0, 1, text[i].second, column });
+        }
+        return result;
+    };
+    std::vector<std::pair<unsigned char, ByteOffset>> patternText;
+    for (const char c : pattern)
+        patternText.emplace_back(static_cast<unsigned char>(c), 0);
+    const std::vector<Token> query = tokens(patternText);
+
     std::vector<ReferenceMatch> matches;
     int page = 1;
     std::int64_t line = 0;
     std::vector<std::pair<unsigned char, ByteOffset>> text;
     const auto endLine = [&] {
-        for (std::size_t i = 0; i + pattern.size() <= text.size(); ++i) {
+        const std::vector<Token> line_ = tokens(text);
+        for (std::size_t i = 0; i + query.size() <= line_.size(); ++i) {
             bool same = true;
-            for (std::size_t k = 0; k < pattern.size() && same; ++k)
-                same = fold(text[i + k].first) == static_cast<unsigned char>(pattern[k]);
+            for (std::size_t k = 0; k < query.size() && same; ++k) {
+                const Token& q = query[k];
+                const Token& t = line_[i + k];
+                const bool edge = k == 0 || k + 1 == query.size();
+                same = q.letter == t.letter
+                    && (q.letter != 0 || (edge ? t.marks >= q.marks : t.marks == q.marks));
+            }
             if (same)
-                matches.push_back({ text[i].second, { page, line, static_cast<std::int64_t>(i) } });
+                matches.push_back({ line_[i].offset, { page, line, line_[i].column } });
         }
         text.clear();
     };
@@ -335,14 +370,15 @@ std::vector<ReferenceMatch> allMatches(const std::string& report, const std::str
     return matches;
 }
 
-// Small reports of a few letters, line ends, dropped bytes and a Thai mark, so that matches,
-// near misses, line ends and block edges meet in every way; the same seed every run.
+// Small reports of a few letters, a digit both ways, line ends, dropped bytes and a Thai mark, so
+// that matches, near misses, line ends and block edges meet in every way; the same seed every
+// run.
 TEST(Search, AgreesWithAPlainSearchOfTheLinesAsRead)
 {
     pimlai::test::TempDir dir;
     std::mt19937 random(20261216);
-    const std::string alphabet = "aAb \n\r\t\f\xD4";
-    const std::string patternAlphabet = "aAb \xD4";
+    const std::string alphabet = "aAb1\xF1 \n\r\t\f\xD4";
+    const std::string patternAlphabet = "aAb1\xF1 \xD4";
     int found = 0;
     int wrapped = 0;
     for (int round = 0; round < 300; ++round) {
@@ -357,6 +393,22 @@ TEST(Search, AgreesWithAPlainSearchOfTheLinesAsRead)
         const std::string path = dir.write("r" + std::to_string(round) + ".out", report);
         const pimlai::PageIndex index = pimlai::scanPageBreaks(path);
         const std::vector<ReferenceMatch> matches = allMatches(report, pattern.bytes());
+        {
+            // Find All gives them all, in order, whatever the blocks.
+            pimlai::SearchControl control;
+            control.blockSize = 1 + random() % 7;
+            std::vector<pimlai::FoundMatch> all;
+            const pimlai::OpenReport open { path, index, {} };
+            EXPECT_EQ(
+                pimlai::findAllInReport(
+                    open, pattern, [&](pimlai::FoundMatch&& m) { all.push_back(m); }, control),
+                pimlai::FindAllOutcome::Done);
+            ASSERT_EQ(all.size(), matches.size()) << "round " << round;
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                EXPECT_EQ(all[i].match.offset, matches[i].offset) << "round " << round;
+                EXPECT_EQ(all[i].match.start, matches[i].start) << "round " << round;
+            }
+        }
         for (int trial = 0; trial < 6; ++trial) {
             const auto from = static_cast<ByteOffset>(random() % (report.size() + 1));
             const auto direction = trial % 2 == 0 ? SearchDirection::Forward : Backward;
@@ -610,6 +662,207 @@ TEST(Search, AnOpenReportsMatchComesWithItsColumnsAsShown)
                 << c.name << (utf8 ? " in UTF-8" : " in code page 874");
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Thai stored in more than one way is found whichever way it is typed, in both encodings: each
+// case gives the text the match takes in the report, or nothing when there must be none.
+struct SpellingCase {
+    const char* name;
+    std::u16string report;
+    std::u16string query;
+    std::optional<std::u16string> found;
+    bool matchCase = false;
+};
+
+void PrintTo(const SpellingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ThaiSpellingTest
+    : public testing::TestWithParam<std::tuple<SpellingCase, pimlai::ReportEncoding>> { };
+
+TEST_P(ThaiSpellingTest, MatchesTheOtherSpellingsOfTheSameText)
+{
+    const auto& [c, encoding] = GetParam();
+    const auto encode
+        = [&](std::u16string_view text) { return pimlai::encodeText(text, encoding); };
+    pimlai::test::TempDir dir;
+    const std::string path = dir.write("r.out", "x\n" + encode(c.report) + "\n");
+    const pimlai::PageIndex index = pimlai::scanPageBreaks(path);
+    const SearchPattern pattern(c.query, c.matchCase, encoding);
+    for (const auto& [direction, from] : { std::pair { SearchDirection::Forward, ByteOffset { 0 } },
+             std::pair { Backward, ByteOffset { 4096 } } }) {
+        pimlai::SearchControl control;
+        control.blockSize = 3;
+        const auto result = findInReport(path, index, pattern, from, direction, control);
+        if (!c.found) {
+            EXPECT_EQ(result.outcome, SearchOutcome::NotFound);
+            continue;
+        }
+        ASSERT_EQ(result.outcome, SearchOutcome::Found);
+        ASSERT_EQ(result.match->start.line, 1);
+        const std::string line = encode(c.report);
+        EXPECT_EQ(
+            line.substr(static_cast<std::size_t>(result.match->start.column), result.match->length),
+            encode(*c.found));
+    }
+}
+
+const SpellingCase kSpellings[] = {
+    { "SaraAmFindsNikhahitAndSaraAa", u"ดื่ม นํ้า", u"น้ำ", u"นํ้า" },
+    { "NikhahitAndSaraAaFindSaraAm", u"ดื่ม น้ำ", u"นํ้า", u"น้ำ" },
+    { "ToneMarkBetweenFoundBySaraAm", u"น้ํา", u"น้ำ", u"น้ํา" },
+    { "ToneMarkBeforeFoundByNikhahitFirst", u"น้ำ", u"นํ้า", u"น้ำ" },
+    { "AfterAnotherSaraAm", u"คำ น้ำ", u"นํ้า", u"น้ำ" },
+    { "VowelAboveAndToneEitherOrder", u"กิ่ง", u"ก่ิง", u"กิ่ง" },
+    { "ToneAndVowelAboveEitherOrder", u"ก่ิง", u"กิ่ง", u"ก่ิง" },
+    { "VowelBelowAndTone", u"ปู่", u"ปู่", u"ปู่" },
+    { "ThaiDigitsFoundByAscii", u"ยอด ๑๒๓", u"123", u"๑๒๓" },
+    { "AsciiDigitsFoundByThai", u"total 2026", u"๒๐๒๖", u"2026" },
+    { "MixedDigits", u"๑2๓", u"1๒3", u"๑2๓" },
+    { "QueryEndingInAToneFindsTheStartOfSaraAm", u"น้ำ", u"น้", u"น้" },
+    { "SaraAmAloneTakesTheMarksOfItsLetter", u"น้ำ", u"ำ", u"้ำ" },
+    { "MarksOnlyTakeAllTheMarksOfTheirLetter", u"กิ่ง", u"่", u"ิ่" },
+    // Letters the report is full of make the sara aa the character the scan looks for.
+    { "SaraAaLookedForInSaraAm", u"นนนนนนนน นำ", u"นํา", u"นำ" },
+    { "MatchCaseStillFoldsThai", u"นํ้า", u"น้ำ", u"นํ้า", true },
+    { "LatinFoldsWithoutMatchCase", u"Abc๑", u"aBC1", u"Abc๑" },
+
+    { "SaraAmIsNotSaraAa", u"น้า", u"น้ำ", std::nullopt },
+    { "SaraAaIsNotSaraAm", u"นำ", u"นา", std::nullopt },
+    { "ToneMarkMissing", u"นำ", u"น้ำ", std::nullopt },
+    { "OtherToneMark", u"น่ำ", u"น้ำ", std::nullopt },
+    { "MarksAreNotSkipped", u"กิ่ง", u"กง", std::nullopt },
+    { "MarkMissingFromReport", u"กง", u"กิ่ง", std::nullopt },
+    { "ExtraMarkBetweenLetters", u"กิ่ง", u"กิง", std::nullopt },
+    { "OtherVowelAbove", u"กี", u"กิ", std::nullopt },
+    { "SaraAaDoesNotStartInsideSaraAm", u"คำ", u"า", std::nullopt },
+    { "MatchCaseKeepsLatinCase", u"Abc๑", u"abc1", std::nullopt, true },
+    { "OtherDigit", u"๑๒๓", u"124", std::nullopt },
+};
+
+INSTANTIATE_TEST_SUITE_P(Spellings, ThaiSpellingTest,
+    testing::Combine(testing::ValuesIn(kSpellings),
+        testing::Values(pimlai::ReportEncoding::Cp874, pimlai::ReportEncoding::Utf8)),
+    [](const testing::TestParamInfo<ThaiSpellingTest::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name)
+            + (std::get<1>(info.param) == pimlai::ReportEncoding::Utf8 ? "_utf8" : "_cp874");
+    });
+
+} // namespace
+
+namespace {
+
+std::vector<pimlai::FoundMatch> findAll(const pimlai::OpenReport& report,
+    const SearchPattern& pattern, pimlai::FindAllOutcome expected,
+    const pimlai::FindAllOptions& options = {})
+{
+    std::vector<pimlai::FoundMatch> all;
+    pimlai::SearchControl control;
+    control.blockSize = 7;
+    EXPECT_EQ(
+        pimlai::findAllInReport(
+            report, pattern, [&](pimlai::FoundMatch&& m) { all.push_back(m); }, control, options),
+        expected);
+    return all;
+}
+
+// Each match of Find All comes with its page, line and the line it is in, a very long line kept
+// around the match only, in both encodings.
+TEST(FindAll, GivesEachMatchWithItsLine)
+{
+    pimlai::test::TempDir dir;
+    const std::string longLine = std::string(5000, 'x') + "น้ำ" + std::string(5000, 'y');
+    for (const pimlai::ReportEncoding encoding :
+        { pimlai::ReportEncoding::Cp874, pimlai::ReportEncoding::Utf8 }) {
+        const bool utf8 = encoding == pimlai::ReportEncoding::Utf8;
+        const auto encode = [&](std::string_view text) {
+            return pimlai::encodeText(pimlai::decodeUtf8(text), encoding);
+        };
+        const std::string report = (utf8 ? "\xEF\xBB\xBF" : "")
+            + encode("น้ำ ๑\r\nnone\nนํ้า x น้ํา\fhead\n") + encode(longLine) + "\n";
+        const std::string path = dir.write("r.out", report);
+        const pimlai::OpenReport open { path, pimlai::scanPageBreaks(path),
+            pimlai::reportEncoding(path, pimlai::EncodingChoice::Automatic) };
+        ASSERT_EQ(open.inUse.encoding, encoding);
+        const auto all
+            = findAll(open, SearchPattern(u"น้ำ", false, encoding), pimlai::FindAllOutcome::Done);
+        ASSERT_EQ(all.size(), 4u) << (utf8 ? "UTF-8" : "code page 874");
+        const struct {
+            TextPosition start;
+            const char* line;
+            const char* match;
+        } expected[] = {
+            { at(1, 0, 0), "น้ำ ๑", "น้ำ" },
+            { at(1, 2, 0), "นํ้า x น้ํา", "นํ้า" },
+            { at(1, 2, utf8 ? 15 : 7), "นํ้า x น้ํา", "น้ํา" },
+        };
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(all[i].match.start, expected[i].start) << i;
+            EXPECT_EQ(all[i].line, encode(expected[i].line)) << i;
+            EXPECT_EQ(all[i].line.substr(all[i].matchBegin, all[i].match.length),
+                encode(expected[i].match))
+                << i;
+            EXPECT_FALSE(all[i].lineCut);
+            EXPECT_EQ(pimlai::textPosition(path, open.index, all[i].match.offset, open.inUse),
+                all[i].match.start);
+        }
+        const pimlai::FoundMatch& far = all[3];
+        EXPECT_EQ(far.match.start, at(2, 1, 5000));
+        EXPECT_TRUE(far.lineCut);
+        EXPECT_EQ(far.line.substr(far.matchBegin, far.match.length), encode("น้ำ"));
+        EXPECT_LT(far.line.size(), 2 * pimlai::kFoundLineContext + 16);
+        EXPECT_EQ(far.line.back(), 'y');
+
+        // Counting leaves the lines out.
+        const auto counted = findAll(open, SearchPattern(u"น้ำ", false, encoding),
+            pimlai::FindAllOutcome::Done, { pimlai::kFindAllLimit, false });
+        ASSERT_EQ(counted.size(), 4u);
+        EXPECT_TRUE(counted[0].line.empty());
+        EXPECT_EQ(counted[3].match.offset, far.match.offset);
+    }
+}
+
+TEST(FindAll, StopsPastTheLimitAndWhenStopped)
+{
+    pimlai::test::TempDir dir;
+    const std::string path = dir.write("r.out", manyPages(40, "needle"));
+    const pimlai::OpenReport open { path, pimlai::scanPageBreaks(path), {} };
+    const SearchPattern pattern(u"\u0E2A\u0E21", false); // สม, on every line of every page
+    EXPECT_EQ(findAll(open, pattern, pimlai::FindAllOutcome::Done).size(), 800u);
+    EXPECT_EQ(findAll(open, pattern, pimlai::FindAllOutcome::Done, { 800, true }).size(), 800u);
+    const auto limited
+        = findAll(open, pattern, pimlai::FindAllOutcome::LimitReached, { 799, true });
+    ASSERT_EQ(limited.size(), 799u);
+    EXPECT_EQ(limited.back().match.start, at(40, 19, 7));
+
+    std::atomic<bool> stop = false;
+    pimlai::SearchControl control;
+    control.blockSize = 512;
+    control.stop = &stop;
+    std::size_t told = 0;
+    control.progress = [&](int page, int) {
+        if (page >= 20)
+            stop = true;
+    };
+    EXPECT_EQ(pimlai::findAllInReport(
+                  open, pattern, [&](pimlai::FoundMatch&&) { ++told; }, control),
+        pimlai::FindAllOutcome::Stopped);
+    EXPECT_GT(told, 0u);
+    EXPECT_LT(told, 800u);
+}
+
+TEST(FindAll, EmptyQueryFindsNothing)
+{
+    pimlai::test::TempDir dir;
+    const std::string path = dir.write("r.out", "abc\n");
+    const pimlai::OpenReport open { path, pimlai::scanPageBreaks(path), {} };
+    EXPECT_TRUE(findAll(open, SearchPattern(u"", false), pimlai::FindAllOutcome::Done).empty());
 }
 
 } // namespace
