@@ -1,16 +1,19 @@
 // Measures finding a word that occurs only on the last page of a large generated report, from the
 // top of page 1, against `grep -c` of the same word on the same file in the same run, and prints
-// the ratio (goal: at most 2). Two words: a Thai one made of letters every page is full of, so
-// the scan stops often, matched as typed; and a Latin one without regard to case, against
-// `grep -ci`. Both words are looked for in the report in code page 874 and then in the same
-// report written in UTF-8 (larger: Thai takes three bytes a character), each against grep of
-// that file.
+// the ratio (goal: at most 2). The Thai word has marks and the search compares Thai in one form
+// (thai_matching.h), so it measures that too. Then Find All of a word on every page's head line
+// (one match a page, with its line), against `grep -c` of it (goal: at most 1.5). Two words: a Thai
+// one made of letters every page is full of, so the scan stops often, matched as typed; and a Latin
+// one without regard to case, against `grep -ci`. Both words are looked for in the report in code
+// page 874 and then in the same report written in UTF-8 (larger: Thai takes three bytes a
+// character), each against grep of that file.
 //
 // Usage: search_bench [--size BYTES[K|M|G]] [--dir FOLDER] [--runs N] [--block BYTES[K|M]]
 // The reports are written into FOLDER (default: the temporary folder) and deleted at the end;
 // --size is that of the code page 874 one, the UTF-8 one has as many pages.
 
 #include "generated_report.h"
+#include "report/open_report.h"
 #include "report/page_index.h"
 #include "report/report_search.h"
 
@@ -111,8 +114,9 @@ double seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// Runs grep -c on the file and checks that it counts one line.
-double grepTime(const std::filesystem::path& path, const std::string& word, bool ignoreCase)
+// Runs grep -c on the file and checks that it counts `lines` lines.
+double grepTime(
+    const std::filesystem::path& path, const std::string& word, bool ignoreCase, int lines = 1)
 {
     const std::string command = std::string("LC_ALL=C grep -c -F ") + (ignoreCase ? "-i " : "")
         + "-e '" + word + "' '" + path.string() + "'";
@@ -124,8 +128,8 @@ double grepTime(const std::filesystem::path& path, const std::string& word, bool
     const bool read = std::fgets(count, sizeof count, out) != nullptr;
     const int status = ::pclose(out);
     const double elapsed = seconds(Clock::now() - start);
-    if (!read || status != 0 || std::string_view(count) != "1\n")
-        throw std::runtime_error("grep did not count one line of the word");
+    if (!read || status != 0 || std::string_view(count) != std::to_string(lines) + "\n")
+        throw std::runtime_error("grep did not count the lines of the word");
     return elapsed;
 }
 
@@ -141,6 +145,31 @@ double searchTime(const std::filesystem::path& path, const pimlai::PageIndex& in
     if (result.outcome != pimlai::SearchOutcome::Found
         || result.match->start.page != index.PageCount())
         throw std::runtime_error("the search did not find the word on the last page");
+    return elapsed;
+}
+
+// "Monthly", with a sara am; on the head line of every page.
+constexpr const char* kEveryPageWord = "ประจำเดือน";
+
+double findAllTime(
+    const pimlai::OpenReport& report, const pimlai::SearchPattern& pattern, std::size_t block)
+{
+    pimlai::SearchControl control;
+    control.blockSize = block;
+    std::size_t count = 0;
+    std::size_t lineBytes = 0;
+    const auto start = Clock::now();
+    const auto outcome = pimlai::findAllInReport(
+        report, pattern,
+        [&](pimlai::FoundMatch&& match) {
+            ++count;
+            lineBytes += match.line.size();
+        },
+        control);
+    const double elapsed = seconds(Clock::now() - start);
+    if (outcome != pimlai::FindAllOutcome::Done
+        || count != static_cast<std::size_t>(report.pageCount()) || lineBytes == 0)
+        throw std::runtime_error("Find All did not find the word once a page");
     return elapsed;
 }
 
@@ -195,6 +224,23 @@ int main(int argc, char** argv)
                     word.name, word.ignoreCase ? "i" : "", bestGrep, bestSearch, options.runs,
                     ratio, ratio <= 2.0 ? "goal met" : "GOAL MISSED");
             }
+            const pimlai::SearchPattern every
+                = pimlai::SearchPattern::fromUtf8(kEveryPageWord, false, encoding);
+            const pimlai::OpenReport report { path.string(), index, { encoding, 0 } };
+            (void)grepTime(path, every.bytes(), false, index.PageCount());
+            (void)findAllTime(report, every, options.block);
+            double bestGrep = std::numeric_limits<double>::infinity();
+            double bestFind = std::numeric_limits<double>::infinity();
+            for (int run = 0; run < options.runs; ++run) {
+                bestGrep
+                    = std::min(bestGrep, grepTime(path, every.bytes(), false, index.PageCount()));
+                bestFind = std::min(bestFind, findAllTime(report, every, options.block));
+            }
+            const double ratio = bestFind / bestGrep;
+            std::printf("Find All, %d matches with their lines: grep -c %.3f s, Find All %.3f s, "
+                        "best of %d; ratio %.3f (goal <= 1.5: %s)\n",
+                index.PageCount(), bestGrep, bestFind, options.runs, ratio,
+                ratio <= 1.5 ? "goal met" : "GOAL MISSED");
             std::error_code ignored;
             std::filesystem::remove(path, ignored);
         }
