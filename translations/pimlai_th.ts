@@ -942,6 +942,82 @@ This program comes with no warranty of any kind.</source>
         <source>There is no report to export.</source>
         <translation>ไม่มีรายงานให้ส่งออก</translation>
     </message>
+    <message>
+        <source>results</source>
+        <translation>ผลการค้นหา</translation>
+    </message>
+    <message>
+        <source>Save Results</source>
+        <translation>บันทึกผลการค้นหา</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>หน้า</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>บรรทัด</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>ข้อความ</translation>
+    </message>
+    <message>
+        <source>Page %1, Line %2</source>
+        <translation>หน้า %1 บรรทัด %2</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>ตำแหน่ง</translation>
+    </message>
+    <message>
+        <source>Find All</source>
+        <translation>ค้นหาทั้งหมด</translation>
+    </message>
+    <message>
+        <source>Find All status</source>
+        <translation>สถานะการค้นหาทั้งหมด</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>หยุด</translation>
+    </message>
+    <message>
+        <source>Search Again</source>
+        <translation>ค้นหาอีกครั้ง</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>คัดลอก</translation>
+    </message>
+    <message>
+        <source>Save Results...</source>
+        <translation>บันทึกผลการค้นหา...</translation>
+    </message>
+    <message>
+        <source>Matches</source>
+        <translation>รายการที่พบ</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 matches</source>
+        <translation>หยุดเมื่อพบครบ %1 รายการ</translation>
+    </message>
+    <message>
+        <source>The report has changed on disk: these results are from before the change</source>
+        <translation>รายงานในดิสก์เปลี่ยนไปแล้ว ผลการค้นหานี้เป็นของรายงานก่อนการเปลี่ยนแปลง</translation>
+    </message>
+    <message>
+        <source>1 match on 1 page</source>
+        <translation>พบ 1 รายการ ใน 1 หน้า</translation>
+    </message>
+    <message>
+        <source>%1 matches on 1 page</source>
+        <translation>พบ %1 รายการ ใน 1 หน้า</translation>
+    </message>
+    <message>
+        <source>%1 matches on %2 pages</source>
+        <translation>พบ %1 รายการ ใน %2 หน้า</translation>
+    </message>
 </context>
 <context>
     <name>pimlai::ExportDialog</name>
@@ -1187,6 +1263,10 @@ This program comes with no warranty of any kind.</source>
     <message>
         <source>Find message</source>
         <translation>ข้อความของการค้นหา</translation>
+    </message>
+    <message>
+        <source>Find All</source>
+        <translation>ค้นหาทั้งหมด</translation>
     </message>
 </context>
 <context>

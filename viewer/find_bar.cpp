@@ -28,6 +28,9 @@ FindBar::FindBar(QWidget* parent)
     previous_ = new QPushButton(tr("Previous"), this);
     previous_->setObjectName(QStringLiteral("FindPrevious"));
     previous_->setAccessibleName(tr("Previous"));
+    findAll_ = new QPushButton(tr("Find All"), this);
+    findAll_->setObjectName(QStringLiteral("FindAll"));
+    findAll_->setAccessibleName(tr("Find All"));
     matchCase_ = new QCheckBox(tr("Match case"), this);
     matchCase_->setObjectName(QStringLiteral("MatchCase"));
     matchCase_->setAccessibleName(tr("Match case"));
@@ -41,7 +44,7 @@ FindBar::FindBar(QWidget* parent)
     message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     // Enter is taken by the bar itself (eventFilter): buttons must not become the default one.
-    for (QPushButton* button : { next_, previous_ }) {
+    for (QPushButton* button : { next_, previous_, findAll_ }) {
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::TabFocus);
     }
@@ -53,13 +56,16 @@ FindBar::FindBar(QWidget* parent)
     layout->addWidget(text_);
     layout->addWidget(next_);
     layout->addWidget(previous_);
+    layout->addWidget(findAll_);
     layout->addWidget(matchCase_);
     layout->addWidget(message_, 1);
 
     connect(next_, &QPushButton::clicked, this, &FindBar::nextRequested);
     connect(previous_, &QPushButton::clicked, this, &FindBar::previousRequested);
+    connect(findAll_, &QPushButton::clicked, this, &FindBar::findAllRequested);
     for (QWidget* child : { static_cast<QWidget*>(text_), static_cast<QWidget*>(next_),
-             static_cast<QWidget*>(previous_), static_cast<QWidget*>(matchCase_) })
+             static_cast<QWidget*>(previous_), static_cast<QWidget*>(findAll_),
+             static_cast<QWidget*>(matchCase_) })
         child->installEventFilter(this);
 }
 
@@ -96,7 +102,9 @@ bool FindBar::handleKey(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F3:
-        if (shift)
+        if (event->key() != Qt::Key_F3 && (event->modifiers() & Qt::AltModifier))
+            emit findAllRequested();
+        else if (shift)
             emit previousRequested();
         else
             emit nextRequested();

@@ -10,10 +10,10 @@ class QPushButton;
 
 namespace pimlai {
 
-// The find bar at the foot of the window: the text to look for, Next, Previous, Match case and
-// a line of messages. It only collects what to look for and shows what happened; the window
-// runs the search. Enter and F3 ask for the next match, Shift with either for the previous one,
-// Esc for the bar to close.
+// The find bar at the foot of the window: the text to look for, Next, Previous, Find All, Match
+// case and a line of messages. It only collects what to look for and shows what happened; the
+// window runs the search. Enter and F3 ask for the next match, Shift with either for the previous
+// one, Alt+Enter for all of them, Esc for the bar to close.
 class FindBar : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +29,7 @@ public:
 signals:
     void nextRequested();
     void previousRequested();
+    void findAllRequested();
     void closeRequested();
 
 protected:
@@ -42,6 +43,7 @@ private:
     QLineEdit* text_ = nullptr;
     QPushButton* next_ = nullptr;
     QPushButton* previous_ = nullptr;
+    QPushButton* findAll_ = nullptr;
     QCheckBox* matchCase_ = nullptr;
     QLabel* message_ = nullptr;
 };

@@ -1,17 +1,33 @@
 #include "find_controller.h"
 
 #include "find_bar.h"
+#include "find_results.h"
 #include "main_window.h"
 #include "platform/application.h"
 #include "platform/native_name.h"
 #include "report_view.h"
 
+#include "export/sheet_writer.h"
+#include "platform/dialogs.h"
+#include "report/io_error.h"
+
 #include <QLocale>
+#include <QSaveFile>
 #include <QShortcut>
+
+#include <utility>
 
 namespace pimlai {
 
 namespace {
+
+// Writes the bytes as the whole file, or throws IoError saying why not.
+void writeWholeFile(const QString& name, const QByteArray& bytes)
+{
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw IoError(name.toStdString(), file.errorString().toStdString());
+}
 
 QString pageNumber(int page)
 {
@@ -50,6 +66,150 @@ FindController::FindController(TfmMain& window, QWidget* barParent)
     connect(bar_, &FindBar::previousRequested, this,
         [this] { runGuarded([this] { find(SearchDirection::Backward); }); });
     connect(bar_, &FindBar::closeRequested, this, [this] { runGuarded([this] { close(); }); });
+    connect(bar_, &FindBar::findAllRequested, this, [this] { runGuarded([this] { findAll(); }); });
+
+    allWorker_ = new FindAllWorker(this);
+    allWorker_->setObjectName(QStringLiteral("FindAllWorker"));
+}
+
+void FindController::makeResults()
+{
+    if (results_)
+        return;
+    results_ = new FindResultsPanel(&window_);
+    window_.addDockWidget(Qt::BottomDockWidgetArea, results_);
+    allWorker_->setProgressHandler(
+        [this](int page, int pageCount) { results_->progress(page, pageCount); });
+    allWorker_->setFoundHandler(
+        [this](std::vector<FoundRow>&& rows) { results_->model().append(std::move(rows)); });
+    allWorker_->setFinishedHandler(
+        [this](const FindAllWorker::Outcome& outcome) { results_->finished(outcome); });
+    connect(results_, &FindResultsPanel::matchRequested, this,
+        [this](const FoundRow& row) { runGuarded([this, row] { showFound(row); }); });
+    connect(results_, &FindResultsPanel::stopRequested, this, [this] {
+        // A stopped task is heard of no more: the panel is told here.
+        if (!allWorker_->running())
+            return;
+        allWorker_->stop();
+        results_->finished({ FindAllOutcome::Stopped, false, {} });
+    });
+    connect(results_, &FindResultsPanel::saveRequested, this,
+        [this] { runGuarded([this] { saveResults(); }); });
+    connect(results_, &FindResultsPanel::searchAgainRequested, this,
+        [this] { runGuarded([this] { findAll(); }); });
+    connect(results_, &FindResultsPanel::returnToPage, this,
+        [this] { window_.reportView().widget()->setFocus(Qt::OtherFocusReason); });
+    connect(results_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        // Closing the panel ends its search.
+        if (!visible && !results_->isVisible())
+            allWorker_->stop();
+    });
+}
+
+void FindController::saveResults()
+{
+    const std::vector<FoundRow>& rows = results_->model().rows();
+    if (rows.empty())
+        return;
+    SaveDialogRequest request(TfmMain::tr("results") + QStringLiteral(".xlsx"), 1);
+    request.formats = { SaveFormat::Xlsx, SaveFormat::Csv, SaveFormat::Text };
+    request.title = TfmMain::tr("Save Results");
+    const std::optional<SaveDialogResult> answer = dialogs().saveReport(&window_, request);
+    if (!answer)
+        return;
+    try {
+        const std::string path = nativeName(answer->fileName);
+        if (answer->format == SaveFormat::Text) {
+            QByteArray text;
+            for (const FoundRow& row : rows)
+                text += (FindResultsModel::place(row) + QLatin1Char('\t') + row.text
+                    + QLatin1Char('\n'))
+                            .toUtf8();
+            writeWholeFile(answer->fileName, text);
+            return;
+        }
+        std::string csv;
+        std::unique_ptr<SheetWriter> writer = answer->format == SaveFormat::Xlsx
+            ? makeXlsxWriter(path, answer->fileName.toStdString(), sheetNameOf("Find All"))
+            : makeCsvWriter([&csv](std::string_view bytes) { csv += bytes; }, true);
+        const SheetColumn columns[] = { { TfmMain::tr("Page").toStdString(), ColumnType::Number },
+            { TfmMain::tr("Line").toStdString(), ColumnType::Number },
+            { TfmMain::tr("Text").toStdString(), ColumnType::Text } };
+        writer->begin(columns);
+        for (const FoundRow& row : rows) {
+            const std::string page = std::to_string(row.page);
+            const std::string line = std::to_string(row.line + 1);
+            const std::string text = row.text.toStdString();
+            const SheetCell cells[]
+                = { { SheetCell::Kind::Number, page, static_cast<double>(row.page) },
+                      { SheetCell::Kind::Number, line, static_cast<double>(row.line + 1) },
+                      { SheetCell::Kind::Text, text, 0 } };
+            writer->writeRow(cells);
+        }
+        writer->finish();
+        if (answer->format == SaveFormat::Csv)
+            writeWholeFile(answer->fileName, QByteArray::fromStdString(csv));
+    } catch (const std::exception& error) {
+        dialogs().errorReport(&window_, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+std::optional<SearchPattern> FindController::barPattern()
+{
+    std::optional<SearchPattern> pattern;
+    try {
+        // The text is looked for as the report holds it: in the encoding the report is read in.
+        pattern.emplace(
+            bar_->text().toStdU16String(), bar_->matchCase(), window_.encodingInUse().encoding);
+    } catch (const SearchTextError& error) {
+        bar_->setMessage(QString::fromStdString(error.what()));
+        return std::nullopt;
+    }
+    if (pattern->empty()) {
+        bar_->setMessage(QString());
+        return std::nullopt;
+    }
+    return pattern;
+}
+
+void FindController::findAll()
+{
+    showBar();
+    if (!window_.openReport().isOpen() || window_.pageOnDisplay() == 0) {
+        bar_->setMessage(QString());
+        return;
+    }
+    window_.refreshIfChanged();
+    if (window_.pageOnDisplay() == 0)
+        return;
+    std::optional<SearchPattern> pattern = barPattern();
+    if (!pattern)
+        return;
+    makeResults();
+    allWorker_->stop();
+    allPattern_ = pattern;
+    results_->started();
+    results_->show();
+    results_->raise();
+    results_->progress(1, window_.pageIndex().PageCount());
+    allWorker_->start({ window_.openReport(), std::move(*pattern), window_.compensationWidth() });
+}
+
+void FindController::showFound(const FoundRow& row)
+{
+    if (!allPattern_)
+        return;
+    // A report changed on disk is read again; its old matches may now stand elsewhere or be
+    // gone, so the match is looked for again where it was and shown only if it is still there.
+    if (window_.refreshIfChanged() || !window_.openReport().isOpen()) {
+        results_->showChanged();
+        return;
+    }
+    worker_->stop();
+    direction_ = SearchDirection::Forward;
+    expected_ = row.offset;
+    worker_->start({ window_.openReport(), *allPattern_, row.offset, SearchDirection::Forward,
+        window_.compensationWidth() });
 }
 
 void FindController::open()
@@ -67,6 +227,7 @@ void FindController::showBar()
 void FindController::close()
 {
     cancel();
+    // The results panel stays with its search: it has its own Stop and closes by itself.
     bar_->hide();
     escape_->setEnabled(false);
     window_.reportView().widget()->setFocus(Qt::OtherFocusReason);
@@ -85,6 +246,7 @@ void FindController::find(SearchDirection direction)
 {
     showBar();
     worker_->stop();
+    expected_.reset();
     direction_ = direction;
     if (!window_.openReport().isOpen() || window_.pageOnDisplay() == 0) {
         bar_->setMessage(QString());
@@ -130,6 +292,13 @@ void FindController::find(SearchDirection direction)
 
 void FindController::showOutcome(const FindWorker::Outcome& outcome)
 {
+    const std::optional<ByteOffset> expected = std::exchange(expected_, std::nullopt);
+    if (expected
+        && (outcome.outcome != SearchOutcome::Found || outcome.match.offset != *expected)) {
+        if (results_)
+            results_->showChanged();
+        return;
+    }
     if (!outcome.error.isEmpty()) {
         bar_->setMessage(TfmMain::tr("Read error"));
         return;

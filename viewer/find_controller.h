@@ -1,5 +1,6 @@
 #pragma once
 
+#include "find_all_worker.h"
 #include "find_worker.h"
 #include "report/report_search.h"
 
@@ -14,6 +15,7 @@ class TfmMain;
 namespace pimlai {
 
 class FindBar;
+class FindResultsPanel;
 
 // Find in the window: the bar below the page, the search running on its worker, Esc, the match
 // on display (the next search goes on from it) and the direction of the last search. It reads
@@ -35,15 +37,35 @@ public:
     void cancel();
     // True while a search runs.
     bool running() const { return worker_->running(); }
+    // Lists every match of the bar's text in the results panel, filling as the search goes.
+    void findAll();
+    // The results panel, once Find All has made it.
+    FindResultsPanel* results() const { return results_; }
+    bool findAllRunning() const { return allWorker_->running(); }
+    FindAllWorker* findAllWorker() const { return allWorker_; }
 
 private:
     void showBar();
     void showOutcome(const FindWorker::Outcome& outcome);
+    // The pattern of the bar's text in the report's encoding; nothing (and the bar says why)
+    // when there is nothing to look for.
+    std::optional<SearchPattern> barPattern();
+    // Shows a match of the results panel as F3 would, once it is found again where it was.
+    void showFound(const FoundRow& row);
+    void makeResults();
+    // Writes the results as a spreadsheet or as text, to a file the user names.
+    void saveResults();
 
     TfmMain& window_;
     FindBar* bar_ = nullptr;
     FindWorker* worker_ = nullptr;
     QShortcut* escape_ = nullptr;
+    FindAllWorker* allWorker_ = nullptr;
+    FindResultsPanel* results_ = nullptr;
+    // The pattern of the last Find All, for showing its matches and searching again.
+    std::optional<SearchPattern> allPattern_;
+    // The match of the results panel being looked for again.
+    std::optional<ByteOffset> expected_;
     std::optional<SearchMatch> currentMatch_;
     SearchDirection direction_ = SearchDirection::Forward;
 };

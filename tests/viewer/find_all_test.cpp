@@ -1,0 +1,237 @@
+#include "tests/support/report_bytes.h"
+#include "tests/support/window_fixture.h"
+#include "viewer/find_all_worker.h"
+#include "viewer/find_results.h"
+#include "viewer/main_window.h"
+#include "viewer/report_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// "apple" on three pages, in capitals on the third; water (น้ำ) written three ways on page 3.
+const QString kReport = QString::fromUtf8("apple one\r\nbanana apple\n\f"
+                                          "second page\n  x apple two\n\f"
+                                          "APPLE three\n"
+                                          "ค่า   น้ำ  นํ้า  น้ํา end\n");
+
+// Types the text key by key; Thai letters come as keys the keyboard layout gives them.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+// Find All: the results panel driven by keys, what it lists and says, and what a row shows.
+class FindAllTest : public QObject, private WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void init() { startWindow(); }
+    void cleanup() { stopWindow(); }
+
+    void listsEveryMatchAndShowsOne();
+    void thaiSpellingsAndCopy();
+    void stopAndNothingFound();
+    void reportChangedOnDisk();
+    void saveResults();
+
+private:
+    QLineEdit* findText() const { return window_->findChild<QLineEdit*>("FindText"); }
+    pimlai::FindResultsPanel* panel() const
+    {
+        return window_->findChild<pimlai::FindResultsPanel*>("FindResults");
+    }
+    QTableView* list() const { return panel()->findChild<QTableView*>("FindResultsList"); }
+    pimlai::FindAllWorker* worker() const
+    {
+        return window_->findChild<pimlai::FindAllWorker*>("FindAllWorker");
+    }
+    QString cell(int row, int column) const
+    {
+        return list()->model()->index(row, column).data().toString();
+    }
+    // Ctrl+F, the text, Alt+Enter; waits for the search to end.
+    void findAll(const QString& text)
+    {
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), findText());
+        typeText(findText(), text);
+        QTest::keyClick(findText(), Qt::Key_Return, Qt::AltModifier);
+        QVERIFY(panel());
+        QTRY_VERIFY(!worker()->running());
+    }
+};
+
+void FindAllTest::listsEveryMatchAndShowsOne()
+{
+    open(cp874Bytes(kReport));
+    findAll(QStringLiteral("apple"));
+    QVERIFY(panel()->isVisible());
+    QCOMPARE(panel()->windowTitle(), QStringLiteral("4 matches on 3 pages"));
+    QCOMPARE(list()->model()->rowCount(), 4);
+    const QString places[]
+        = { "Page 1, Line 1", "Page 1, Line 2", "Page 2, Line 2", "Page 3, Line 1" };
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(cell(row, 0), places[row]);
+    QCOMPARE(cell(1, 1), QStringLiteral("banana apple"));
+    QCOMPARE(list()->model()->index(1, 1).data(pimlai::FindResultsModel::kMatchRole).toPoint(),
+        QPoint(7, 12));
+
+    // Down to the third row, Enter: its page with the match selected, as F3 shows it.
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Home);
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Return);
+    QTRY_COMPARE(currentPage(), QStringLiteral("2"));
+    QTRY_COMPARE(view()->selectedText(), QStringLiteral("apple"));
+    QCOMPARE(view()->caret().line, 1);
+    // A double-click on the last row does the same.
+    const QRect last = list()->visualRect(list()->model()->index(3, 1));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, last.center());
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, last.center());
+    QTRY_COMPARE(currentPage(), QStringLiteral("3"));
+    QTRY_COMPARE(view()->selectedText(), QStringLiteral("APPLE"));
+    // Esc goes back to the page, the panel staying.
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), view());
+    QVERIFY(panel()->isVisible());
+}
+
+void FindAllTest::thaiSpellingsAndCopy()
+{
+    open(cp874Bytes(kReport));
+    findAll(QString::fromUtf8("น้ำ"));
+    QCOMPARE(list()->model()->rowCount(), 3);
+    QCOMPARE(panel()->windowTitle(), QStringLiteral("3 matches on 1 page"));
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    const QString line = cell(0, 1);
+    QVERIFY(line.contains(QString::fromUtf8("นํ้า")));
+    QCOMPARE(QApplication::clipboard()->text(),
+        QStringLiteral("Page 3, Line 2\t%1\nPage 3, Line 2\t%1\nPage 3, Line 2\t%1\n").arg(line));
+    // Each row marks its own spelling.
+    const QString spellings[]
+        = { QString::fromUtf8("น้ำ"), QString::fromUtf8("นํ้า"), QString::fromUtf8("น้ํา") };
+    for (int row = 0; row < 3; ++row) {
+        const QPoint span
+            = list()->model()->index(row, 1).data(pimlai::FindResultsModel::kMatchRole).toPoint();
+        QCOMPARE(line.mid(span.x(), span.y() - span.x()), spellings[row]);
+    }
+}
+
+void FindAllTest::stopAndNothingFound()
+{
+    // 8 MiB of short pages, the word on every one of them.
+    constexpr int kPages = 512 * 1024;
+    QByteArray bytes;
+    bytes.reserve(kPages * 16);
+    for (int i = 0; i < kPages; ++i)
+        bytes += "word of a page\n\f";
+    open(bytes);
+    // The search is held at its fourth block until it is told to stop, so the test sees it
+    // running however fast the machine reads.
+    std::atomic<int> blocks = 0;
+    auto hold = [&blocks](const std::atomic<bool>& stop) {
+        if (++blocks == 4) {
+            while (!stop.load())
+                std::this_thread::yield();
+        }
+    };
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_F, Qt::ControlModifier);
+    typeText(findText(), QStringLiteral("page"));
+    window_->findChild<QPushButton*>("FindAll")->click();
+    QVERIFY(panel());
+    worker()->setBeforeBlock(hold);
+    // The first search may have passed its fourth block before the hook: start again.
+    window_->findChild<QPushButton*>("FindAll")->click();
+    QTRY_VERIFY(panel()->status().startsWith(QStringLiteral("Searching page ")));
+    QVERIFY(worker()->running());
+    auto* stop = panel()->findChild<QPushButton*>("FindResultsStop");
+    QVERIFY(stop->isVisible());
+    QTRY_COMPARE(blocks.load(), 4);
+    QTRY_VERIFY(list()->model()->rowCount() > 0);
+    stop->click();
+    QVERIFY(!worker()->running());
+    QCOMPARE(panel()->status(), QStringLiteral("Search stopped"));
+    QVERIFY(!stop->isVisible());
+    const int rows = list()->model()->rowCount();
+    QVERIFY(rows > 0 && rows < kPages);
+    QCOMPARE(panel()->windowTitle(),
+        QStringLiteral("%1 matches on %1 pages").arg(QLocale(QLocale::English).toString(rows)));
+
+    worker()->setBeforeBlock({});
+    findText()->selectAll();
+    typeText(findText(), QStringLiteral("nowhere"));
+    QTest::keyClick(findText(), Qt::Key_Enter, Qt::AltModifier);
+    QTRY_VERIFY(!worker()->running());
+    QCOMPARE(list()->model()->rowCount(), 0);
+    QCOMPARE(panel()->status(), QStringLiteral("Not found"));
+}
+
+void FindAllTest::reportChangedOnDisk()
+{
+    open(cp874Bytes(kReport));
+    findAll(QStringLiteral("apple"));
+    QCOMPARE(list()->model()->rowCount(), 4);
+    // The report is written again with other text where the matches were.
+    QFile file(dir_.filePath(QStringLiteral("report.out")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("pear one\r\nbanana pear and more\n\fthe rest apple\n");
+    file.close();
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Home);
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Return);
+    QTRY_VERIFY(panel()->status().startsWith(QStringLiteral("The report has changed on disk")));
+    auto* again = panel()->findChild<QPushButton*>("FindResultsAgain");
+    QVERIFY(again->isVisible());
+    // No jump to the old place.
+    QVERIFY(!view()->hasSelection());
+    again->click();
+    QTRY_VERIFY(!worker()->running());
+    QCOMPARE(list()->model()->rowCount(), 1);
+    QCOMPARE(cell(0, 0), QStringLiteral("Page 2, Line 1"));
+    QVERIFY(!again->isVisible());
+}
+
+void FindAllTest::saveResults()
+{
+    open(cp874Bytes(kReport));
+    findAll(QStringLiteral("apple"));
+    const QString csv = dir_.filePath(QStringLiteral("results.csv"));
+    dialogs_->saveAnswer = pimlai::SaveDialogResult { csv, pimlai::SaveFormat::Csv, {} };
+    panel()->findChild<QPushButton*>("FindResultsSave")->click();
+    QVERIFY(dialogs_->saveShown);
+    QCOMPARE(dialogs_->saveShown->title, QStringLiteral("Save Results"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()),
+        QString::fromUtf8("\xEF\xBB\xBFPage,Line,Text\r\n1,1,apple one\r\n1,2,banana apple\r\n"
+                          "2,2,  x apple two\r\n3,1,APPLE three\r\n"));
+}
+
+QTEST_MAIN(FindAllTest)
+#include "find_all_test.moc"
