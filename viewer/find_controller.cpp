@@ -185,12 +185,17 @@ void FindController::findAll()
     std::optional<SearchPattern> pattern = barPattern();
     if (!pattern)
         return;
+    const bool first = !results_;
     makeResults();
     allWorker_->stop();
     allPattern_ = pattern;
     results_->started();
+    results_->setTextFont(window_.reportView().widget()->font());
     results_->show();
     results_->raise();
+    // The page keeps most of the window.
+    if (first)
+        window_.resizeDocks({ results_ }, { window_.height() / 3 }, Qt::Vertical);
     results_->progress(1, window_.pageIndex().PageCount());
     allWorker_->start({ window_.openReport(), std::move(*pattern), window_.compensationWidth() });
 }

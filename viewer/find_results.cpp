@@ -94,6 +94,8 @@ QVariant FindResultsModel::data(const QModelIndex& index, int role) const
         return index.column() == 0 ? place(found) : found.text;
     if (role == kMatchRole && index.column() == 1)
         return QPoint(found.first, found.end);
+    if (role == Qt::FontRole && index.column() == 1)
+        return font_;
     return {};
 }
 
@@ -102,6 +104,13 @@ QVariant FindResultsModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     return section == 0 ? TfmMain::tr("Place") : TfmMain::tr("Line");
+}
+
+void FindResultsModel::setTextFont(const QFont& font)
+{
+    font_ = font;
+    if (!rows_.empty())
+        emit dataChanged(index(0, 1), index(rowCount() - 1, 1), { Qt::FontRole });
 }
 
 void FindResultsModel::clear()
@@ -199,6 +208,13 @@ FindResultsPanel::FindResultsPanel(QWidget* parent)
         if (!running_)
             updateTitle();
     });
+}
+
+void FindResultsPanel::setTextFont(const QFont& font)
+{
+    model_.setTextFont(font);
+    list_->verticalHeader()->setDefaultSectionSize(
+        std::max(QFontMetrics(font).height(), list_->fontMetrics().height()) + 6);
 }
 
 void FindResultsPanel::started()

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QDockWidget>
+#include <QFont>
 
 #include <vector>
 
@@ -33,9 +34,12 @@ public:
     const std::vector<FoundRow>& rows() const { return rows_; }
     int pages() const { return pages_; }
     static QString place(const FoundRow& row);
+    // The lines are shown in the font of the page, so their columns stand as they do there.
+    void setTextFont(const QFont& font);
 
 private:
     std::vector<FoundRow> rows_;
+    QFont font_;
     int pages_ = 0;
 };
 
@@ -49,6 +53,7 @@ public:
 
     FindResultsModel& model() { return model_; }
     QTableView* list() const { return list_; }
+    void setTextFont(const QFont& font);
 
     // A new search: the list emptied, Stop offered.
     void started();
