@@ -1018,6 +1018,10 @@ This program comes with no warranty of any kind.</source>
         <source>%1 matches on %2 pages</source>
         <translation>พบ %1 รายการ ใน %2 หน้า</translation>
     </message>
+    <message>
+        <source>Line %1, Column %2</source>
+        <translation>บรรทัด %1 คอลัมน์ %2</translation>
+    </message>
 </context>
 <context>
     <name>pimlai::ExportDialog</name>
@@ -1236,6 +1240,46 @@ This program comes with no warranty of any kind.</source>
     <message>
         <source>Cannot write to %1: %2.</source>
         <translation>เขียน %1 ไม่ได้: %2</translation>
+    </message>
+    <message>
+        <source>&amp;Carry Line...</source>
+        <translation>ยกบรรทัดลงมา (&amp;C)...</translation>
+    </message>
+    <message>
+        <source>Carry the rest of the caret&apos;s line, from the caret on, to every row below it (a heading printed once above its rows)</source>
+        <translation>ยกข้อความในบรรทัดของเคอร์เซอร์ ตั้งแต่เคอร์เซอร์ไป ลงไปทุกแถวข้างล่าง (หัวข้อที่พิมพ์ครั้งเดียวเหนือแถวของมัน)</translation>
+    </message>
+    <message>
+        <source>Re&amp;move Carried Column</source>
+        <translation>ลบคอลัมน์ที่ยกมา (&amp;M)</translation>
+    </message>
+    <message>
+        <source>Carry Line</source>
+        <translation>ยกบรรทัดลงมา</translation>
+    </message>
+    <message>
+        <source>Carried column name</source>
+        <translation>ชื่อคอลัมน์ที่ยกมา</translation>
+    </message>
+    <message>
+        <source>Carried line pattern</source>
+        <translation>รูปแบบของบรรทัดที่ยกมา</translation>
+    </message>
+    <message>
+        <source>&amp;Pattern (its group is carried):</source>
+        <translation>รูปแบบ (กลุ่มในวงเล็บคือส่วนที่ยกมา) (&amp;P):</translation>
+    </message>
+    <message>
+        <source>A carried column needs a name of its own.</source>
+        <translation>คอลัมน์ที่ยกมาต้องมีชื่อที่ไม่ซ้ำกับคอลัมน์อื่น</translation>
+    </message>
+    <message>
+        <source>The pattern needs a group ( ) to carry.</source>
+        <translation>รูปแบบต้องมีกลุ่ม ( ) ที่จะยกมา</translation>
+    </message>
+    <message>
+        <source>Pattern: %1</source>
+        <translation>รูปแบบ: %1</translation>
     </message>
 </context>
 <context>

@@ -38,6 +38,8 @@ namespace {
 // The lines the table's rows are looked for in: a pattern that matches few lines must not read
 // a large report on the event thread.
 constexpr int kPreviewLines = 20000;
+// The lines of the page shown.
+constexpr std::size_t kPageLinesShown = 2000;
 
 QString fromUtf8(std::string_view text)
 {
@@ -136,6 +138,10 @@ void ExportDialog::buildControls()
     profile_->setAccessibleName(tr("Profile"));
     saveProfile_ = new QPushButton(tr("&Save Profile..."), this);
     saveProfile_->setObjectName(QStringLiteral("SaveProfile"));
+    carry_ = new QPushButton(tr("&Carry Line..."), this);
+    carry_->setObjectName(QStringLiteral("CarryLine"));
+    carry_->setToolTip(tr("Carry the rest of the caret's line, from the caret on, to every row "
+                          "below it (a heading printed once above its rows)"));
     previous_ = new QPushButton(tr("Pre&vious Page"), this);
     previous_->setObjectName(QStringLiteral("PreviousPage"));
     next_ = new QPushButton(tr("&Next Page"), this);
@@ -199,6 +205,7 @@ void ExportDialog::buildControls()
     auto* recordsRow = new QHBoxLayout;
     recordsRow->addWidget(recordsLabel);
     recordsRow->addWidget(records_, 1);
+    recordsRow->addWidget(carry_);
 
     auto* upper = new QWidget(this);
     auto* upperLayout = new QVBoxLayout(upper);
@@ -251,6 +258,7 @@ void ExportDialog::buildControls()
         showHeaderMenu(column, table_->viewport()->mapToGlobal(at));
     });
     connect(saveProfile_, &QPushButton::clicked, this, &ExportDialog::saveProfileClicked);
+    connect(carry_, &QPushButton::clicked, this, &ExportDialog::carryClicked);
     connect(export_, &QPushButton::clicked, this, &ExportDialog::exportClicked);
     connect(close_, &QPushButton::clicked, this, &ExportDialog::reject);
     connect(cancel_, &QPushButton::clicked, job_, &ExportJob::cancel);
@@ -275,8 +283,9 @@ void ExportDialog::showPage(int page)
     const int count = std::max(1, input_.report.pageCount());
     page_ = std::clamp(page, 1, count);
     try {
-        // The lines of a page: as many as a page may hold.
-        pageLines_ = readLines({ page_, page_ }, 100000);
+        // A page of a listing with no form feeds may be the whole report: its start shows the
+        // columns.
+        pageLines_ = readLines({ page_, page_ }, kPageLinesShown);
     } catch (const IoError& error) {
         pageLines_.clear();
         setStatus(
@@ -411,7 +420,7 @@ void ExportDialog::setColumnType(std::size_t column, ColumnType type)
 void ExportDialog::showHeaderMenu(int section, const QPoint& where)
 {
     const int column = section - static_cast<int>(setup_.carried.size());
-    if (column < 0 || column >= std::ssize(setup_.columns))
+    if (section < 0 || column >= std::ssize(setup_.columns))
         return;
     // One menu, filled anew for the column each time.
     if (!columnMenu_) {
@@ -420,6 +429,14 @@ void ExportDialog::showHeaderMenu(int section, const QPoint& where)
     }
     QMenu* menu = columnMenu_;
     menu->clear();
+    if (column < 0) {
+        QAction* remove = menu->addAction(tr("Re&move Carried Column"));
+        remove->setObjectName(QStringLiteral("RemoveCarry"));
+        connect(remove, &QAction::triggered, this,
+            [this, section] { removeCarry(static_cast<std::size_t>(section)); });
+        menu->popup(where);
+        return;
+    }
     QAction* rename = menu->addAction(tr("&Rename..."));
     rename->setObjectName(QStringLiteral("RenameColumn"));
     // Once the menu has gone and the focus has come back from it, so the box keeps the focus.

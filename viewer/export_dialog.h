@@ -61,6 +61,9 @@ public:
     // Save Profile...: asks for the name and match= and writes the profile.
     void saveProfileClicked();
     bool exporting() const;
+    // Carry Line...: the caret's line in the page, from the caret on, becomes a carried column
+    // under the name asked for.
+    void carryClicked();
 
 signals:
     // The export ended; text says how, as the status line of the window shows it.
@@ -81,6 +84,7 @@ private:
     void fillProfiles(const QString& select);
     void applyProfileFile(const QString& path, bool chosenByItself);
     void showHeaderMenu(int section, const QPoint& where);
+    void removeCarry(std::size_t index);
     void startRename(int section);
     void exportFinished(const ExportOutcome& outcome);
     void setStatus(const QString& text);
@@ -98,6 +102,7 @@ private:
 
     QComboBox* profile_ = nullptr;
     QPushButton* saveProfile_ = nullptr;
+    QPushButton* carry_ = nullptr;
     QPushButton* previous_ = nullptr;
     QPushButton* next_ = nullptr;
     QLabel* pageLabel_ = nullptr;

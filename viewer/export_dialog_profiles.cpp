@@ -7,10 +7,12 @@
 #include "platform/print_spool.h"
 #include "platform/printer_error.h"
 #include "platform/settings_file.h"
+#include "report/column_cut.h"
 #include "report/io_error.h"
 
 #include <QComboBox>
 #include <QDir>
+
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -18,8 +20,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
-// The saved profiles of Export to Spreadsheet: the list, one chosen, and Save Profile.
+// The saved profiles of Export to Spreadsheet (the list, one chosen, and Save Profile) and the
+// headings carried down, both settings a profile holds.
 namespace pimlai {
 
 namespace {
@@ -180,6 +184,82 @@ void ExportDialog::saveProfileClicked()
     fillProfiles(profileName);
     setStatus(tr("Profile \"%1\" saved in %2.")
                   .arg(profileName, displayName(QDir::toNativeSeparators(path))));
+}
+
+void ExportDialog::carryClicked()
+{
+    const auto line = static_cast<std::size_t>(view_->caretLine());
+    if (line >= pageLines_.size())
+        return;
+    // What stands before the caret names the heading; the rest of the line is carried.
+    QString before;
+    forEachDisplayColumn(pageLines_[line], [&](std::string_view bytes, std::int64_t column) {
+        if (column < view_->caretColumn())
+            before += fromUtf8(bytes);
+    });
+    const QString lead = before.trimmed();
+    QDialog ask(this);
+    ask.setObjectName(QStringLiteral("CarryDialog"));
+    ask.setWindowTitle(tr("Carry Line"));
+    auto* name = new QLineEdit(&ask);
+    name->setObjectName(QStringLiteral("CarryName"));
+    name->setAccessibleName(tr("Carried column name"));
+    auto* pattern = new QLineEdit(&ask);
+    pattern->setObjectName(QStringLiteral("CarryPattern"));
+    pattern->setAccessibleName(tr("Carried line pattern"));
+    pattern->setText(QStringLiteral("^\\s*") + escapedPattern(lead)
+        + (lead.isEmpty() ? QString() : QStringLiteral("\\s*")) + QStringLiteral("(.+?)\\s*$"));
+    auto* form = new QFormLayout;
+    auto* nameLabel = new QLabel(tr("&Name:"), &ask);
+    nameLabel->setBuddy(name);
+    auto* patternLabel = new QLabel(tr("&Pattern (its group is carried):"), &ask);
+    patternLabel->setBuddy(pattern);
+    form->addRow(nameLabel, name);
+    form->addRow(patternLabel, pattern);
+    auto* ok = new QPushButton(tr("OK"), &ask);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(tr("Cancel"), &ask);
+    connect(ok, &QPushButton::clicked, &ask, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(&ask);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    if (dialogs().exec(ask) != QDialog::Accepted)
+        return;
+
+    const std::string column = name->text().trimmed().toStdString();
+    const auto taken = [&](const auto& other) { return other.first == column; };
+    if (column.empty() || name->text().contains(QLatin1Char('='))
+        || std::any_of(setup_.carried.begin(), setup_.carried.end(), taken)
+        || std::any_of(setup_.columns.begin(), setup_.columns.end(),
+            [&](const ColumnRange& range) { return range.name == column; })) {
+        dialogs().information(this, tr("A carried column needs a name of its own."));
+        return;
+    }
+    try {
+        if (RecordPattern(pattern->text().toStdString()).groupCount() < 1) {
+            dialogs().information(this, tr("The pattern needs a group ( ) to carry."));
+            return;
+        }
+    } catch (const PatternError& error) {
+        dialogs().information(this, tr("Pattern: %1").arg(QString::fromStdString(error.what())));
+        return;
+    }
+    setup_.carried.emplace_back(column, pattern->text().toStdString());
+    refresh();
+}
+
+void ExportDialog::removeCarry(std::size_t index)
+{
+    if (index >= setup_.carried.size())
+        return;
+    setup_.carried.erase(setup_.carried.begin() + static_cast<std::ptrdiff_t>(index));
+    refresh();
 }
 
 } // namespace pimlai

@@ -335,6 +335,11 @@ void TfmMain::createStatusBar()
     status_ = new QLabel(statusBar());
     status_->setObjectName(QStringLiteral("StatusText"));
     statusBar()->addWidget(status_, 1);
+    caretStatus_ = new QLabel(statusBar());
+    caretStatus_->setObjectName(QStringLiteral("CaretPosition"));
+    statusBar()->addPermanentWidget(caretStatus_);
+    connect(view_.get(), &ReportView::cursorPositionChanged, this,
+        [this] { runGuarded([this] { showCaretPosition(); }); });
 }
 
 void TfmMain::setReportCommandsEnabled(bool enabled)

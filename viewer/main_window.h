@@ -126,6 +126,8 @@ public:
     void Save1Click();
     // Export to Spreadsheet (main_window_export.cpp): the dialog over the report on display.
     void Export1Click();
+    // The status line's "Line N, Column C": where the caret is, in display columns.
+    void showCaretPosition();
     void applySavedOptions();
     // Start-up messages the user turned off still show here.
     void showStatusText(const QString& text) { setStatusText(text); }
@@ -237,6 +239,7 @@ private:
     QLineEdit* maxPage_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* indexStatus_ = nullptr;
+    QLabel* caretStatus_ = nullptr;
     pimlai::ReportWatcher* watcher_ = nullptr;
 
     QAction* open1_ = nullptr;

@@ -4,6 +4,8 @@
 #include "platform/dialogs.h"
 #include "report_view.h"
 
+#include <QLabel>
+
 using namespace pimlai;
 
 namespace {
@@ -33,4 +35,14 @@ void TfmMain::Export1Click()
     connect(&dialog, &ExportDialog::exportEnded, this,
         [this](const QString& text) { setStatusText(text); });
     dialogs().exec(dialog);
+}
+
+void TfmMain::showCaretPosition()
+{
+    // People find the ranges of a profile's columns= here by hand.
+    if (!report_.isOpen())
+        return;
+    const ReportView::Position caret = view_->caret();
+    caretStatus_->setText(
+        tr("Line %1, Column %2").arg(caret.line + 1).arg(view_->displayColumn(caret)));
 }

@@ -90,6 +90,7 @@ void TfmMain::dspPage(const std::shared_ptr<ReportFile>& file, int page)
     }
     // The view reads the lines it shows from the report itself, as they come into sight.
     view_->appendPage(file, start, compensationWidth(), report_.inUse.encoding);
+    showCaretPosition();
 }
 
 void TfmMain::NextButtonClick()
@@ -153,6 +154,7 @@ void TfmMain::Close1Click()
     setPageShown(0);
     encodingStatus_->clear();
     setReportTitle(false);
+    caretStatus_->clear();
 }
 
 void TfmMain::Exit1Click()

@@ -1,6 +1,7 @@
 #include "report_view.h"
 
 #include "page_text.h"
+#include "report/repair_rule.h"
 #include "report_view_accessible.h"
 
 #include <QAccessible>
@@ -120,6 +121,16 @@ void ReportView::finishIndexing()
 std::int64_t ReportView::lineCount() const
 {
     return text_->lineCount();
+}
+
+std::int64_t ReportView::displayColumn(Position position) const
+{
+    if (position.line >= lineCount())
+        return 1;
+    const QString before = text_->windowText(position.line, 0, position.column);
+    const auto marks = std::count_if(
+        before.begin(), before.end(), [](QChar c) { return IsThaiMarkCharacter(c.unicode()); });
+    return before.size() - marks + 1;
 }
 
 QString ReportView::lineText(std::int64_t line) const

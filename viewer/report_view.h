@@ -65,6 +65,9 @@ public:
         auto operator<=>(const Position&) const = default;
     };
     Position caret() const { return caret_; }
+    // The display column (1-based) a position is at: the Thai marks before it on its line take
+    // none, as in the ranges of a spreadsheet export.
+    std::int64_t displayColumn(Position position) const;
     Position anchor() const { return anchor_; }
     bool hasSelection() const { return caret_ != anchor_; }
     QString selectedText() const;

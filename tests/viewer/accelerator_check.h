@@ -24,8 +24,8 @@ inline QStringList programAcceleratorClashes(const TfmMain& window, const QStrin
         clashes << dialogAcceleratorClashes(dialog);
         dialog->hide();
     }
-    // Export to Spreadsheet and the Save Profile dialog it opens, as the program opens them on
-    // the report the window has open.
+    // Export to Spreadsheet and the Save Profile and Carry Line dialogs it opens, as the program
+    // opens them on the report the window has open.
     auto* fake = dynamic_cast<FakeDialogs*>(&pimlai::dialogs());
     if (!fake)
         return clashes << QStringLiteral("the dialogs are not the test's");
@@ -34,14 +34,17 @@ inline QStringList programAcceleratorClashes(const TfmMain& window, const QStrin
     fake->execAnswer = [&](QDialog& dialog) {
         opened << dialog.objectName();
         clashes << dialogAcceleratorClashes(&dialog);
-        if (auto* saveProfile = dialog.findChild<QPushButton*>(QStringLiteral("SaveProfile")))
-            saveProfile->click();
+        for (const char* opens : { "SaveProfile", "CarryLine" }) {
+            if (auto* button = dialog.findChild<QPushButton*>(QLatin1String(opens)))
+                button->click();
+        }
         return int(QDialog::Rejected);
     };
     const_cast<TfmMain&>(window).findChild<QAction*>(QStringLiteral("Export1"))->trigger();
     fake->execAnswer = previous;
-    if (opened
-        != QStringList { QStringLiteral("ExportDialog"), QStringLiteral("SaveProfileDialog") })
+    const QStringList expected { QStringLiteral("ExportDialog"),
+        QStringLiteral("SaveProfileDialog"), QStringLiteral("CarryDialog") };
+    if (opened != expected)
         clashes << QStringLiteral("Export to Spreadsheet opened: ") + opened.join(QLatin1Char(','));
     return clashes;
 }

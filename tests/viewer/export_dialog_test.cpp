@@ -9,6 +9,7 @@
 #include "viewer/export_dialog.h"
 #include "viewer/export_job.h"
 #include "viewer/page_columns_view.h"
+#include "viewer/report_view.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -96,10 +97,12 @@ private slots:
     void boundariesByKeys();
     void renameAndRetypeColumns();
     void badPatternDisablesExport();
+    void carriedHeading();
     void csvEqualsCommandLineAndProfileChosenByMatch();
     void xlsxAndFailure();
     void cancelLeavesNoFileAndKeepsOld();
     void savedProfileReadsBack();
+    void caretPositionInDisplayColumns();
 
 private:
     // Opens the dialog with Ctrl+E and runs work on it while it is shown.
@@ -407,6 +410,43 @@ void ExportDialogTest::badPatternDisablesExport()
     });
 }
 
+// A heading picked on the page (its line, and the caret where its part starts) and named goes
+// to every row below it; its header's menu takes it away.
+void ExportDialogTest::carriedHeading()
+{
+    withDialog([&](ExportDialog& dialog) {
+        PageColumnsView& view = dialog.pageView();
+        // "สาขา: " takes six columns; the branch starts at column 7 of line 2.
+        QTest::mouseClick(
+            view.viewport(), Qt::LeftButton, {}, QPoint(view.boundaryX(6) + 2, view.lineY(1) + 2));
+        QString proposed;
+        dialogs_->execAnswer = [&](QDialog& ask) {
+            if (ask.objectName() != "CarryDialog")
+                return int(QDialog::Rejected);
+            proposed = ask.findChild<QLineEdit*>("CarryPattern")->text();
+            ask.findChild<QLineEdit*>("CarryName")->setText("branch");
+            return int(QDialog::Accepted);
+        };
+        QTest::mouseClick(dialog.findChild<QPushButton*>("CarryLine"), Qt::LeftButton);
+        QCOMPARE(proposed, QStringLiteral("^\\s*สาขา:\\s*(.+?)\\s*$"));
+        QTableWidget* preview = table(dialog);
+        QCOMPARE(preview->columnCount(), 5);
+        QCOMPARE(preview->horizontalHeaderItem(0)->text(), QStringLiteral("branch\nCarried"));
+        QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("กรุงเทพ"));
+        QCOMPARE(preview->item(4, 0)->text(), QStringLiteral("เชียงใหม่"));
+        QCOMPARE(preview->item(4, 1)->text(), QStringLiteral("0001"));
+
+        QHeaderView* header = preview->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(5, header->height() / 2));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = dialog.findChild<QMenu*>("ColumnMenu")) && menu->isVisible());
+        menu->close();
+        menu->findChild<QAction*>("RemoveCarry")->trigger();
+        QVERIFY(dialog.setup().carried.empty());
+        QCOMPARE(preview->columnCount(), 4);
+    });
+}
+
 void ExportDialogTest::csvEqualsCommandLineAndProfileChosenByMatch()
 {
     writeProfile(QStringLiteral("another"), "match=^INVOICES\ncolumns=x:1-3\n");
@@ -539,6 +579,21 @@ void ExportDialogTest::savedProfileReadsBack()
         QCOMPARE(*parseColumnRanges(saved.columns.value_or(""), error), dialog.setup().columns);
         QCOMPARE(dialog.setup().columns.size(), std::size_t(5));
     });
+}
+
+// The status line says where the caret is in the columns a profile names, Thai marks taking none.
+void ExportDialogTest::caretPositionInDisplayColumns()
+{
+    const auto caretStatus
+        = [&] { return window_->findChild<QLabel*>(QStringLiteral("CaretPosition"))->text(); };
+    QCOMPARE(caretStatus(), QStringLiteral("Line 1, Column 1"));
+    // After "0002   สมหญิง รักษ์ไทย": 22 characters, three of them marks.
+    view()->selectBytes(5, 0, 22);
+    QCOMPARE(caretStatus(), QStringLiteral("Line 6, Column 20"));
+    QTest::keyClick(view()->widget(), Qt::Key_Home);
+    QCOMPARE(caretStatus(), QStringLiteral("Line 6, Column 1"));
+    action("Close1")->trigger();
+    QCOMPARE(caretStatus(), QString());
 }
 
 QTEST_MAIN(ExportDialogTest)
