@@ -1281,6 +1281,14 @@ This program comes with no warranty of any kind.</source>
         <source>Pattern: %1</source>
         <translation>รูปแบบ: %1</translation>
     </message>
+    <message>
+        <source>Bad profile &quot;%1&quot;: compensation: give none, 1, 2 or 3.</source>
+        <translation>โปรไฟล์ &quot;%1&quot; ใช้ไม่ได้: compensation: ใส่ none, 1, 2 หรือ 3</translation>
+    </message>
+    <message>
+        <source>It reads reports as %1: choose that in View &gt; Encoding to export as pimlai-print does.</source>
+        <translation>โปรไฟล์นี้อ่านรายงานเป็น %1: เลือกรหัสนี้ในเมนู มุมมอง &gt; การเข้ารหัส เพื่อให้ส่งออกได้เหมือน pimlai-print</translation>
+    </message>
 </context>
 <context>
     <name>pimlai::FindBar</name>

@@ -94,6 +94,7 @@ public:
 ExportDialog::ExportDialog(ExportDialogInput input, QWidget* parent)
     : QDialog(parent)
     , input_(std::move(input))
+    , width_(input_.width)
     , page_(std::clamp(input_.page, 1, std::max(1, input_.report.pageCount())))
 {
     setObjectName(QStringLiteral("ExportDialog"));
@@ -266,6 +267,14 @@ void ExportDialog::buildControls()
     connect(job_, &ExportJob::finished, this, &ExportDialog::exportFinished);
 }
 
+void ExportDialog::setWidth(CompensationWidth width)
+{
+    if (width == width_)
+        return;
+    width_ = width;
+    sample_ = readLines({ 1, kAllPages }, kColumnSampleLines);
+}
+
 QString ExportDialog::reportName() const
 {
     return nameFromNative(input_.report.path);
@@ -274,7 +283,7 @@ QString ExportDialog::reportName() const
 std::vector<std::string> ExportDialog::readLines(MiningPages pages, std::size_t maxLines) const
 {
     ReportFile file(input_.report.path);
-    const MiningSource source { input_.report.inUse, input_.width, pages };
+    const MiningSource source { input_.report.inUse, width_, pages };
     return firstRepairedLines(file, input_.report.index, source, maxLines);
 }
 
@@ -320,7 +329,7 @@ void ExportDialog::refreshPreview()
     try {
         const MiningPlan plan = miningPlan(setup_);
         ReportFile file(input_.report.path);
-        const MiningSource source { input_.report.inUse, input_.width, { 1, kAllPages } };
+        const MiningSource source { input_.report.inUse, width_, { 1, kAllPages } };
         int lines = 0;
         mineReport(file, input_.report.index, source, plan, rows,
             [&] { return std::ssize(rows.rows) >= kPreviewRows || ++lines > kPreviewLines; });
@@ -503,7 +512,7 @@ void ExportDialog::exportClicked()
     }
     ExportRequest request;
     request.report = input_.report;
-    request.source = { input_.report.inUse, input_.width, { range.first, range.last } };
+    request.source = { input_.report.inUse, width_, { range.first, range.last } };
     request.setup = setup_;
     request.target = target;
     request.label = label;

@@ -92,7 +92,12 @@ private:
     QString reportName() const;
     std::vector<std::string> readLines(MiningPages pages, std::size_t maxLines) const;
 
+    // Reads the sample again when a profile's compensation= changes the width.
+    void setWidth(CompensationWidth width);
+
     ExportDialogInput input_;
+    // The compensation the lines are read with: the window's, or the chosen profile's.
+    CompensationWidth width_;
     ExportRequest request_;
     ExportSetup setup_;
     std::vector<std::string> sample_;

@@ -33,6 +33,32 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A profile's compensation=: none, 1, 2 or 3 spaces, as pimlai-print takes it.
+std::optional<CompensationWidth> profileWidth(const std::string& text)
+{
+    if (text == "none")
+        return kCompensationNone;
+    if (text == "1" || text == "2" || text == "3")
+        return text[0] - '0';
+    return std::nullopt;
+}
+
+// True when a report read as inUse is read as choice says.
+bool readsAs(const EncodingInUse& inUse, EncodingChoice choice)
+{
+    switch (choice) {
+    case EncodingChoice::Automatic:
+        return true;
+    case EncodingChoice::Cp874:
+        return inUse.encoding == ReportEncoding::Cp874 && !inUse.utf16;
+    case EncodingChoice::Utf8:
+        return inUse.encoding == ReportEncoding::Utf8 && !inUse.utf16;
+    case EncodingChoice::Utf16:
+        return inUse.utf16.has_value();
+    }
+    return true;
+}
+
 // A pattern matching text as it is written.
 QString escapedPattern(const QString& text)
 {
@@ -65,6 +91,7 @@ void ExportDialog::fillProfiles(const QString& select)
 void ExportDialog::chooseProfile(int index)
 {
     if (index <= 0) {
+        setWidth(input_.width);
         setup_ = guessedSetup(sample_).value_or(ExportSetup {});
         setStatus(QString());
     } else {
@@ -73,6 +100,8 @@ void ExportDialog::chooseProfile(int index)
     }
     view_->setLayout(ColumnLayout(setup_.columns));
     records_->setText(fromUtf8(setup_.records));
+    // The page again, in the width the profile reads it with.
+    showPage(page_);
     recordsEdited();
 }
 
@@ -81,15 +110,34 @@ void ExportDialog::applyProfileFile(const QString& path, bool chosenByItself)
     const QString name = QFileInfo(path).completeBaseName();
     try {
         const ExportProfile profile = readExportProfile(nativeName(path));
+        const std::optional<CompensationWidth> width
+            = profile.compensation ? profileWidth(*profile.compensation) : input_.width;
+        if (!width) {
+            dialogs().information(this,
+                tr("Bad profile \"%1\": compensation: give none, 1, 2 or 3.")
+                    .arg(displayName(path)));
+            return;
+        }
+        setWidth(*width);
         std::optional<ExportSetup> setup = profileSetup(profile, sample_);
         if (!setup) {
             setStatus(tr("Profile \"%1\" finds no columns in this report.").arg(name));
             return;
         }
         setup_ = std::move(*setup);
-        setStatus(chosenByItself
-                ? tr("Profile \"%1\" was chosen: its match= fits this report.").arg(name)
-                : tr("Profile \"%1\".").arg(name));
+        QString status = chosenByItself
+            ? tr("Profile \"%1\" was chosen: its match= fits this report.").arg(name)
+            : tr("Profile \"%1\".").arg(name);
+        // The encoding is the window's: reading the report in another one finds other pages.
+        const std::optional<EncodingChoice> encoding
+            = profile.encoding ? parseEncodingChoice(*profile.encoding) : std::nullopt;
+        if (encoding && !readsAs(input_.report.inUse, *encoding))
+            status += QLatin1Char(' ')
+                + tr("It reads reports as %1: choose that in View > Encoding to export as "
+                     "pimlai-print does.")
+                      .arg(QString::fromUtf8(encodingChoiceCaption(*encoding).data(),
+                          static_cast<qsizetype>(encodingChoiceCaption(*encoding).size())));
+        setStatus(status);
     } catch (const ProfileError& error) {
         dialogs().information(this,
             tr("Bad profile \"%1\": %2: %3.")

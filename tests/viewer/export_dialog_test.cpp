@@ -99,6 +99,7 @@ private slots:
     void badPatternDisablesExport();
     void carriedHeading();
     void csvEqualsCommandLineAndProfileChosenByMatch();
+    void profileCompensationAsCommandLine();
     void xlsxAndFailure();
     void cancelLeavesNoFileAndKeepsOld();
     void savedProfileReadsBack();
@@ -472,6 +473,33 @@ void ExportDialogTest::csvEqualsCommandLineAndProfileChosenByMatch()
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     const QByteArray expected = a.readAll();
     QVERIFY(expected.contains("เชียงใหม่,0001"));
+    QCOMPARE(b.readAll(), expected);
+}
+
+// A profile's compensation= reads the report as pimlai-print reads it with that profile, whatever
+// the window's Compensation menu says.
+void ExportDialogTest::profileCompensationAsCommandLine()
+{
+    writeProfile(QStringLiteral("flat"),
+        "match=^PAYROLL\n"
+        "compensation=none\n"
+        "columns=code:1-4:text,name:8-28,amount:30-40:number,date:42-51:date\n"
+        "records=^\\d{4}\n");
+    const QString cli = dir_.filePath("cli.csv");
+    const QString twoSpaces = dir_.filePath("two.csv");
+    QCOMPARE(runPimlaiPrint({ "--export", cli, "--profile", "flat", report_ }), QString());
+    QCOMPARE(runPimlaiPrint({ "--export", twoSpaces, "--profile", "flat", "-c", "2", report_ }),
+        QString());
+    const QString window = dir_.filePath("window.csv");
+    withDialog([&](ExportDialog& dialog) {
+        QVERIFY(dialog.statusText().startsWith("Profile \"flat\" was chosen"));
+        exportTo(dialog, window, SaveFormat::Csv);
+    });
+    QFile a(cli), b(window), c(twoSpaces);
+    QVERIFY(
+        a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
+    const QByteArray expected = a.readAll();
+    QVERIFY(expected != c.readAll());
     QCOMPARE(b.readAll(), expected);
 }
 
