@@ -317,13 +317,13 @@ public:
 
     // Find All counts the lines it passes as the blocks go by, so that the line of a match
     // costs no second reading of the page before it.
-    void countLines(const EncodingInUse& inUse)
+    void countLines(const EncodingInUse& inUse, int firstPage)
     {
         counting_ = true;
         inUse_ = inUse;
-        page_ = 0;
-        countedTo_ = 0;
-        nextPage_ = 0;
+        page_ = firstPage - 1;
+        countedTo_ = firstPage > 1 ? index_.pageOffset(firstPage) : 0;
+        nextPage_ = countedTo_;
     }
 
     // Counts the lines up to `to`, a match's start or the end of the block in hand; the page
@@ -1057,8 +1057,12 @@ FindAllOutcome findAllInReport(const OpenReport& report, const SearchPattern& pa
 {
     if (pattern.empty() || report.pageCount() == 0)
         return FindAllOutcome::Done;
+    const int pages = report.pageCount();
+    const int firstPage = std::clamp(options.firstPage, 1, pages);
+    const int lastPage
+        = options.lastPage <= 0 ? pages : std::clamp(options.lastPage, firstPage, pages);
     Searcher searcher(report.path, report.index, pattern, control);
-    searcher.countLines(report.inUse);
+    searcher.countLines(report.inUse, firstPage);
     std::optional<ReportFile> lines;
     if (options.lines)
         lines.emplace(report.path);
@@ -1083,9 +1087,12 @@ FindAllOutcome findAllInReport(const OpenReport& report, const SearchPattern& pa
         return true;
     };
     Span span;
-    const ByteOffset start = searcher.textStart();
-    const SearchOutcome outcome = searcher.scan(
-        start, searcher.size(), SearchDirection::Forward, { start, false }, span, each);
+    const ByteOffset start = std::max(searcher.textStart(), report.textStart(firstPage));
+    // A match never takes in a form feed, so none reaches past its page.
+    const ByteOffset end
+        = lastPage < pages ? report.index.pageOffset(lastPage + 1) : searcher.size();
+    const SearchOutcome outcome = searcher.scan(start, std::min(end, searcher.size()),
+        SearchDirection::Forward, { start, false }, span, each);
     if (limitReached)
         return FindAllOutcome::LimitReached;
     return outcome == SearchOutcome::Stopped ? FindAllOutcome::Stopped : FindAllOutcome::Done;

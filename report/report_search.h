@@ -169,6 +169,9 @@ struct FindAllOptions {
     std::size_t limit = kFindAllLimit;
     // Without lines (for a count), FoundMatch::line stays empty and match.start.column 0.
     bool lines = true;
+    // The pages searched, first to last (0: the last page of the report).
+    int firstPage = 1;
+    int lastPage = 0;
 };
 
 // Finds every match of the pattern in the report, in report order, reading it once from start to

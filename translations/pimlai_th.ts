@@ -1022,6 +1022,10 @@ This program comes with no warranty of any kind.</source>
         <source>Line %1, Column %2</source>
         <translation>บรรทัด %1 คอลัมน์ %2</translation>
     </message>
+    <message>
+        <source>match %1 of %2</source>
+        <translation>รายการที่ %1 จาก %2</translation>
+    </message>
 </context>
 <context>
     <name>pimlai::ExportDialog</name>

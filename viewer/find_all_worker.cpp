@@ -107,15 +107,18 @@ void FindAllWorker::run(const Request& request, const BackgroundTask::Control& t
     };
     const ReportEncoding encoding = request.report.inUse.encoding;
     try {
-        outcome.outcome = findAllInReport(
-            request.report, request.pattern,
+        outcome.outcome = findAllInReport(request.report, request.pattern,
             [&](FoundMatch&& match) {
-                batch.push_back(rowOf(match, request.width, encoding));
+                if (request.lines)
+                    batch.push_back(rowOf(match, request.width, encoding));
+                else
+                    batch.push_back({ match.match.start.page, match.match.start.line,
+                        match.match.offset, {}, 0, 0 });
                 if (batch.size() >= kBatchRows
                     || std::chrono::steady_clock::now() - sent >= kBatchInterval)
                     send();
             },
-            control);
+            control, { kFindAllLimit, request.lines });
         send();
         outcome.changed = request.report.index.identity
             && fileIdentity(request.report.path) != *request.report.index.identity;

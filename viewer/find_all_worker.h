@@ -34,6 +34,8 @@ public:
         OpenReport report;
         SearchPattern pattern;
         CompensationWidth width = kCompensationDefault;
+        // Without lines, for a count: the rows hold where the matches are and no text.
+        bool lines = true;
     };
     struct Outcome {
         FindAllOutcome outcome = FindAllOutcome::Done;

@@ -38,10 +38,13 @@ FindBar::FindBar(QWidget* parent)
     message_->setObjectName(QStringLiteral("FindMessage"));
     message_->setAccessibleName(tr("Find message"));
     message_->setTextFormat(Qt::PlainText);
-    // A long message (a character the report cannot hold) wraps rather than widen the window.
+    // A long message (a character the report cannot hold) wraps rather than widen the window,
+    // into room for two lines kept whatever the message: a message coming or going never
+    // changes the bar's height, so the page above it never moves.
     message_->setWordWrap(true);
     message_->setMinimumWidth(0);
-    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    message_->setFixedHeight(2 * message_->fontMetrics().lineSpacing() + 2);
 
     // Enter is taken by the bar itself (eventFilter): buttons must not become the default one.
     for (QPushButton* button : { next_, previous_, findAll_ }) {
@@ -88,6 +91,7 @@ void FindBar::focusText()
 void FindBar::setMessage(const QString& message)
 {
     message_->setText(message);
+    message_->setToolTip(message);
 }
 
 QString FindBar::message() const

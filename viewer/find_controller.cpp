@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QShortcut>
 
+#include <algorithm>
 #include <utility>
 
 namespace pimlai {
@@ -70,6 +71,100 @@ FindController::FindController(TfmMain& window, QWidget* barParent)
 
     allWorker_ = new FindAllWorker(this);
     allWorker_->setObjectName(QStringLiteral("FindAllWorker"));
+
+    counter_ = new FindAllWorker(this);
+    counter_->setObjectName(QStringLiteral("FindCounter"));
+    counter_->setFoundHandler([this](std::vector<FoundRow>&& rows) {
+        for (const FoundRow& row : rows)
+            counted_.push_back(row.offset);
+    });
+    counter_->setFinishedHandler([this](const FindAllWorker::Outcome& outcome) {
+        if (outcome.changed || !outcome.error.isEmpty()
+            || outcome.outcome == FindAllOutcome::Stopped) {
+            countKey_.reset();
+            return;
+        }
+        countDone_ = true;
+        countLimited_ = outcome.outcome == FindAllOutcome::LimitReached;
+        // The count follows the match, unless the bar says something else about it.
+        if (currentMatch_ && bar_->message().isEmpty())
+            showCount();
+    });
+}
+
+void FindController::updateCount()
+{
+    const OpenReport& report = window_.openReport();
+    CountKey key { lastPattern_->bytes(), lastPattern_->matchCase(), lastPattern_->encoding(),
+        report.path, report.index.identity };
+    if (countKey_ == key)
+        return;
+    countKey_ = std::move(key);
+    counted_.clear();
+    countDone_ = false;
+    countLimited_ = false;
+    counter_->start({ report, *lastPattern_, window_.compensationWidth(), false });
+}
+
+void FindController::showCount()
+{
+    if (!countDone_ || !currentMatch_)
+        return;
+    const auto at = std::lower_bound(counted_.begin(), counted_.end(), currentMatch_->offset);
+    if (at == counted_.end() || *at != currentMatch_->offset)
+        return;
+    const QString total = countLimited_
+        ? pageNumber(static_cast<int>(counted_.size())) + QLatin1Char('+')
+        : pageNumber(static_cast<int>(counted_.size()));
+    bar_->setMessage(TfmMain::tr("match %1 of %2")
+                         .arg(pageNumber(static_cast<int>(at - counted_.begin()) + 1), total));
+}
+
+void FindController::markPage(int page)
+{
+    // A page of a size no report page has is left unmarked rather than hold the window up.
+    constexpr ByteOffset kMarkedPageLimit = 8 * 1024 * 1024;
+    const OpenReport& report = window_.openReport();
+    ReportView& view = window_.reportView();
+    if (!lastPattern_ || page < 1 || page > report.pageCount()) {
+        view.setMarks({});
+        return;
+    }
+    const ByteOffset end = page < report.pageCount() ? report.index.pageOffset(page + 1)
+        : report.index.identity                      ? report.index.identity->size
+                                                     : report.textStart(page) + kMarkedPageLimit;
+    if (end - report.textStart(page) > kMarkedPageLimit) {
+        view.setMarks({});
+        return;
+    }
+    std::vector<ReportView::Mark> marks;
+    FindAllOptions options;
+    options.firstPage = options.lastPage = page;
+    const CompensationWidth width = window_.compensationWidth();
+    const ReportEncoding encoding = report.inUse.encoding;
+    try {
+        findAllInReport(
+            report, *lastPattern_,
+            [&](FoundMatch&& found) {
+                if (found.lineCut)
+                    return;
+                const ShownSpan span = shownColumns(found.line, found.matchBegin,
+                    found.matchBegin + found.match.length, width, encoding);
+                marks.push_back({ found.match.start.line, span.first, span.end });
+            },
+            {}, options);
+    } catch (const std::exception&) {
+        // The page reads again when it is shown; unmarked meanwhile.
+        marks.clear();
+    }
+    view.setMarks(std::move(marks));
+}
+
+void FindController::clearMarks()
+{
+    ReportView& view = window_.reportView();
+    view.setMarks({});
+    view.clearSelection();
 }
 
 void FindController::makeResults()
@@ -213,6 +308,7 @@ void FindController::showFound(const FoundRow& row)
     worker_->stop();
     direction_ = SearchDirection::Forward;
     expected_ = row.offset;
+    lastPattern_ = allPattern_;
     worker_->start({ window_.openReport(), *allPattern_, row.offset, SearchDirection::Forward,
         window_.compensationWidth() });
 }
@@ -232,6 +328,7 @@ void FindController::showBar()
 void FindController::close()
 {
     cancel();
+    window_.reportView().setMarks({});
     // The results panel stays with its search: it has its own Stop and closes by itself.
     bar_->hide();
     escape_->setEnabled(false);
@@ -240,6 +337,8 @@ void FindController::close()
 
 void FindController::cancel()
 {
+    counter_->stop();
+    countKey_.reset();
     if (worker_->running()) {
         worker_->stop();
         bar_->setMessage(TfmMain::tr("Search stopped"));
@@ -269,10 +368,13 @@ void FindController::find(SearchDirection direction)
             return false;
         }
     };
-    if (!encode())
+    if (!encode()) {
+        clearMarks();
         return;
+    }
     if (pattern->empty()) {
         bar_->setMessage(QString());
+        clearMarks();
         return;
     }
     // A report changed on disk is read again first; its old matches mean nothing any more, and
@@ -291,6 +393,7 @@ void FindController::find(SearchDirection direction)
                                                      : currentMatch_->offset;
     bar_->setMessage(TfmMain::tr("Searching page %1 of %2")
                          .arg(pageNumber(page), pageNumber(index.PageCount())));
+    lastPattern_ = pattern;
     worker_->start({ window_.openReport(), std::move(*pattern), from, direction,
         window_.compensationWidth() });
 }
@@ -306,11 +409,13 @@ void FindController::showOutcome(const FindWorker::Outcome& outcome)
     }
     if (!outcome.error.isEmpty()) {
         bar_->setMessage(TfmMain::tr("Read error"));
+        clearMarks();
         return;
     }
     switch (outcome.outcome) {
     case SearchOutcome::NotFound:
         bar_->setMessage(TfmMain::tr("Not found"));
+        clearMarks();
         return;
     case SearchOutcome::Stopped:
         bar_->setMessage(TfmMain::tr("Search stopped"));
@@ -327,11 +432,14 @@ void FindController::showOutcome(const FindWorker::Outcome& outcome)
     ReportView& view = window_.reportView();
     if (match.start.line >= view.lineCount() && view.indexing())
         view.finishIndexing();
+    markPage(match.start.page);
     view.selectBytes(match.start.line, outcome.startColumn, outcome.endColumn);
     currentMatch_ = match;
-    if (!outcome.wrapped)
+    updateCount();
+    if (!outcome.wrapped) {
         bar_->setMessage(QString());
-    else if (direction_ == SearchDirection::Forward)
+        showCount();
+    } else if (direction_ == SearchDirection::Forward)
         bar_->setMessage(TfmMain::tr("Reached the end of the report, continued from the top"));
     else
         bar_->setMessage(TfmMain::tr("Reached the top of the report, continued from the end"));

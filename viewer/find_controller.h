@@ -53,6 +53,14 @@ private:
     // Shows a match of the results panel as F3 would, once it is found again where it was.
     void showFound(const FoundRow& row);
     void makeResults();
+    // Marks every match of the last search on the page on display.
+    void markPage(int page);
+    // Counts the matches of the last search in the background, once for a text and a report,
+    // and says in the bar which of them is on display.
+    void updateCount();
+    void showCount();
+    // No match of an old search stays marked.
+    void clearMarks();
     // Writes the results as a spreadsheet or as text, to a file the user names.
     void saveResults();
 
@@ -67,6 +75,22 @@ private:
     // The match of the results panel being looked for again.
     std::optional<ByteOffset> expected_;
     std::optional<SearchMatch> currentMatch_;
+    // The pattern of the last search of the bar.
+    std::optional<SearchPattern> lastPattern_;
+    // What the count counts: the text as looked for, in the report as it was.
+    struct CountKey {
+        std::string bytes;
+        bool matchCase = false;
+        ReportEncoding encoding = ReportEncoding::Cp874;
+        std::string path;
+        std::optional<FileIdentity> identity;
+        bool operator==(const CountKey&) const = default;
+    };
+    FindAllWorker* counter_ = nullptr;
+    std::optional<CountKey> countKey_;
+    std::vector<ByteOffset> counted_;
+    bool countDone_ = false;
+    bool countLimited_ = false;
     SearchDirection direction_ = SearchDirection::Forward;
 };
 

@@ -71,8 +71,28 @@ ReportView::ReportView(QWidget* parent, const QString& objectName)
 
 ReportView::~ReportView() = default;
 
+void ReportView::setMarks(std::vector<Mark> marks)
+{
+    std::stable_sort(
+        marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.line < b.line; });
+    if (marks == marks_)
+        return;
+    marks_ = std::move(marks);
+    viewport()->update();
+}
+
+void ReportView::clearSelection()
+{
+    if (!hasSelection())
+        return;
+    anchor_ = caret_;
+    viewport()->update();
+    emit selectionChanged();
+}
+
 void ReportView::clear()
 {
+    marks_.clear();
     text_->clear();
     pendingEnd_.reset();
     shownCache_.clear();
@@ -324,11 +344,23 @@ void ReportView::paintEvent(QPaintEvent* event)
         palette().brush(focused ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
     selected.setForeground(palette().brush(
         focused ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText));
+    QTextCharFormat marked;
+    marked.setBackground(QColor(255, 236, 153));
     for (std::int64_t line = first; line <= last; ++line) {
         const Shown& s = shown(line);
         const QPointF origin(
             kMargin + s.x - horizontal, kMargin + static_cast<qreal>(line - first) * height);
         QList<QTextLayout::FormatRange> ranges;
+        const auto firstMark = std::lower_bound(marks_.begin(), marks_.end(), line,
+            [](const Mark& mark, std::int64_t l) { return mark.line < l; });
+        for (auto mark = firstMark; mark != marks_.end() && mark->line == line; ++mark) {
+            const auto start = static_cast<int>(
+                std::clamp<std::int64_t>(mark->first - s.column, 0, s.text.size()));
+            const auto end = static_cast<int>(
+                std::clamp<std::int64_t>(mark->end - s.column, 0, s.text.size()));
+            if (end > start)
+                ranges.append({ start, end - start, marked });
+        }
         if (hasSelection() && line >= from.line && line <= to.line) {
             const std::int64_t a = (line == from.line ? from.column : 0) - s.column;
             const std::int64_t b
@@ -484,6 +516,8 @@ std::vector<ReportView::SightLine> ReportView::linesInSight() const
     std::vector<SightLine> lines;
     const std::int64_t first = firstVisibleLine();
     const std::int64_t last = std::min(lineCount() - 1, first + visibleLines() - 1);
+    QTextCharFormat marked;
+    marked.setBackground(QColor(255, 236, 153));
     for (std::int64_t line = first; line <= last; ++line) {
         const Shown& s = shown(line);
         lines.push_back({ line, s.column, s.text });

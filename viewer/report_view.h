@@ -75,6 +75,18 @@ public:
     // Selects columns [startColumn, endColumn) of a line, puts the caret at the end of it and
     // scrolls so that the whole range is in sight where it fits.
     void selectBytes(std::int64_t line, std::int64_t startColumn, std::int64_t endColumn);
+    // Columns [first, end) of a line marked lightly, as the matches of a search on the page are;
+    // the selection stands out over them. Kept in line order; a new page clears them.
+    struct Mark {
+        std::int64_t line = 0;
+        std::int64_t first = 0;
+        std::int64_t end = 0;
+        bool operator==(const Mark&) const = default;
+    };
+    void setMarks(std::vector<Mark> marks);
+    const std::vector<Mark>& marks() const { return marks_; }
+    // Ends the selection, the caret staying where it is.
+    void clearSelection();
     // Copies the selection as shown to the clipboard; a selection of more than copyLimit() bytes
     // of the report is not copied (the clipboard holds it whole, several times over on its way to
     // another program) and copyRefused says so.
@@ -194,6 +206,7 @@ private:
     std::unique_ptr<PendingEnd> pendingEnd_;
     bool dragging_ = false;
     ByteOffset copyLimit_ = kCopyLimit;
+    std::vector<Mark> marks_;
 };
 
 } // namespace pimlai

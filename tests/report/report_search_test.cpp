@@ -835,6 +835,16 @@ TEST(FindAll, StopsPastTheLimitAndWhenStopped)
     const pimlai::OpenReport open { path, pimlai::scanPageBreaks(path), {} };
     const SearchPattern pattern(u"\u0E2A\u0E21", false); // สม, on every line of every page
     EXPECT_EQ(findAll(open, pattern, pimlai::FindAllOutcome::Done).size(), 800u);
+    // Pages 7 to 9 only, lines counted from their own pages.
+    pimlai::FindAllOptions pages;
+    pages.firstPage = 7;
+    pages.lastPage = 9;
+    const auto some = findAll(open, pattern, pimlai::FindAllOutcome::Done, pages);
+    ASSERT_EQ(some.size(), 60u);
+    EXPECT_EQ(some.front().match.start, at(7, 1, 7));
+    EXPECT_EQ(some.back().match.start, at(9, 20, 7));
+    pages.firstPage = pages.lastPage = 40;
+    EXPECT_EQ(findAll(open, pattern, pimlai::FindAllOutcome::Done, pages).size(), 20u);
     EXPECT_EQ(findAll(open, pattern, pimlai::FindAllOutcome::Done, { 800, true }).size(), 800u);
     const auto limited
         = findAll(open, pattern, pimlai::FindAllOutcome::LimitReached, { 799, true });

@@ -52,6 +52,7 @@ private slots:
     void stopAndNothingFound();
     void reportChangedOnDisk();
     void saveResults();
+    void countAndMarksOfTheBar();
 
 private:
     QLineEdit* findText() const { return window_->findChild<QLineEdit*>("FindText"); }
@@ -231,6 +232,63 @@ void FindAllTest::saveResults()
     QCOMPARE(QString::fromUtf8(file.readAll()),
         QString::fromUtf8("\xEF\xBB\xBFPage,Line,Text\r\n1,1,apple one\r\n1,2,banana apple\r\n"
                           "2,2,  x apple two\r\n3,1,APPLE three\r\n"));
+}
+
+// F3 says which match is on display once the matches are counted, marks every match of the
+// page lightly, and leaves nothing marked after "Not found".
+void FindAllTest::countAndMarksOfTheBar()
+{
+    open(cp874Bytes(kReport));
+    const auto message = [this] { return window_->findChild<QLabel*>("FindMessage")->text(); };
+    const auto press = [this] {
+        QTest::keyClick(findText(), Qt::Key_Return);
+        QTRY_VERIFY(!window_->findRunning());
+    };
+    using Mark = pimlai::ReportView::Mark;
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_F, Qt::ControlModifier);
+    typeText(findText(), QStringLiteral("apple"));
+    press();
+    QTRY_COMPARE(message(), QStringLiteral("match 1 of 4"));
+    QCOMPARE(view()->marks(), (std::vector<Mark> { { 0, 0, 5 }, { 1, 7, 12 } }));
+    press();
+    QCOMPARE(message(), QStringLiteral("match 2 of 4"));
+    QCOMPARE(view()->selectedText(), QStringLiteral("apple"));
+    press();
+    QCOMPARE(currentPage(), QStringLiteral("2"));
+    QCOMPARE(message(), QStringLiteral("match 3 of 4"));
+    QCOMPARE(view()->marks(), (std::vector<Mark> { { 1, 4, 9 } }));
+    // The wrap message, long enough to take two lines in a narrow window, moves nothing.
+    window_->resize(420, window_->height());
+    QApplication::processEvents();
+    QVERIFY(window_->width() < 700);
+    const int barHeight = window_->findChild<QWidget*>("FindBar")->height();
+    const QRect page = view()->geometry();
+    press();
+    press();
+    QCOMPARE(message(), QStringLiteral("Reached the end of the report, continued from the top"));
+    QApplication::processEvents();
+    QCOMPARE(window_->findChild<QWidget*>("FindBar")->height(), barHeight);
+    QCOMPARE(view()->geometry(), page);
+
+    // Water on page 3, written three ways: all three marked, the first selected.
+    findText()->selectAll();
+    typeText(findText(), QString::fromUtf8("น้ำ"));
+    press();
+    QCOMPARE(currentPage(), QStringLiteral("3"));
+    QTRY_COMPARE(message(), QStringLiteral("match 1 of 3"));
+    QCOMPARE(view()->marks().size(), 3u);
+    QCOMPARE(view()->selectedText(), QString::fromUtf8("น้ำ"));
+    press();
+    QCOMPARE(view()->selectedText(), QString::fromUtf8("นํ้า"));
+    QCOMPARE(message(), QStringLiteral("match 2 of 3"));
+
+    findText()->selectAll();
+    typeText(findText(), QStringLiteral("cherry"));
+    press();
+    QCOMPARE(message(), QStringLiteral("Not found"));
+    QVERIFY(view()->marks().empty());
+    QVERIFY(!view()->hasSelection());
 }
 
 QTEST_MAIN(FindAllTest)

@@ -184,8 +184,9 @@ void FindBarTest::reportNamedInCodePage874()
     QVERIFY(window_->loadReport(pimlai::nameFromNative(name.toStdString())));
     typeSearch(QStringLiteral("banana"));
     press(Qt::Key_Return);
-    QCOMPARE(message(), QString());
     QCOMPARE(view()->selectedText(), QStringLiteral("banana"));
+    // The count reads the same file.
+    QTRY_COMPARE(message(), QStringLiteral("match 1 of 1"));
 }
 
 void FindBarTest::matchCase_data()
@@ -221,7 +222,10 @@ void FindBarTest::matchCase()
     press(Qt::Key_Return);
     QCOMPARE(currentPage(), page);
     QCOMPARE(view()->selectedText(), selected);
-    QCOMPARE(message(), selected.isEmpty() ? QStringLiteral("Not found") : QString());
+    if (selected.isEmpty())
+        QCOMPARE(message(), QStringLiteral("Not found"));
+    else
+        QTRY_VERIFY(message().startsWith(QStringLiteral("match ")));
 }
 
 void FindBarTest::thaiOnScreenColumns_data()
