@@ -247,32 +247,51 @@ bool markQtLayout(const QString& source, const QString& target, DrawnText& drawn
     const qint64 xrefAt = numberAfter(tail, "startxref\n");
     if (xrefAt <= 0 || xrefAt >= size || !in.seek(xrefAt))
         return fail("no cross-reference table");
-    const QByteArray xref = in.read(size - xrefAt);
-    if (!xref.startsWith("xref\n0 "))
+    // The table is read a piece at a time: a job of hundreds of thousands of pages has millions
+    // of objects, 20 bytes each in the table, and memory must not grow with the job.
+    const QByteArray head = in.read(32);
+    if (!head.startsWith("xref\n0 "))
         return fail("no cross-reference table");
-    const int count = numberAfter(xref, "xref\n0 ");
-    const qsizetype entries = xref.indexOf('\n', 7) + 1;
-    const qsizetype trailerAt = entries + qsizetype(count) * 20;
-    if (count <= 0 || xref.size() < trailerAt || !xref.mid(trailerAt).startsWith("trailer\n"))
+    const int count = numberAfter(head, "xref\n0 ");
+    const qint64 entries = xrefAt + head.indexOf('\n', 7) + 1;
+    const qint64 trailerAt = entries + qint64(count) * 20;
+    if (count <= 0 || trailerAt >= size || !in.seek(trailerAt))
         return fail("unexpected cross-reference table");
-    // Where each object starts, in file order; a job of many pages has millions of them.
-    std::vector<std::pair<qint64, int>> byOffset;
+    QByteArray trailer = in.read(size - trailerAt);
+    if (!trailer.startsWith("trailer\n"))
+        return fail("unexpected cross-reference table");
+    trailer.truncate(trailer.lastIndexOf("startxref\n"));
+    // Where each object starts (-1 for one not in use), and once it is written, where it starts
+    // in the output; and the objects in use in file order. 12 bytes an object.
+    std::vector<qint64> offsets(std::size_t(count), -1);
+    std::vector<int> byOffset;
     byOffset.reserve(std::size_t(count));
-    for (int i = 1; i < count; ++i) {
-        const QByteArray entry = xref.mid(entries + qsizetype(i) * 20, 20);
-        if (entry.at(17) == 'n')
-            byOffset.emplace_back(entry.left(10).toLongLong(), i);
+    constexpr int kEntriesRead = 4096;
+    for (int first = 0; first < count; first += kEntriesRead) {
+        const int n = std::min(kEntriesRead, count - first);
+        if (!in.seek(entries + qint64(first) * 20))
+            return fail("unexpected cross-reference table");
+        const QByteArray block = in.read(qint64(n) * 20);
+        if (block.size() != qsizetype(n) * 20)
+            return fail("unexpected cross-reference table");
+        for (int k = first == 0 ? 1 : 0; k < n; ++k) {
+            const QByteArrayView entry(block.constData() + qsizetype(k) * 20, 20);
+            if (entry.at(17) == 'n') {
+                offsets[std::size_t(first + k)] = entry.first(10).toLongLong();
+                byOffset.push_back(first + k);
+            }
+        }
     }
-    const QByteArray trailer = xref.mid(trailerAt, xref.lastIndexOf("startxref\n") - trailerAt);
 
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail("cannot write the file");
-    std::sort(byOffset.begin(), byOffset.end());
-    const qint64 firstObject = byOffset.empty() ? xrefAt : byOffset.begin()->first;
+    const auto offsetOf = [&offsets](int object) { return offsets[std::size_t(object)]; };
+    std::sort(
+        byOffset.begin(), byOffset.end(), [&](int a, int b) { return offsetOf(a) < offsetOf(b); });
+    const qint64 firstObject = byOffset.empty() ? xrefAt : offsetOf(byOffset.front());
     in.seek(0);
     out.write(in.read(firstObject));
-    std::vector<qint64> newOffsets(size_t(count), -1);
     // Qt writes each page's dictionary before its content stream, and the stream's length as
     // the object right after the stream.
     int contentsObject = -1;
@@ -281,10 +300,11 @@ bool markQtLayout(const QString& source, const QString& target, DrawnText& drawn
     qsizetype runIndex = 0;
     for (auto it = byOffset.begin(); it != byOffset.end(); ++it) {
         const auto next = std::next(it);
-        const qint64 end = next == byOffset.end() ? xrefAt : next->first;
-        const int object = it->second;
-        in.seek(it->first);
-        QByteArray body = in.read(end - it->first);
+        const qint64 end = next == byOffset.end() ? xrefAt : offsetOf(*next);
+        const int object = *it;
+        const qint64 start = offsetOf(object);
+        in.seek(start);
+        QByteArray body = in.read(end - start);
         if (body.contains("/Type /Page\n"))
             contentsObject = numberAfter(body, "/Contents ");
         if (object == contentsObject) {
@@ -359,17 +379,30 @@ bool markQtLayout(const QString& source, const QString& target, DrawnText& drawn
             body = QByteArray::number(object) + " 0 obj\n" + newLength + "\nendobj\n";
             lengthObject = -1;
         }
-        newOffsets[size_t(object)] = out.pos();
+        offsets[std::size_t(object)] = out.pos();
         out.write(body);
     }
     if (runIndex != drawn.runCount())
         return fail("less text in the file than was drawn");
+    // The new table in object order, written as it is made; the entries of objects not in use
+    // are copied from the old one.
     const qint64 newXref = out.pos();
-    QByteArray table = "xref\n0 " + QByteArray::number(count) + "\n" + xref.mid(entries, 20);
-    for (int i = 1; i < count; ++i)
-        table += newOffsets[size_t(i)] < 0
-            ? xref.mid(entries + qsizetype(i) * 20, 20)
-            : QByteArray::number(newOffsets[size_t(i)]).rightJustified(10, '0') + " 00000 n \n";
+    byOffset = {};
+    out.write("xref\n0 " + QByteArray::number(count) + "\n");
+    QByteArray table;
+    for (int i = 0; i < count; ++i) {
+        if (offsetOf(i) >= 0) {
+            table += QByteArray::number(offsetOf(i)).rightJustified(10, '0') + " 00000 n \n";
+        } else {
+            if (!in.seek(entries + qint64(i) * 20))
+                return fail("unexpected cross-reference table");
+            table += in.read(20);
+        }
+        if (table.size() >= 64 * 1024) {
+            out.write(table);
+            table.clear();
+        }
+    }
     out.write(table + trailer + "startxref\n" + QByteArray::number(newXref) + "\n%%EOF\n");
     if (out.error() != QFileDevice::NoError || !out.flush())
         return fail("cannot write the file");
