@@ -4,6 +4,7 @@
 #include "encoding.h"
 #include "open_report.h"
 #include "page_index.h"
+#include "regex_search.h"
 #include "report_file.h"
 #include "thai_matching.h"
 
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -42,6 +44,9 @@ public:
     // The same from UTF-8; also throws SearchTextError for bytes that are not valid UTF-8.
     static SearchPattern fromUtf8(
         std::string_view text, bool matchCase, ReportEncoding encoding = ReportEncoding::Cp874);
+    // A regular expression (see SearchRegex), looked for in the lines as shown. Throws
+    // SearchTextError saying why when it does not compile.
+    static SearchPattern regex(std::u16string_view text, bool matchCase, ReportEncoding encoding);
 
     // The encoded text; with match case off, its Latin letters are lower case.
     const std::string& bytes() const noexcept { return bytes_; }
@@ -51,11 +56,16 @@ public:
     bool empty() const noexcept { return bytes_.empty(); }
     // The text as the search compares it.
     const MatchForm& form() const noexcept { return form_; }
+    // Set for a regular expression; bytes() is then its UTF-8 text.
+    const SearchRegex* regularExpression() const noexcept { return regex_.get(); }
 
 private:
+    SearchPattern() = default;
+
+    std::shared_ptr<const SearchRegex> regex_;
     std::string bytes_;
-    bool matchCase_;
-    ReportEncoding encoding_;
+    bool matchCase_ = false;
+    ReportEncoding encoding_ = ReportEncoding::Cp874;
     MatchForm form_;
 };
 
@@ -172,6 +182,8 @@ struct FindAllOptions {
     // The pages searched, first to last (0: the last page of the report).
     int firstPage = 1;
     int lastPage = 0;
+    // The repair the lines are shown with, which a regular expression is matched against.
+    CompensationWidth width = kCompensationDefault;
 };
 
 // Finds every match of the pattern in the report, in report order, reading it once from start to

@@ -1324,6 +1324,10 @@ This program comes with no warranty of any kind.</source>
         <source>Find All</source>
         <translation>ค้นหาทั้งหมด</translation>
     </message>
+    <message>
+        <source>Regular expression</source>
+        <translation>นิพจน์ปกติ</translation>
+    </message>
 </context>
 <context>
     <name>pimlai::FontDialog</name>

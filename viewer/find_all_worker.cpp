@@ -106,8 +106,12 @@ void FindAllWorker::run(const Request& request, const BackgroundTask::Control& t
         });
     };
     const ReportEncoding encoding = request.report.inUse.encoding;
+    FindAllOptions options;
+    options.lines = request.lines;
+    options.width = request.width;
     try {
-        outcome.outcome = findAllInReport(request.report, request.pattern,
+        outcome.outcome = findAllInReport(
+            request.report, request.pattern,
             [&](FoundMatch&& match) {
                 if (request.lines)
                     batch.push_back(rowOf(match, request.width, encoding));
@@ -118,7 +122,7 @@ void FindAllWorker::run(const Request& request, const BackgroundTask::Control& t
                     || std::chrono::steady_clock::now() - sent >= kBatchInterval)
                     send();
             },
-            control, { kFindAllLimit, request.lines });
+            control, options);
         send();
         outcome.changed = request.report.index.identity
             && fileIdentity(request.report.path) != *request.report.index.identity;

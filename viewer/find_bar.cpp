@@ -34,6 +34,9 @@ FindBar::FindBar(QWidget* parent)
     matchCase_ = new QCheckBox(tr("Match case"), this);
     matchCase_->setObjectName(QStringLiteral("MatchCase"));
     matchCase_->setAccessibleName(tr("Match case"));
+    regularExpression_ = new QCheckBox(tr("Regular expression"), this);
+    regularExpression_->setObjectName(QStringLiteral("RegularExpression"));
+    regularExpression_->setAccessibleName(tr("Regular expression"));
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("FindMessage"));
     message_->setAccessibleName(tr("Find message"));
@@ -52,6 +55,7 @@ FindBar::FindBar(QWidget* parent)
         button->setFocusPolicy(Qt::TabFocus);
     }
     matchCase_->setFocusPolicy(Qt::TabFocus);
+    regularExpression_->setFocusPolicy(Qt::TabFocus);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -61,6 +65,7 @@ FindBar::FindBar(QWidget* parent)
     layout->addWidget(previous_);
     layout->addWidget(findAll_);
     layout->addWidget(matchCase_);
+    layout->addWidget(regularExpression_);
     layout->addWidget(message_, 1);
 
     connect(next_, &QPushButton::clicked, this, &FindBar::nextRequested);
@@ -68,7 +73,7 @@ FindBar::FindBar(QWidget* parent)
     connect(findAll_, &QPushButton::clicked, this, &FindBar::findAllRequested);
     for (QWidget* child : { static_cast<QWidget*>(text_), static_cast<QWidget*>(next_),
              static_cast<QWidget*>(previous_), static_cast<QWidget*>(findAll_),
-             static_cast<QWidget*>(matchCase_) })
+             static_cast<QWidget*>(matchCase_), static_cast<QWidget*>(regularExpression_) })
         child->installEventFilter(this);
 }
 
@@ -80,6 +85,11 @@ QString FindBar::text() const
 bool FindBar::matchCase() const
 {
     return matchCase_->isChecked();
+}
+
+bool FindBar::regularExpression() const
+{
+    return regularExpression_->isChecked();
 }
 
 void FindBar::focusText()

@@ -95,8 +95,9 @@ FindController::FindController(TfmMain& window, QWidget* barParent)
 void FindController::updateCount()
 {
     const OpenReport& report = window_.openReport();
-    CountKey key { lastPattern_->bytes(), lastPattern_->matchCase(), lastPattern_->encoding(),
-        report.path, report.index.identity };
+    CountKey key { lastPattern_->bytes(), lastPattern_->matchCase(),
+        lastPattern_->regularExpression() != nullptr, lastPattern_->encoding(), report.path,
+        report.index.identity, window_.compensationWidth() };
     if (countKey_ == key)
         return;
     countKey_ = std::move(key);
@@ -140,6 +141,7 @@ void FindController::markPage(int page)
     std::vector<ReportView::Mark> marks;
     FindAllOptions options;
     options.firstPage = options.lastPage = page;
+    options.width = window_.compensationWidth();
     const CompensationWidth width = window_.compensationWidth();
     const ReportEncoding encoding = report.inUse.encoding;
     try {
@@ -249,13 +251,20 @@ void FindController::saveResults()
     }
 }
 
+SearchPattern FindController::makePattern(const std::u16string& text) const
+{
+    const ReportEncoding encoding = window_.encodingInUse().encoding;
+    if (bar_->regularExpression())
+        return SearchPattern::regex(text, bar_->matchCase(), encoding);
+    return SearchPattern(text, bar_->matchCase(), encoding);
+}
+
 std::optional<SearchPattern> FindController::barPattern()
 {
     std::optional<SearchPattern> pattern;
     try {
         // The text is looked for as the report holds it: in the encoding the report is read in.
-        pattern.emplace(
-            bar_->text().toStdU16String(), bar_->matchCase(), window_.encodingInUse().encoding);
+        pattern = makePattern(bar_->text().toStdU16String());
     } catch (const SearchTextError& error) {
         bar_->setMessage(QString::fromStdString(error.what()));
         return std::nullopt;
@@ -337,8 +346,8 @@ void FindController::close()
 
 void FindController::cancel()
 {
-    counter_->stop();
-    countKey_.reset();
+    // The count goes on: it is of the report and the text, not of the page; another report or
+    // text counts again.
     if (worker_->running()) {
         worker_->stop();
         bar_->setMessage(TfmMain::tr("Search stopped"));
@@ -361,7 +370,7 @@ void FindController::find(SearchDirection direction)
     // The text is looked for as the report holds it: in the encoding the report is read in.
     const auto encode = [&] {
         try {
-            pattern.emplace(text, bar_->matchCase(), window_.encodingInUse().encoding);
+            pattern = makePattern(text);
             return true;
         } catch (const SearchTextError& error) {
             bar_->setMessage(QString::fromStdString(error.what()));

@@ -50,6 +50,9 @@ private:
     // The pattern of the bar's text in the report's encoding; nothing (and the bar says why)
     // when there is nothing to look for.
     std::optional<SearchPattern> barPattern();
+    // The bar's text as a pattern for the report on display: a regular expression when the bar
+    // says so. Throws SearchTextError.
+    SearchPattern makePattern(const std::u16string& text) const;
     // Shows a match of the results panel as F3 would, once it is found again where it was.
     void showFound(const FoundRow& row);
     void makeResults();
@@ -81,9 +84,11 @@ private:
     struct CountKey {
         std::string bytes;
         bool matchCase = false;
+        bool regex = false;
         ReportEncoding encoding = ReportEncoding::Cp874;
         std::string path;
         std::optional<FileIdentity> identity;
+        CompensationWidth width = kCompensationDefault;
         bool operator==(const CountKey&) const = default;
     };
     FindAllWorker* counter_ = nullptr;

@@ -876,3 +876,88 @@ TEST(FindAll, EmptyQueryFindsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A regular expression looks at the lines as shown: repaired (the spaces the marks' gaps add
+// count), decoded, Thai letters as characters; the match comes back with its place in the line
+// as read and its columns as shown, in both encodings.
+TEST(RegexSearch, MatchesTheLinesAsShown)
+{
+    struct Case {
+        const char* name;
+        std::u16string pattern;
+        bool matchCase;
+        SearchDirection direction;
+        ByteOffset from;
+        TextPosition start;
+        pimlai::ShownSpan shown;
+        bool wrapped;
+    };
+    // Page 1: "x\r\tapple 25,500.00" then the Thai line, whose two marks make the repair put
+    // two spaces in its gap; page 2: "Apple".
+    const std::u16string report = u"x\r\tapple 25,500.00\nกิ่ง  ขาย 2569\n\fApple\n";
+    const Case cases[] = {
+        { "Latin", u"ap+le", true, SearchDirection::Forward, 0, at(1, 0, 1), { 1, 6 }, false },
+        { "CaseIgnored", u"APPLE", false, SearchDirection::Forward, 5, at(2, 0, 0), { 0, 5 },
+            false },
+        { "Number", u"[0-9,]+\\.[0-9]{2}", true, SearchDirection::Forward, 0, at(1, 0, 7),
+            { 7, 16 }, false },
+        // Two marks paid at the gap: four spaces between the words as shown.
+        { "ThaiAcrossTheRepairedGap", u"ง {4}ข", true, SearchDirection::Forward, 0, at(1, 1, 3),
+            { 3, 9 }, false },
+        { "EndOfLine", u"\\d{4}$", true, SearchDirection::Forward, 0, at(1, 1, 10), { 12, 16 },
+            false },
+        { "BackwardFromTheEnd", u"pp", false, SearchDirection::Backward, 200, at(2, 0, 1), { 1, 3 },
+            false },
+        { "BackwardWraps", u"x", true, SearchDirection::Backward, 0, at(1, 0, 0), { 0, 1 }, true },
+        { "ForwardWraps", u"x", true, SearchDirection::Forward, 3, at(1, 0, 0), { 0, 1 }, true },
+    };
+    pimlai::test::TempDir dir;
+    for (const pimlai::ReportEncoding encoding :
+        { pimlai::ReportEncoding::Cp874, pimlai::ReportEncoding::Utf8 }) {
+        const std::string path = dir.write("r.out", pimlai::encodeText(report, encoding));
+        const pimlai::OpenReport open { path, pimlai::scanPageBreaks(path), { encoding, 0 } };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                << c.name << (encoding == pimlai::ReportEncoding::Utf8 ? " UTF-8" : " 874"));
+            const SearchPattern pattern = SearchPattern::regex(c.pattern, c.matchCase, encoding);
+            const auto result = findInReport(open, pattern, c.from, c.direction, 2);
+            ASSERT_EQ(result.outcome, SearchOutcome::Found);
+            EXPECT_EQ(result.wrapped, c.wrapped);
+            EXPECT_EQ(result.shown, c.shown);
+            if (encoding == pimlai::ReportEncoding::Cp874) {
+                EXPECT_EQ(result.match->start, c.start);
+            }
+            EXPECT_EQ(pimlai::textPosition(path, open.index, result.match->offset, open.inUse),
+                result.match->start);
+        }
+        // Find All gives the same matches, each with its line.
+        std::vector<pimlai::FoundMatch> all;
+        EXPECT_EQ(pimlai::findAllInReport(open, SearchPattern::regex(u"[a-z]+", false, encoding),
+                      [&](pimlai::FoundMatch&& m) { all.push_back(m); }),
+            pimlai::FindAllOutcome::Done);
+        // The carriage return and tab are not in the line as read: "x" and "apple" are one word.
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[0].line.substr(all[0].matchBegin, all[0].match.length), "xapple");
+        EXPECT_EQ(all[1].match.start, at(2, 0, 0));
+        EXPECT_EQ(findInReport(open, SearchPattern::regex(u"zebra", false, encoding), 0,
+                      SearchDirection::Forward, 2)
+                      .outcome,
+            SearchOutcome::NotFound);
+    }
+}
+
+TEST(RegexSearch, APatternThatDoesNotCompileSaysWhy)
+{
+    try {
+        (void)SearchPattern::regex(u"กข(", false, pimlai::ReportEncoding::Cp874);
+        ADD_FAILURE() << "no error";
+    } catch (const pimlai::SearchTextError& e) {
+        EXPECT_STREQ(e.what(),
+            "The regular expression is not valid: missing closing parenthesis at character 4");
+    }
+    EXPECT_TRUE(SearchPattern::regex(u"", false, pimlai::ReportEncoding::Cp874).empty());
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "viewer/report_view.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDockWidget>
 #include <QFile>
@@ -53,6 +54,7 @@ private slots:
     void reportChangedOnDisk();
     void saveResults();
     void countAndMarksOfTheBar();
+    void regularExpression();
 
 private:
     QLineEdit* findText() const { return window_->findChild<QLineEdit*>("FindText"); }
@@ -261,13 +263,14 @@ void FindAllTest::countAndMarksOfTheBar()
     // The wrap message, long enough to take two lines in a narrow window, moves nothing.
     window_->resize(420, window_->height());
     QApplication::processEvents();
-    QVERIFY(window_->width() < 700);
     const int barHeight = window_->findChild<QWidget*>("FindBar")->height();
     const QRect page = view()->geometry();
     press();
     press();
     QCOMPARE(message(), QStringLiteral("Reached the end of the report, continued from the top"));
     QApplication::processEvents();
+    const auto* label = window_->findChild<QLabel*>("FindMessage");
+    QVERIFY(label->fontMetrics().horizontalAdvance(message()) > label->width());
     QCOMPARE(window_->findChild<QWidget*>("FindBar")->height(), barHeight);
     QCOMPARE(view()->geometry(), page);
 
@@ -289,6 +292,45 @@ void FindAllTest::countAndMarksOfTheBar()
     QCOMPARE(message(), QStringLiteral("Not found"));
     QVERIFY(view()->marks().empty());
     QVERIFY(!view()->hasSelection());
+}
+
+// With "Regular expression" ticked the text is a pattern over the lines as shown; a pattern that
+// does not compile says why and searches nothing.
+void FindAllTest::regularExpression()
+{
+    open(cp874Bytes(kReport));
+    const auto message = [this] { return window_->findChild<QLabel*>("FindMessage")->text(); };
+    auto* box = window_->findChild<QCheckBox*>("RegularExpression");
+    QVERIFY(box);
+    QCOMPARE(box->accessibleName(), QStringLiteral("Regular expression"));
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_F, Qt::ControlModifier);
+    box->setChecked(true);
+    typeText(findText(), QStringLiteral("b[a-z]+ a"));
+    QTest::keyClick(findText(), Qt::Key_Return);
+    QTRY_VERIFY(!window_->findRunning());
+    QCOMPARE(view()->selectedText(), QStringLiteral("banana a"));
+    QTRY_COMPARE(message(), QStringLiteral("match 1 of 1"));
+
+    findText()->selectAll();
+    typeText(findText(), QStringLiteral("(ap"));
+    QTest::keyClick(findText(), Qt::Key_Return);
+    QTRY_VERIFY(!window_->findRunning());
+    QCOMPARE(message(),
+        QStringLiteral(
+            "The regular expression is not valid: missing closing parenthesis at character 4"));
+    QVERIFY(!view()->hasSelection());
+    QVERIFY(view()->marks().empty());
+
+    // Find All of a pattern: every "apple" whatever its case, each line once.
+    findText()->selectAll();
+    typeText(findText(), QStringLiteral("^[a-z]+ (one|three)"));
+    QTest::keyClick(findText(), Qt::Key_Return, Qt::AltModifier);
+    QTRY_VERIFY(panel() && !worker()->running());
+    QCOMPARE(list()->model()->rowCount(), 2);
+    QCOMPARE(cell(1, 0), QStringLiteral("Page 3, Line 1"));
+    QCOMPARE(list()->model()->index(1, 1).data(pimlai::FindResultsModel::kMatchRole).toPoint(),
+        QPoint(0, 11));
 }
 
 QTEST_MAIN(FindAllTest)
