@@ -23,6 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PIMLAI_HOMEPAGE}")
 # The libraries the programs link (Qt, CUPS, qpdf for PDF text, libxlsxwriter and PCRE2 for the
 # spreadsheet export), with the versions dpkg-shlibdeps finds them at.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Thai words (a double-click, Ctrl+Left and Ctrl+Right, Whole words) come from Qt's text boundary
+# finder, which loads libthai and its dictionary when it runs: no link names it for shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libthai0 (>= 0.1.25)")
 # The stand-ins for "Couria New Thai" keep the columns; the CUPS client lists queues (lpstat,
 # the completion) and prints. Without them the programs still run.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-tlwg-typo, fonts-tlwg-typewriter, cups-client")

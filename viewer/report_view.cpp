@@ -462,6 +462,30 @@ ReportView::Position ReportView::nextPosition(Position from, int step) const
     return { from.line, s.column + moved };
 }
 
+ReportView::Position ReportView::nextWord(Position from, int step) const
+{
+    const Shown& s = shown(from.line);
+    const std::int64_t local = from.column - s.column;
+    // At a line's edge, or where the line is too long to be laid out whole, a word step is a
+    // character step: it goes on to the next or previous line.
+    if (s.isLong || (local <= 0 && step < 0) || (local >= s.text.size() && step > 0) || local < 0
+        || local > s.text.size())
+        return nextPosition(from, step);
+    // The word starts as the text boundary finder gives them: Qt asks libthai for those in Thai,
+    // whose words run on without spaces.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, s.text);
+    finder.setPosition(static_cast<int>(local));
+    for (;;) {
+        const qsizetype at = step > 0 ? finder.toNextBoundary() : finder.toPreviousBoundary();
+        if (at < 0)
+            return { from.line, s.column + (step > 0 ? s.text.size() : 0) };
+        // A word starts at a boundary with no space after it. The finder does not call every
+        // boundary between two Thai words a start, though the next word starts there.
+        if (at == 0 || at == s.text.size() || !s.text.at(at).isSpace())
+            return { from.line, s.column + at };
+    }
+}
+
 void ReportView::moveCaret(Position to, bool keepAnchor)
 {
     const bool hadSelection = hasSelection();
@@ -672,10 +696,10 @@ void ReportView::keyPressEvent(QKeyEvent* event)
     bool keepsColumn = false;
     switch (event->key()) {
     case Qt::Key_Left:
-        to = nextPosition(caret_, -1);
+        to = control ? nextWord(caret_, -1) : nextPosition(caret_, -1);
         break;
     case Qt::Key_Right:
-        to = nextPosition(caret_, 1);
+        to = control ? nextWord(caret_, 1) : nextPosition(caret_, 1);
         break;
     case Qt::Key_Up:
         to = toLine(caret_.line - 1);

@@ -183,6 +183,9 @@ private:
     int cellWidth() const;
     Position positionAt(const QPoint& point) const;
     void moveCaret(Position to, bool keepAnchor);
+    // Where Ctrl+Right (step 1) or Ctrl+Left (-1) goes from `from`: to the start of the next or
+    // previous word, Thai words found by the dictionary.
+    Position nextWord(Position from, int step) const;
     void ensureVisible(Position position);
     std::int64_t clampColumn(std::int64_t line, std::int64_t column) const;
     Position nextPosition(Position from, int step) const;

@@ -34,7 +34,7 @@ done
 # names one it needs above).
 depends=$(field Depends)
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libcups2 libc6 libxlsxwriter4 \
-    libpcre2-8-0 libqpdf29; do
+    libpcre2-8-0 libqpdf29 libthai0; do
     grep -qE "(^|, )$library \((>=|>>) [0-9][^)]*\)" <<<"$depends" \
         || fail "Depends lacks $library with a version: $depends"
 done
