@@ -1293,6 +1293,10 @@ This program comes with no warranty of any kind.</source>
         <source>It reads reports as %1: choose that in View &gt; Encoding to export as pimlai-print does.</source>
         <translation>โปรไฟล์นี้อ่านรายงานเป็น %1: เลือกรหัสนี้ในเมนู มุมมอง &gt; การเข้ารหัส เพื่อให้ส่งออกได้เหมือน pimlai-print</translation>
     </message>
+    <message>
+        <source>Finding the columns...</source>
+        <translation>กำลังหาคอลัมน์...</translation>
+    </message>
 </context>
 <context>
     <name>pimlai::FindBar</name>

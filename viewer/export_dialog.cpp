@@ -94,37 +94,37 @@ public:
 ExportDialog::ExportDialog(ExportDialogInput input, QWidget* parent)
     : QDialog(parent)
     , input_(std::move(input))
+    , report_(std::make_shared<const OpenReport>(std::move(input_.report)))
     , width_(input_.width)
-    , page_(std::clamp(input_.page, 1, std::max(1, input_.report.pageCount())))
+    , page_(std::clamp(input_.page, 1, std::max(1, report_->pageCount())))
 {
     setObjectName(QStringLiteral("ExportDialog"));
     setWindowTitle(tr("Export to Spreadsheet"));
     buildControls();
 
-    sample_ = readLines({ 1, kAllPages }, kColumnSampleLines);
     fillProfiles({});
+    try {
+        firstLines_ = readLines({ 1, 1 }, kProfileMatchLines);
+    } catch (const IoError&) {
+        // Said when the page is read.
+    }
     // A saved profile whose match= fits the report is chosen by itself.
-    const std::span<const std::string> first(
-        sample_.data(), std::min(sample_.size(), kProfileMatchLines));
+    int fitting = 0;
     const QDir folder(exportProfileFolder());
-    for (int i = 1; i < profile_->count(); ++i) {
+    for (int i = 1; i < profile_->count() && fitting == 0; ++i) {
         try {
-            const ExportProfile profile
-                = readExportProfile(nativeName(folder.filePath(profile_->itemData(i).toString())));
-            if (profileFits(profile, first)) {
-                applyProfileFile(folder.filePath(profile_->itemData(i).toString()), true);
-                profile_->setCurrentIndex(i);
-                break;
-            }
+            if (profileFits(readExportProfile(
+                                nativeName(folder.filePath(profile_->itemData(i).toString()))),
+                    firstLines_))
+                fitting = i;
         } catch (const std::exception&) {
             // A profile that cannot be read fits nothing; choosing it says why.
         }
     }
-    if (profile_->currentIndex() == 0)
-        setup_ = guessedSetup(sample_).value_or(ExportSetup {});
-    view_->setLayout(ColumnLayout(setup_.columns));
-    records_->setText(fromUtf8(setup_.records));
+    profile_->setCurrentIndex(fitting);
     connect(profile_, &QComboBox::activated, this, &ExportDialog::chooseProfile);
+    // The columns are found first, on their task, so the page shown meanwhile reads no rows.
+    choose(fitting, fitting > 0);
     showPage(page_);
 }
 
@@ -172,6 +172,8 @@ void ExportDialog::buildControls()
     table_->setAccessibleName(tr("The first rows as they will be exported"));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Widths are fitted to the first rows, not measured over all 200 each time the table fills.
+    table_->horizontalHeader()->setResizeContentsPrecision(20);
     table_->horizontalHeader()->setToolTip(
         tr("Click a column's header to rename it or choose its type"));
     tableNote_ = new QLabel(this);
@@ -267,29 +269,51 @@ void ExportDialog::buildControls()
     connect(job_, &ExportJob::finished, this, &ExportDialog::exportFinished);
 }
 
-void ExportDialog::setWidth(CompensationWidth width)
+void ExportDialog::findColumns()
 {
-    if (width == width_)
-        return;
-    width_ = width;
-    sample_ = readLines({ 1, kAllPages }, kColumnSampleLines);
+    findingColumns_ = true;
+    refreshPreview();
+    const std::shared_ptr<const OpenReport> report = report_;
+    const CompensationWidth width = width_;
+    columnsTask_.start([this, report, width](const BackgroundTask::Control& control) {
+        std::optional<ExportSetup> guess;
+        QString failure;
+        try {
+            ReportFile file(report->path);
+            const std::vector<std::string> sample = firstRepairedLines(file, report->index,
+                { report->inUse, width, { 1, kAllPages } }, kColumnSampleLines);
+            guess = guessedSetup(sample);
+        } catch (const IoError& error) {
+            failure = tr("Cannot read \"%1\": %2")
+                          .arg(nameFromNative(report->path),
+                              QString::fromLocal8Bit(error.reason().c_str()));
+        }
+        control.finish([this, guess = std::move(guess), failure] {
+            findingColumns_ = false;
+            guessed_ = true;
+            guess_ = guess;
+            applyChoice();
+            if (!failure.isEmpty())
+                setStatus(failure);
+        });
+    });
 }
 
 QString ExportDialog::reportName() const
 {
-    return nameFromNative(input_.report.path);
+    return nameFromNative(report_->path);
 }
 
 std::vector<std::string> ExportDialog::readLines(MiningPages pages, std::size_t maxLines) const
 {
-    ReportFile file(input_.report.path);
-    const MiningSource source { input_.report.inUse, width_, pages };
-    return firstRepairedLines(file, input_.report.index, source, maxLines);
+    ReportFile file(report_->path);
+    const MiningSource source { report_->inUse, width_, pages };
+    return firstRepairedLines(file, report_->index, source, maxLines);
 }
 
 void ExportDialog::showPage(int page)
 {
-    const int count = std::max(1, input_.report.pageCount());
+    const int count = std::max(1, report_->pageCount());
     page_ = std::clamp(page, 1, count);
     try {
         // A page of a listing with no form feeds may be the whole report: its start shows the
@@ -326,12 +350,19 @@ void ExportDialog::refreshPreview()
 {
     PreviewRows rows;
     table_->clear();
+    if (findingColumns_) {
+        table_->setRowCount(0);
+        table_->setColumnCount(0);
+        tableNote_->setText(tr("Finding the columns..."));
+        export_->setEnabled(false);
+        return;
+    }
     try {
         const MiningPlan plan = miningPlan(setup_);
-        ReportFile file(input_.report.path);
-        const MiningSource source { input_.report.inUse, width_, { 1, kAllPages } };
+        ReportFile file(report_->path);
+        const MiningSource source { report_->inUse, width_, { 1, kAllPages } };
         int lines = 0;
-        mineReport(file, input_.report.index, source, plan, rows,
+        mineReport(file, report_->index, source, plan, rows,
             [&] { return std::ssize(rows.rows) >= kPreviewRows || ++lines > kPreviewLines; });
     } catch (const PatternError&) {
         table_->setRowCount(0);
@@ -375,7 +406,8 @@ void ExportDialog::refreshPreview()
         note += QLatin1Char(' ')
             + tr("%1 cell(s) did not read as their column's type (marked).").arg(rows.badCells);
     tableNote_->setText(note);
-    export_->setEnabled(patternOk_ && !setup_.columns.empty() && !job_->running());
+    export_->setEnabled(
+        patternOk_ && !setup_.columns.empty() && !job_->running() && !findingColumns_);
 }
 
 void ExportDialog::layoutEdited()
@@ -385,7 +417,7 @@ void ExportDialog::layoutEdited()
     refresh();
 }
 
-void ExportDialog::recordsEdited()
+bool ExportDialog::checkRecords()
 {
     const std::string text = records_->text().toStdString();
     try {
@@ -394,8 +426,6 @@ void ExportDialog::recordsEdited()
         patternOk_ = true;
         recordsError_->clear();
         records_->setStyleSheet(QString());
-        setup_.records = text;
-        refresh();
     } catch (const PatternError& error) {
         patternOk_ = false;
         records_->setStyleSheet(QStringLiteral("color: #c00000"));
@@ -403,6 +433,15 @@ void ExportDialog::recordsEdited()
         export_->setEnabled(false);
     }
     records_->setAccessibleDescription(recordsError_->text());
+    return patternOk_;
+}
+
+void ExportDialog::recordsEdited()
+{
+    if (!checkRecords())
+        return;
+    setup_.records = records_->text().toStdString();
+    refresh();
 }
 
 void ExportDialog::renameColumn(std::size_t column, const QString& name)
@@ -494,7 +533,7 @@ void ExportDialog::exportClicked()
     if (job_->running() || !export_->isEnabled())
         return;
     const QFileInfo report(reportName());
-    const int pageCount = input_.report.pageCount();
+    const int pageCount = report_->pageCount();
     SaveDialogRequest ask;
     ask.proposedName = report.dir().filePath(report.completeBaseName() + QStringLiteral(".xlsx"));
     ask.pageCount = pageCount;
@@ -506,13 +545,13 @@ void ExportDialog::exportClicked()
     const PageRange range = resolvePrintRange(answer->pages, pageCount, page_);
     const QString label = displayName(QDir::toNativeSeparators(answer->fileName));
     const std::string target = nativeName(answer->fileName);
-    if (isSameFile(target, input_.report.path)) {
+    if (isSameFile(target, report_->path)) {
         dialogs().information(this, reportItselfMessage(label));
         return;
     }
     ExportRequest request;
-    request.report = input_.report;
-    request.source = { input_.report.inUse, width_, { range.first, range.last } };
+    request.report = report_;
+    request.source = { report_->inUse, width_, { range.first, range.last } };
     request.setup = setup_;
     request.target = target;
     request.label = label;
@@ -537,7 +576,7 @@ void ExportDialog::exportFinished(const ExportOutcome& outcome)
 {
     progress_->hide();
     cancel_->hide();
-    export_->setEnabled(patternOk_ && !setup_.columns.empty());
+    export_->setEnabled(patternOk_ && !setup_.columns.empty() && !findingColumns_);
     QString text;
     if (outcome.cancelled) {
         text = tr("Export cancelled; nothing was written.");

@@ -2,6 +2,7 @@
 
 #include "export_job.h"
 #include "export_setup.h"
+#include "platform/background_task.h"
 #include "report/compensation.h"
 #include "report/open_report.h"
 
@@ -61,6 +62,9 @@ public:
     // Save Profile...: asks for the name and match= and writes the profile.
     void saveProfileClicked();
     bool exporting() const;
+    // True while the columns are found from the report's first lines, on a background task:
+    // the page shows at once, the boundaries and rows once they are found.
+    bool findingColumns() const { return findingColumns_; }
     // Carry Line...: the caret's line in the page, from the caret on, becomes a carried column
     // under the name asked for.
     void carryClicked();
@@ -82,7 +86,14 @@ private:
     void recordsEdited();
     void chooseProfile(int index);
     void fillProfiles(const QString& select);
-    void applyProfileFile(const QString& path, bool chosenByItself);
+    // Takes the profile of the list's entry (none for the first), finding the columns again when
+    // it reads the report with another compensation.
+    void choose(int index, bool chosenByItself);
+    void findColumns();
+    // Makes the chosen profile's setup (or the columns found) the dialog's.
+    void applyChoice();
+    // Shows whether "Record lines" compiles; false when it does not.
+    bool checkRecords();
     void showHeaderMenu(int section, const QPoint& where);
     void removeCarry(std::size_t index);
     void startRename(int section);
@@ -92,15 +103,23 @@ private:
     QString reportName() const;
     std::vector<std::string> readLines(MiningPages pages, std::size_t maxLines) const;
 
-    // Reads the sample again when a profile's compensation= changes the width.
-    void setWidth(CompensationWidth width);
-
     ExportDialogInput input_;
+    // The report, taken from the input: shared with the tasks, never copied again (the page
+    // index of a large report is large).
+    std::shared_ptr<const OpenReport> report_;
     // The compensation the lines are read with: the window's, or the chosen profile's.
     CompensationWidth width_;
     ExportRequest request_;
     ExportSetup setup_;
-    std::vector<std::string> sample_;
+    // The first lines of page 1, which a profile's match= is tried on.
+    std::vector<std::string> firstLines_;
+    // The columns found from the report's first lines in width_.
+    std::optional<ExportSetup> guess_;
+    bool findingColumns_ = false;
+    bool guessed_ = false;
+    std::optional<ExportProfile> chosen_;
+    QString chosenName_;
+    bool chosenByItself_ = false;
     std::vector<std::string> pageLines_;
     int page_ = 1;
     bool patternOk_ = true;
@@ -122,6 +141,7 @@ private:
     QPushButton* export_ = nullptr;
     QPushButton* close_ = nullptr;
     ExportJob* job_ = nullptr;
+    BackgroundTask columnsTask_ { this, QStringLiteral("ExportColumns") };
     QMenu* columnMenu_ = nullptr;
 };
 

@@ -90,64 +90,81 @@ void ExportDialog::fillProfiles(const QString& select)
 
 void ExportDialog::chooseProfile(int index)
 {
-    if (index <= 0) {
-        setWidth(input_.width);
-        setup_ = guessedSetup(sample_).value_or(ExportSetup {});
-        setStatus(QString());
-    } else {
-        applyProfileFile(
-            QDir(exportProfileFolder()).filePath(profile_->itemData(index).toString()), false);
-    }
-    view_->setLayout(ColumnLayout(setup_.columns));
-    records_->setText(fromUtf8(setup_.records));
-    // The page again, in the width the profile reads it with.
-    showPage(page_);
-    recordsEdited();
+    choose(index, false);
 }
 
-void ExportDialog::applyProfileFile(const QString& path, bool chosenByItself)
+void ExportDialog::choose(int index, bool chosenByItself)
 {
-    const QString name = QFileInfo(path).completeBaseName();
-    try {
-        const ExportProfile profile = readExportProfile(nativeName(path));
-        const std::optional<CompensationWidth> width
-            = profile.compensation ? profileWidth(*profile.compensation) : input_.width;
-        if (!width) {
+    CompensationWidth width = input_.width;
+    std::optional<ExportProfile> chosen;
+    if (index > 0) {
+        const QString path
+            = QDir(exportProfileFolder()).filePath(profile_->itemData(index).toString());
+        try {
+            chosen = readExportProfile(nativeName(path));
+        } catch (const ProfileError& error) {
+            dialogs().information(this,
+                tr("Bad profile \"%1\": %2: %3.")
+                    .arg(displayName(path), QString::fromStdString(error.key()),
+                        QString::fromStdString(error.why())));
+            return;
+        } catch (const IoError& error) {
+            dialogs().information(this,
+                tr("Cannot read \"%1\": %2")
+                    .arg(displayName(path), QString::fromLocal8Bit(error.reason().c_str())));
+            return;
+        }
+        const std::optional<CompensationWidth> given
+            = chosen->compensation ? profileWidth(*chosen->compensation) : input_.width;
+        if (!given) {
             dialogs().information(this,
                 tr("Bad profile \"%1\": compensation: give none, 1, 2 or 3.")
                     .arg(displayName(path)));
             return;
         }
-        setWidth(*width);
-        std::optional<ExportSetup> setup = profileSetup(profile, sample_);
-        if (!setup) {
-            setStatus(tr("Profile \"%1\" finds no columns in this report.").arg(name));
-            return;
-        }
+        width = *given;
+    }
+    chosen_ = std::move(chosen);
+    chosenName_ = profile_->itemText(index);
+    chosenByItself_ = chosenByItself;
+    // The columns are found again in the width the profile reads the report with.
+    if (!guessed_ || width != width_) {
+        width_ = width;
+        findColumns();
+        return;
+    }
+    applyChoice();
+}
+
+void ExportDialog::applyChoice()
+{
+    QString status;
+    if (!chosen_) {
+        setup_ = guess_.value_or(ExportSetup {});
+    } else if (std::optional<ExportSetup> setup = profileSetup(*chosen_, guess_)) {
         setup_ = std::move(*setup);
-        QString status = chosenByItself
-            ? tr("Profile \"%1\" was chosen: its match= fits this report.").arg(name)
-            : tr("Profile \"%1\".").arg(name);
+        status = chosenByItself_
+            ? tr("Profile \"%1\" was chosen: its match= fits this report.").arg(chosenName_)
+            : tr("Profile \"%1\".").arg(chosenName_);
         // The encoding is the window's: reading the report in another one finds other pages.
         const std::optional<EncodingChoice> encoding
-            = profile.encoding ? parseEncodingChoice(*profile.encoding) : std::nullopt;
-        if (encoding && !readsAs(input_.report.inUse, *encoding))
+            = chosen_->encoding ? parseEncodingChoice(*chosen_->encoding) : std::nullopt;
+        if (encoding && !readsAs(report_->inUse, *encoding))
             status += QLatin1Char(' ')
                 + tr("It reads reports as %1: choose that in View > Encoding to export as "
                      "pimlai-print does.")
                       .arg(QString::fromUtf8(encodingChoiceCaption(*encoding).data(),
                           static_cast<qsizetype>(encodingChoiceCaption(*encoding).size())));
-        setStatus(status);
-    } catch (const ProfileError& error) {
-        dialogs().information(this,
-            tr("Bad profile \"%1\": %2: %3.")
-                .arg(displayName(path), QString::fromStdString(error.key()),
-                    QString::fromStdString(error.why())));
-    } catch (const IoError& error) {
-        dialogs().information(this,
-            tr("Cannot read \"%1\": %2")
-                .arg(displayName(path), QString::fromLocal8Bit(error.reason().c_str())));
+    } else {
+        setup_ = ExportSetup {};
+        status = tr("Profile \"%1\" finds no columns in this report.").arg(chosenName_);
     }
+    view_->setLayout(ColumnLayout(setup_.columns));
+    records_->setText(fromUtf8(setup_.records));
+    checkRecords();
+    // The page again, in the width the profile reads it with.
+    showPage(page_);
+    setStatus(status);
 }
 
 void ExportDialog::saveProfileClicked()
@@ -162,7 +179,7 @@ void ExportDialog::saveProfileClicked()
     match->setObjectName(QStringLiteral("ProfileMatch"));
     match->setAccessibleName(tr("Match"));
     // Proposed: the first field of the report's first line that has one, as printed.
-    for (const std::string& line : sample_) {
+    for (const std::string& line : firstLines_) {
         const QString text = fromUtf8(line).trimmed();
         if (text.isEmpty())
             continue;

@@ -62,7 +62,7 @@ ExportOutcome runExport(const ExportRequest& request, const std::function<bool()
     std::unique_ptr<SheetWriter> writer;
     try {
         const MiningPlan plan = miningPlan(request.setup);
-        ReportFile report(request.report.path);
+        ReportFile report(request.report->path);
         spool = PrintSpool::toFile(request.target, request.label, stop);
         if (request.format == SaveFormat::Xlsx) {
             writer = makeXlsxWriter(
@@ -76,7 +76,7 @@ ExportOutcome runExport(const ExportRequest& request, const std::function<bool()
                 true);
         }
         outcome.result = mineReport(
-            report, request.report.index, request.source, plan, *writer, stop, pageStarted);
+            report, request.report->index, request.source, plan, *writer, stop, pageStarted);
         if (outcome.result.stopped || stop()) {
             outcome.cancelled = true;
         } else if (outcome.result.rows == 0) {
@@ -100,7 +100,7 @@ ExportOutcome runExport(const ExportRequest& request, const std::function<bool()
         outcome.failure
             = QCoreApplication::translate("pimlai::ExportDialog", "Cannot write to %1: %2.")
                   .arg(fromNative(error.fileName()), fromNative(error.reason()));
-        if (error.fileName() == request.report.path)
+        if (error.fileName() == request.report->path)
             outcome.failure
                 = QCoreApplication::translate("pimlai::ExportDialog", "Cannot read \"%1\": %2")
                       .arg(fromNative(error.fileName()), fromNative(error.reason()));

@@ -17,7 +17,7 @@ namespace pimlai {
 
 // One export to a file, as the dialog asks for it.
 struct ExportRequest {
-    OpenReport report;
+    std::shared_ptr<const OpenReport> report;
     MiningSource source;
     ExportSetup setup;
     // The file, as bytes for the file system and as shown; its format; the sheets' name.

@@ -34,7 +34,7 @@ std::optional<ExportSetup> guessedSetup(std::span<const std::string> sample)
 }
 
 std::optional<ExportSetup> profileSetup(
-    const ExportProfile& profile, std::span<const std::string> sample)
+    const ExportProfile& profile, const std::optional<ExportSetup>& guessed)
 {
     ExportSetup setup;
     if (profile.columns && *profile.columns != "auto") {
@@ -42,10 +42,9 @@ std::optional<ExportSetup> profileSetup(
         // readExportProfile has checked them.
         setup.columns = parseColumnRanges(*profile.columns, error).value_or(setup.columns);
     } else {
-        std::optional<ExportSetup> guess = guessedSetup(sample);
-        if (!guess)
+        if (!guessed)
             return std::nullopt;
-        setup = std::move(*guess);
+        setup = *guessed;
     }
     setup.records = profile.records.value_or(std::string());
     setup.carried = profile.carried;

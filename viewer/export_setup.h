@@ -28,10 +28,10 @@ struct ExportSetup {
 // pimlai-print finds them with no --columns; nothing when no lines look alike.
 std::optional<ExportSetup> guessedSetup(std::span<const std::string> sample);
 
-// A profile's settings; its columns=auto (or none) are found from the sample. Nothing when they
-// cannot be.
+// A profile's settings; for its columns=auto (or none) the columns guessed from the report
+// (guessedSetup). Nothing when it needs them and there are none.
 std::optional<ExportSetup> profileSetup(
-    const ExportProfile& profile, std::span<const std::string> sample);
+    const ExportProfile& profile, const std::optional<ExportSetup>& guessed);
 
 // The plan mineReport follows, with patterns of its own (a plan is for one thread). Throws
 // PatternError for a pattern that does not compile, or a carry pattern without a group.

@@ -40,7 +40,8 @@ void PageColumnsView::setLines(const std::vector<std::string>& lines)
         std::vector<Cell> cells;
         const std::int64_t width
             = forEachDisplayColumn(line, [&](std::string_view bytes, std::int64_t column) {
-                  if (column > kColumnsShown)
+                  // Blanks need no drawing, and most of a report's columns are blank.
+                  if (column > kColumnsShown || bytes == " ")
                       return;
                   const QString text
                       = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));

@@ -147,7 +147,11 @@ void ExportDialogTest::withDialog(const std::function<void(ExportDialog&)>& work
         if (auto* exportDialog = qobject_cast<ExportDialog*>(&dialog)) {
             shown = true;
             exportDialog->activateWindow();
-            [&] { QVERIFY(QTest::qWaitForWindowActive(exportDialog)); }();
+            [&] {
+                QVERIFY(QTest::qWaitForWindowActive(exportDialog));
+                // The columns are found on a background task; the page is there at once.
+                QTRY_VERIFY(!exportDialog->findingColumns());
+            }();
             work(*exportDialog);
         }
         return int(QDialog::Rejected);
@@ -563,8 +567,8 @@ void ExportDialogTest::cancelLeavesNoFileAndKeepsOld()
 
     // Stopped on its own thread's terms too: a stop heard part way through writes nothing.
     ExportRequest request;
-    request.report = window_->openReport();
-    request.source.inUse = request.report.inUse;
+    request.report = std::make_shared<const OpenReport>(window_->openReport());
+    request.source.inUse = request.report->inUse;
     std::string error;
     request.setup.columns = *parseColumnRanges("code:1-4", error);
     request.setup.records = "^\\d{4}";
