@@ -143,18 +143,23 @@ std::size_t compensatedColumn(std::string_view line, std::size_t column, Compens
 
 void Compensator::feed(std::string_view piece, std::string& out)
 {
-    // In a local, which the output cannot alias, to keep it in registers.
+    // In a local, which the output cannot alias, to keep it in registers. Spaces are inserted at
+    // few places, so the piece is copied in spans between them.
     MarkDebt debt = debt_;
-    for (const char c : piece) {
-        const auto byte = static_cast<unsigned char>(c);
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(piece[i]);
         if (byte == ' ') {
-            if (const std::size_t paid = debt.space(width_); paid > 0)
+            if (const std::size_t paid = debt.space(width_); paid > 0) {
+                out.append(piece.data() + copied, i - copied);
                 out.append(paid, ' ');
+                copied = i;
+            }
         } else {
             debt.other(IsThaiMark(byte));
         }
-        out.push_back(c);
     }
+    out.append(piece.data() + copied, piece.size() - copied);
     debt_ = debt;
 }
 
