@@ -1398,6 +1398,26 @@ FindAllOutcome findAllInReport(const OpenReport& report, const SearchPattern& pa
     return outcome == SearchOutcome::Stopped ? FindAllOutcome::Stopped : FindAllOutcome::Done;
 }
 
+std::string lineAsRead(const OpenReport& report, int page, std::int64_t line)
+{
+    ReportFile file(report.path);
+    const ByteOffset start = offsetIn(file, report.index, { page, line, 0 }, report.inUse);
+    file.seek(start);
+    std::string text;
+    for (;;) {
+        const std::string_view bytes = file.buffered();
+        if (bytes.empty())
+            return text;
+        const char* end
+            = findEither(bytes.data(), bytes.data() + bytes.size(), kLineFeed, kFormFeed);
+        const auto length = end ? static_cast<std::size_t>(end - bytes.data()) : bytes.size();
+        appendTextBytes(bytes.substr(0, length), text);
+        if (end)
+            return text;
+        file.consume(length);
+    }
+}
+
 TextPosition textPosition(
     const std::string& path, const PageIndex& index, ByteOffset offset, const EncodingInUse& inUse)
 {

@@ -195,6 +195,10 @@ FindAllOutcome findAllInReport(const OpenReport& report, const SearchPattern& pa
     const std::function<void(FoundMatch&&)>& found, const SearchControl& control = {},
     const FindAllOptions& options = {});
 
+// Line `line` (0-based) of a page as read, its control bytes dropped: the text a match's columns
+// are of. Throws IoError when the report cannot be read, std::out_of_range for no such page.
+std::string lineAsRead(const OpenReport& report, int page, std::int64_t line);
+
 // The position of a file offset in the text, and back. An offset on a dropped control byte or a
 // line end maps to the column of the next text byte of its line. A position past the end of its
 // line maps to that line's end, past the last line of its page to the page's end. Both read

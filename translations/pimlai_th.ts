@@ -1332,6 +1332,10 @@ This program comes with no warranty of any kind.</source>
         <source>Regular expression</source>
         <translation>นิพจน์ปกติ</translation>
     </message>
+    <message>
+        <source>Whole words</source>
+        <translation>ทั้งคำ</translation>
+    </message>
 </context>
 <context>
     <name>pimlai::FontDialog</name>

@@ -3,6 +3,7 @@
 #include "report/io_error.h"
 #include "report/line_text.h"
 #include "report/report_file.h"
+#include "thai_words.h"
 
 #include <chrono>
 #include <exception>
@@ -107,17 +108,26 @@ void FindAllWorker::run(const Request& request, const BackgroundTask::Control& t
     };
     const ReportEncoding encoding = request.report.inUse.encoding;
     FindAllOptions options;
-    options.lines = request.lines;
+    // A whole word is told by its line.
+    options.lines = request.lines || request.wholeWords;
     options.width = request.width;
     try {
         outcome.outcome = findAllInReport(
             request.report, request.pattern,
             [&](FoundMatch&& match) {
-                if (request.lines)
+                if (request.wholeWords) {
+                    FoundRow row = rowOf(match, request.width, encoding);
+                    if (!isWholeWord(row.text, row.first, row.end))
+                        return;
+                    if (!request.lines)
+                        row.text.clear();
+                    batch.push_back(std::move(row));
+                } else if (request.lines) {
                     batch.push_back(rowOf(match, request.width, encoding));
-                else
+                } else {
                     batch.push_back({ match.match.start.page, match.match.start.line,
                         match.match.offset, {}, 0, 0 });
+                }
                 if (batch.size() >= kBatchRows
                     || std::chrono::steady_clock::now() - sent >= kBatchInterval)
                     send();

@@ -36,6 +36,8 @@ public:
         CompensationWidth width = kCompensationDefault;
         // Without lines, for a count: the rows hold where the matches are and no text.
         bool lines = true;
+        // Only matches that are whole words (see isWholeWord).
+        bool wholeWords = false;
     };
     struct Outcome {
         FindAllOutcome outcome = FindAllOutcome::Done;

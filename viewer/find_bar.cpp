@@ -34,6 +34,9 @@ FindBar::FindBar(QWidget* parent)
     matchCase_ = new QCheckBox(tr("Match case"), this);
     matchCase_->setObjectName(QStringLiteral("MatchCase"));
     matchCase_->setAccessibleName(tr("Match case"));
+    wholeWords_ = new QCheckBox(tr("Whole words"), this);
+    wholeWords_->setObjectName(QStringLiteral("WholeWords"));
+    wholeWords_->setAccessibleName(tr("Whole words"));
     regularExpression_ = new QCheckBox(tr("Regular expression"), this);
     regularExpression_->setObjectName(QStringLiteral("RegularExpression"));
     regularExpression_->setAccessibleName(tr("Regular expression"));
@@ -56,6 +59,7 @@ FindBar::FindBar(QWidget* parent)
     }
     matchCase_->setFocusPolicy(Qt::TabFocus);
     regularExpression_->setFocusPolicy(Qt::TabFocus);
+    wholeWords_->setFocusPolicy(Qt::TabFocus);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -65,6 +69,7 @@ FindBar::FindBar(QWidget* parent)
     layout->addWidget(previous_);
     layout->addWidget(findAll_);
     layout->addWidget(matchCase_);
+    layout->addWidget(wholeWords_);
     layout->addWidget(regularExpression_);
     layout->addWidget(message_, 1);
 
@@ -73,7 +78,8 @@ FindBar::FindBar(QWidget* parent)
     connect(findAll_, &QPushButton::clicked, this, &FindBar::findAllRequested);
     for (QWidget* child : { static_cast<QWidget*>(text_), static_cast<QWidget*>(next_),
              static_cast<QWidget*>(previous_), static_cast<QWidget*>(findAll_),
-             static_cast<QWidget*>(matchCase_), static_cast<QWidget*>(regularExpression_) })
+             static_cast<QWidget*>(matchCase_), static_cast<QWidget*>(wholeWords_),
+             static_cast<QWidget*>(regularExpression_) })
         child->installEventFilter(this);
 }
 
@@ -85,6 +91,11 @@ QString FindBar::text() const
 bool FindBar::matchCase() const
 {
     return matchCase_->isChecked();
+}
+
+bool FindBar::wholeWords() const
+{
+    return wholeWords_->isChecked();
 }
 
 bool FindBar::regularExpression() const

@@ -11,9 +11,9 @@ class QPushButton;
 namespace pimlai {
 
 // The find bar at the foot of the window: the text to look for, Next, Previous, Find All, Match
-// case, Regular expression and a line of messages. It only collects what to look for and shows what
-// happened; the window runs the search. Enter and F3 ask for the next match, Shift with either for
-// the previous one, Alt+Enter for all of them, Esc for the bar to close.
+// case, Whole words, Regular expression and a line of messages. It only collects what to look for
+// and shows what happened; the window runs the search. Enter and F3 ask for the next match, Shift
+// with either for the previous one, Alt+Enter for all of them, Esc for the bar to close.
 class FindBar : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +22,7 @@ public:
     QString text() const;
     bool matchCase() const;
     bool regularExpression() const;
+    bool wholeWords() const;
     // Puts the keyboard in the text box with its text selected, ready to be typed over.
     void focusText();
     void setMessage(const QString& message);
@@ -47,6 +48,7 @@ private:
     QPushButton* findAll_ = nullptr;
     QCheckBox* matchCase_ = nullptr;
     QCheckBox* regularExpression_ = nullptr;
+    QCheckBox* wholeWords_ = nullptr;
     QLabel* message_ = nullptr;
 };
 

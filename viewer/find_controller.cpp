@@ -5,7 +5,9 @@
 #include "main_window.h"
 #include "platform/application.h"
 #include "platform/native_name.h"
+#include "report/line_text.h"
 #include "report_view.h"
+#include "thai_words.h"
 
 #include "export/sheet_writer.h"
 #include "platform/dialogs.h"
@@ -97,14 +99,14 @@ void FindController::updateCount()
     const OpenReport& report = window_.openReport();
     CountKey key { lastPattern_->bytes(), lastPattern_->matchCase(),
         lastPattern_->regularExpression() != nullptr, lastPattern_->encoding(), report.path,
-        report.index.identity, window_.compensationWidth() };
+        report.index.identity, window_.compensationWidth(), lastWholeWords_ };
     if (countKey_ == key)
         return;
     countKey_ = std::move(key);
     counted_.clear();
     countDone_ = false;
     countLimited_ = false;
-    counter_->start({ report, *lastPattern_, window_.compensationWidth(), false });
+    counter_->start({ report, *lastPattern_, window_.compensationWidth(), false, lastWholeWords_ });
 }
 
 void FindController::showCount()
@@ -152,6 +154,12 @@ void FindController::markPage(int page)
                     return;
                 const ShownSpan span = shownColumns(found.line, found.matchBegin,
                     found.matchBegin + found.match.length, width, encoding);
+                if (lastWholeWords_) {
+                    const QString shown = QString::fromStdU16String(
+                        decodeLine(compensateLine(found.line, width, encoding), encoding));
+                    if (!isWholeWord(shown, span.first, span.end))
+                        return;
+                }
                 marks.push_back({ found.match.start.line, span.first, span.end });
             },
             {}, options);
@@ -293,6 +301,7 @@ void FindController::findAll()
     makeResults();
     allWorker_->stop();
     allPattern_ = pattern;
+    allWholeWords_ = bar_->wholeWords();
     results_->started();
     results_->setTextFont(window_.reportView().widget()->font());
     results_->show();
@@ -301,7 +310,8 @@ void FindController::findAll()
     if (first)
         window_.resizeDocks({ results_ }, { window_.height() / 3 }, Qt::Vertical);
     results_->progress(1, window_.pageIndex().PageCount());
-    allWorker_->start({ window_.openReport(), std::move(*pattern), window_.compensationWidth() });
+    allWorker_->start({ window_.openReport(), std::move(*pattern), window_.compensationWidth(),
+        true, allWholeWords_ });
 }
 
 void FindController::showFound(const FoundRow& row)
@@ -318,8 +328,9 @@ void FindController::showFound(const FoundRow& row)
     direction_ = SearchDirection::Forward;
     expected_ = row.offset;
     lastPattern_ = allPattern_;
+    lastWholeWords_ = allWholeWords_;
     worker_->start({ window_.openReport(), *allPattern_, row.offset, SearchDirection::Forward,
-        window_.compensationWidth() });
+        window_.compensationWidth(), allWholeWords_ });
 }
 
 void FindController::open()
@@ -403,8 +414,9 @@ void FindController::find(SearchDirection direction)
     bar_->setMessage(TfmMain::tr("Searching page %1 of %2")
                          .arg(pageNumber(page), pageNumber(index.PageCount())));
     lastPattern_ = pattern;
+    lastWholeWords_ = bar_->wholeWords();
     worker_->start({ window_.openReport(), std::move(*pattern), from, direction,
-        window_.compensationWidth() });
+        window_.compensationWidth(), lastWholeWords_ });
 }
 
 void FindController::showOutcome(const FindWorker::Outcome& outcome)

@@ -75,11 +75,13 @@ private:
     FindResultsPanel* results_ = nullptr;
     // The pattern of the last Find All, for showing its matches and searching again.
     std::optional<SearchPattern> allPattern_;
+    bool allWholeWords_ = false;
     // The match of the results panel being looked for again.
     std::optional<ByteOffset> expected_;
     std::optional<SearchMatch> currentMatch_;
     // The pattern of the last search of the bar.
     std::optional<SearchPattern> lastPattern_;
+    bool lastWholeWords_ = false;
     // What the count counts: the text as looked for, in the report as it was.
     struct CountKey {
         std::string bytes;
@@ -89,6 +91,7 @@ private:
         std::string path;
         std::optional<FileIdentity> identity;
         CompensationWidth width = kCompensationDefault;
+        bool wholeWords = false;
         bool operator==(const CountKey&) const = default;
     };
     FindAllWorker* counter_ = nullptr;

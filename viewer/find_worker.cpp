@@ -1,8 +1,11 @@
 #include "find_worker.h"
 
 #include "report/io_error.h"
+#include "report/line_text.h"
+#include "thai_words.h"
 
 #include <exception>
+#include <optional>
 
 namespace pimlai {
 
@@ -42,6 +45,16 @@ void FindWorker::stop()
     task_.stop();
 }
 
+bool FindWorker::isWholeWordMatch(
+    const Request& request, const SearchMatch& match, const ShownSpan& shown)
+{
+    const ReportEncoding encoding = request.report.inUse.encoding;
+    const std::string line = lineAsRead(request.report, match.start.page, match.start.line);
+    const QString text = QString::fromStdU16String(
+        decodeLine(compensateLine(line, request.width, encoding), encoding));
+    return isWholeWord(text, shown.first, shown.end);
+}
+
 void FindWorker::run(const Request& request, const BackgroundTask::Control& task)
 {
     Outcome outcome;
@@ -61,8 +74,30 @@ void FindWorker::run(const Request& request, const BackgroundTask::Control& task
         });
     };
     try {
-        const SearchResult result = findInReport(request.report, request.pattern, request.from,
+        SearchResult result = findInReport(request.report, request.pattern, request.from,
             request.direction, request.width, control);
+        if (request.wholeWords) {
+            // Matches inside longer words are passed over, until one is whole or the search
+            // comes round to the first it passed over.
+            std::optional<ByteOffset> firstPassed;
+            bool wrapped = result.wrapped;
+            while (result.outcome == SearchOutcome::Found
+                && !isWholeWordMatch(request, *result.match, result.shown)) {
+                const ByteOffset offset = result.match->offset;
+                if (firstPassed == offset) {
+                    result = {};
+                    break;
+                }
+                if (!firstPassed)
+                    firstPassed = offset;
+                const ByteOffset next
+                    = request.direction == SearchDirection::Forward ? offset + 1 : offset;
+                result = findInReport(request.report, request.pattern, next, request.direction,
+                    request.width, control);
+                wrapped = wrapped || result.wrapped;
+            }
+            result.wrapped = wrapped && result.outcome == SearchOutcome::Found;
+        }
         outcome.outcome = result.outcome;
         outcome.wrapped = result.wrapped;
         if (result.outcome == SearchOutcome::Found && result.match) {

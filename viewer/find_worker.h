@@ -32,6 +32,8 @@ public:
         SearchDirection direction = SearchDirection::Forward;
         // The width the page is shown with, for the columns of a match on screen.
         CompensationWidth width = kCompensationDefault;
+        // Only a match that is a whole word counts (see isWholeWord).
+        bool wholeWords = false;
     };
     struct Outcome {
         SearchOutcome outcome = SearchOutcome::NotFound;
@@ -62,6 +64,8 @@ public:
 
 private:
     void run(const Request& request, const BackgroundTask::Control& control);
+    static bool isWholeWordMatch(
+        const Request& request, const SearchMatch& match, const ShownSpan& shown);
 
     std::function<void(int, int)> progressHandler_;
     std::function<void(const Outcome&)> finishedHandler_;

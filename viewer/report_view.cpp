@@ -802,6 +802,9 @@ void ReportView::mouseDoubleClickEvent(QMouseEvent* event)
         start = 0;
     if (end < 0)
         end = static_cast<int>(s.text.size());
+    // The finder gives no boundary where a run of Thai meets a space: the word ends before it.
+    while (end > start + 1 && s.text.at(end - 1).isSpace() && !s.text.at(start).isSpace())
+        --end;
     anchor_ = { at.line, s.column + start };
     dragging_ = false;
     moveCaret({ at.line, s.column + end }, true);

@@ -55,6 +55,7 @@ private slots:
     void saveResults();
     void countAndMarksOfTheBar();
     void regularExpression();
+    void wholeWords();
 
 private:
     QLineEdit* findText() const { return window_->findChild<QLineEdit*>("FindText"); }
@@ -331,6 +332,51 @@ void FindAllTest::regularExpression()
     QCOMPARE(cell(1, 0), QStringLiteral("Page 3, Line 1"));
     QCOMPARE(list()->model()->index(1, 1).data(pimlai::FindResultsModel::kMatchRole).toPoint(),
         QPoint(0, 11));
+}
+
+// "Whole words" passes over matches inside longer words, Thai words told by the dictionary word
+// breaker: น้ำ stands alone in ค่าน้ำ (charge + water) but not in น้ำมัน (oil).
+void FindAllTest::wholeWords()
+{
+    open(cp874Bytes(QString::fromUtf8("pineapple apple\napples\n\fน้ำมัน ค่าน้ำ apple\n")));
+    const auto message = [this] { return window_->findChild<QLabel*>("FindMessage")->text(); };
+    auto* box = window_->findChild<QCheckBox*>("WholeWords");
+    QVERIFY(box);
+    QCOMPARE(box->accessibleName(), QStringLiteral("Whole words"));
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_F, Qt::ControlModifier);
+    box->setChecked(true);
+    typeText(findText(), QStringLiteral("apple"));
+    const auto press = [this] {
+        QTest::keyClick(findText(), Qt::Key_Return);
+        QTRY_VERIFY(!window_->findRunning());
+    };
+    press();
+    QCOMPARE(view()->caret(), (pimlai::ReportView::Position { 0, 15 }));
+    QTRY_COMPARE(message(), QStringLiteral("match 1 of 2"));
+    QCOMPARE(view()->marks().size(), 1u);
+    press();
+    QCOMPARE(currentPage(), QStringLiteral("2"));
+    QCOMPARE(message(), QStringLiteral("match 2 of 2"));
+
+    QTest::keyClick(findText(), Qt::Key_Return, Qt::AltModifier);
+    QTRY_VERIFY(panel() && !worker()->running());
+    QCOMPARE(list()->model()->rowCount(), 2);
+    QCOMPARE(cell(0, 0), QStringLiteral("Page 1, Line 1"));
+    QCOMPARE(cell(1, 0), QStringLiteral("Page 2, Line 1"));
+
+    findText()->selectAll();
+    typeText(findText(), QString::fromUtf8("น้ำ"));
+    QTest::keyClick(findText(), Qt::Key_Return, Qt::AltModifier);
+    QTRY_VERIFY(!worker()->running());
+    QCOMPARE(list()->model()->rowCount(), 1);
+    QCOMPARE(list()->model()->index(0, 1).data(pimlai::FindResultsModel::kMatchRole).toPoint(),
+        QPoint(10, 13));
+    // Without it, both.
+    box->setChecked(false);
+    QTest::keyClick(findText(), Qt::Key_Return, Qt::AltModifier);
+    QTRY_VERIFY(!worker()->running());
+    QCOMPARE(list()->model()->rowCount(), 2);
 }
 
 QTEST_MAIN(FindAllTest)

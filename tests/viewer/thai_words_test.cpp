@@ -55,6 +55,7 @@ private slots:
     void init() { startWindow(); }
     void cleanup() { stopWindow(); }
     void wordStepsAreTheBreakersWords();
+    void doubleClickSelectsOneWord();
 };
 
 void ThaiWordsTest::wordStepsAreTheBreakersWords()
@@ -97,6 +98,30 @@ void ThaiWordsTest::wordStepsAreTheBreakersWords()
         QTest::keyClick(page, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(page->selectedText(), phrase.left(breaks[0]));
     }
+}
+
+// A double-click in a Thai word selects that word, as the breaker found it, and not the space
+// after it.
+void ThaiWordsTest::doubleClickSelectsOneWord()
+{
+    const QString phrase = QString::fromUtf8(kPhrases[0]);
+    open(cp874Bytes(phrase + QStringLiteral(" x\n")));
+    const std::vector<int> breaks = libthaiBreaks(cp874Bytes(phrase));
+    QVERIFY(breaks.size() >= 2);
+    pimlai::ReportView* page = view();
+    const QFontMetrics metrics(page->font());
+    // The page's font is fixed-pitch: every letter takes the width of the first.
+    const int cell = metrics.horizontalAdvance(phrase.left(1));
+    const int y = pimlai::ReportView::kMargin + page->lineHeight() / 2;
+    const auto click = [&](int column) {
+        QTest::mouseDClick(page->viewport(), Qt::LeftButton, {},
+            QPoint(pimlai::ReportView::kMargin + column * cell + cell / 2, y));
+    };
+    // In the second word, then in the last, which ends at the space.
+    click(breaks[0] + 1);
+    QCOMPARE(page->selectedText(), phrase.mid(breaks[0], breaks[1] - breaks[0]));
+    click(breaks.back() + 1);
+    QCOMPARE(page->selectedText(), phrase.mid(breaks.back()));
 }
 
 QTEST_MAIN(ThaiWordsTest)
