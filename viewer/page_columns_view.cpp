@@ -1,5 +1,6 @@
 #include "page_columns_view.h"
 
+#include "page_columns_view_accessible.h"
 #include "report/column_cut.h"
 
 #include <QAccessible>
@@ -26,6 +27,7 @@ constexpr int kReach = 4;
 PageColumnsView::PageColumnsView(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
+    installPageColumnsViewAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(true);
@@ -35,13 +37,23 @@ PageColumnsView::PageColumnsView(QWidget* parent)
 void PageColumnsView::setLines(const std::vector<std::string>& lines)
 {
     lines_.clear();
+    texts_.clear();
+    columns_.clear();
     widest_ = 0;
     for (const std::string& line : lines) {
         std::vector<Cell> cells;
+        QString& text = texts_.emplace_back();
+        std::vector<std::int64_t>& columns = columns_.emplace_back();
         const std::int64_t width
             = forEachDisplayColumn(line, [&](std::string_view bytes, std::int64_t column) {
+                  if (column > kColumnsShown)
+                      return;
+                  const QString piece
+                      = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                  text += piece;
+                  columns.insert(columns.end(), static_cast<std::size_t>(piece.size()), column);
                   // Blanks need no drawing, and most of a report's columns are blank.
-                  if (column > kColumnsShown || bytes == " ")
+                  if (bytes == " ")
                       return;
                   const QString text
                       = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -56,6 +68,47 @@ void PageColumnsView::setLines(const std::vector<std::string>& lines)
     caretLine_ = std::clamp<std::int64_t>(
         caretLine_, 0, std::max<std::int64_t>(0, static_cast<std::int64_t>(lines_.size()) - 1));
     updateScrollBars();
+    viewport()->update();
+}
+
+QString PageColumnsView::pageText() const
+{
+    QStringList lines(texts_.begin(), texts_.end());
+    return lines.join(QLatin1Char('\n'));
+}
+
+int PageColumnsView::caretOffset() const
+{
+    qsizetype offset = 0;
+    for (std::int64_t line = 0; line < caretLine_ && line < std::ssize(texts_); ++line)
+        offset += texts_[static_cast<std::size_t>(line)].size() + 1;
+    if (caretLine_ < std::ssize(columns_)) {
+        const std::vector<std::int64_t>& columns = columns_[static_cast<std::size_t>(caretLine_)];
+        offset += std::lower_bound(columns.begin(), columns.end(), caretColumn_) - columns.begin();
+    }
+    return static_cast<int>(offset);
+}
+
+std::pair<std::int64_t, std::int64_t> PageColumnsView::placeOf(int offset) const
+{
+    for (std::size_t line = 0; line < texts_.size(); ++line) {
+        const qsizetype length = texts_[line].size();
+        if (offset <= length) {
+            const std::vector<std::int64_t>& columns = columns_[line];
+            const auto at = static_cast<std::size_t>(std::max(0, offset));
+            return { static_cast<std::int64_t>(line),
+                at < columns.size() ? columns[at] : (columns.empty() ? 1 : columns.back() + 1) };
+        }
+        offset -= static_cast<int>(length) + 1;
+    }
+    return { std::max<std::int64_t>(0, std::ssize(texts_) - 1), 1 };
+}
+
+void PageColumnsView::setCaret(std::int64_t line, std::int64_t column)
+{
+    caretLine_
+        = std::clamp<std::int64_t>(line, 0, std::max<std::int64_t>(0, std::ssize(lines_) - 1));
+    caretColumn_ = std::max<std::int64_t>(1, column);
     viewport()->update();
 }
 

@@ -40,6 +40,12 @@ public:
     // The caret: a line of the page (0-based) and a display column (1-based).
     std::int64_t caretLine() const { return caretLine_; }
     std::int64_t caretColumn() const { return caretColumn_; }
+    // The page as plain text, lines joined by "\n", and where the caret is in it, for screen
+    // readers; an offset in it to a line (0-based) and a display column.
+    QString pageText() const;
+    int caretOffset() const;
+    std::pair<std::int64_t, std::int64_t> placeOf(int offset) const;
+    void setCaret(std::int64_t line, std::int64_t column);
     // What was last said to screen readers.
     const QString& announcement() const { return announcement_; }
     // Where boundary position p is drawn, and the ruler's height, in viewport coordinates.
@@ -78,6 +84,9 @@ private:
     void focusBoundary(std::optional<std::size_t> index);
 
     std::vector<std::vector<Cell>> lines_;
+    // Each line's text, and the display column of each of its characters.
+    std::vector<QString> texts_;
+    std::vector<std::vector<std::int64_t>> columns_;
     std::vector<bool> records_;
     std::int64_t widest_ = 0;
     ColumnLayout layout_;

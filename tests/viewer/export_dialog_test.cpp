@@ -11,6 +11,7 @@
 #include "viewer/page_columns_view.h"
 #include "viewer/report_view.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -314,6 +315,15 @@ void ExportDialogTest::boundariesByKeys()
         QTest::mouseClick(
             view.viewport(), Qt::LeftButton, {}, QPoint(view.boundaryX(12) + 2, view.lineY(5) + 2));
         QCOMPARE(view.caretColumn(), 13);
+        // A screen reader reads the page as text, from the caret: after "0002   สมหญิง" (a
+        // mark among its letters) comes the blank of column 13.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(accessible && accessible->textInterface());
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Page and column boundaries"));
+        QAccessibleTextInterface* text = accessible->textInterface();
+        const int caret = text->cursorPosition();
+        QCOMPARE(text->text(caret - 6, caret + 2), QStringLiteral("สมหญิง ร"));
+        QVERIFY(text->text(0, text->characterCount()).startsWith("PAYROLL LISTING"));
         QTest::keyClick(&view, Qt::Key_Insert);
         QCOMPARE(view.layout().boundaries(),
             (std::vector<std::int64_t> { 0, 4, 7, 12, 19, 29, 38, 41, 51 }));
