@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace pimlai {
 
@@ -44,13 +45,14 @@ FindBar::FindBar(QWidget* parent)
     message_->setObjectName(QStringLiteral("FindMessage"));
     message_->setAccessibleName(tr("Find message"));
     message_->setTextFormat(Qt::PlainText);
-    // A long message (a character the report cannot hold) wraps rather than widen the window,
-    // into room for two lines kept whatever the message: a message coming or going never
-    // changes the bar's height, so the page above it never moves.
-    message_->setWordWrap(true);
+    // The messages have a line of their own below the controls, as wide as the window, and
+    // the line keeps its height whatever it says: a message coming or going never changes the
+    // bar's height, so the page above it never moves. A message longer than the window is cut
+    // there rather than widen the window; its tool tip holds it whole.
+    message_->setWordWrap(false);
     message_->setMinimumWidth(0);
     message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    message_->setFixedHeight(2 * message_->fontMetrics().lineSpacing() + 2);
+    message_->setFixedHeight(message_->fontMetrics().lineSpacing() + 2);
 
     // Enter is taken by the bar itself (eventFilter): buttons must not become the default one.
     for (QPushButton* button : { next_, previous_, findAll_ }) {
@@ -61,8 +63,12 @@ FindBar::FindBar(QWidget* parent)
     regularExpression_->setFocusPolicy(Qt::TabFocus);
     wholeWords_->setFocusPolicy(Qt::TabFocus);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(1);
+    auto* layout = new QHBoxLayout;
+    rows->addLayout(layout);
+    rows->addWidget(message_);
     layout->addWidget(label);
     layout->addWidget(text_);
     layout->addWidget(next_);
@@ -71,7 +77,7 @@ FindBar::FindBar(QWidget* parent)
     layout->addWidget(matchCase_);
     layout->addWidget(wholeWords_);
     layout->addWidget(regularExpression_);
-    layout->addWidget(message_, 1);
+    layout->addStretch(1);
 
     connect(next_, &QPushButton::clicked, this, &FindBar::nextRequested);
     connect(previous_, &QPushButton::clicked, this, &FindBar::previousRequested);
