@@ -158,6 +158,14 @@ MiningPlan makePlan(const PrintOptions& options, const std::vector<std::string>&
         plan.columns = std::move(guess->columns);
         plan.rowShape = std::move(guess->rowShape);
     }
+    if (!plan.records && plan.rowShape.empty()) {
+        // Columns given without --records: the rows are the lines of the most common shape, as
+        // with columns found by themselves; when no lines look alike, every line not blank.
+        if (std::optional<GuessedColumns> guess = guessColumns(sample))
+            plan.rowShape = std::move(guess->rowShape);
+        else
+            plan.records = std::make_shared<RecordPattern>("\\S");
+    }
     for (const QString& carry : given.carried) {
         const qsizetype equals = carry.indexOf(QLatin1Char('='));
         CarriedColumn column;

@@ -218,6 +218,14 @@ void ExportTest::autoColumnsOnTheSample()
     const QStringList twinRows = QString::fromUtf8(twin.out).split("\r\n", Qt::SkipEmptyParts);
     QCOMPARE(twinRows.size(), 13);
     QCOMPARE(twinRows.mid(1), rows.mid(7));
+    // Columns given without --records: the rows are still the lines shaped like a person's.
+    const Result given = run({ "--export", "-", "--no-bom", "--columns",
+        "code:1-4,amount:50-62:number", PIMLAI_SAMPLE_REPORT });
+    QCOMPARE(given.exitCode, 0);
+    const QStringList givenRows = QString::fromUtf8(given.out).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(givenRows.size(), 19);
+    QCOMPARE(givenRows[1], "0001,25500.00");
+    QCOMPARE(givenRows.last(), "0018,38500.00");
 }
 
 void ExportTest::profiles()
