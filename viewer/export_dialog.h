@@ -10,9 +10,11 @@
 #include <QFont>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -78,6 +80,8 @@ protected:
 
 private:
     void buildControls();
+    // Lays out `ask` with each field under its label, and OK and Cancel, and runs it: true on OK.
+    bool askFields(QDialog& ask, std::initializer_list<std::pair<QString, QLineEdit*>> fields);
     void showPage(int page);
     // The setup changed: marks, table and Export follow.
     void refresh();

@@ -167,6 +167,31 @@ void ExportDialog::applyChoice()
     setStatus(status);
 }
 
+bool ExportDialog::askFields(
+    QDialog& ask, std::initializer_list<std::pair<QString, QLineEdit*>> fields)
+{
+    auto* form = new QFormLayout;
+    for (const auto& [text, field] : fields) {
+        auto* label = new QLabel(text, &ask);
+        label->setBuddy(field);
+        form->addRow(label, field);
+    }
+    auto* ok = new QPushButton(tr("OK"), &ask);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(tr("Cancel"), &ask);
+    connect(ok, &QPushButton::clicked, &ask, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(&ask);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    return dialogs().exec(ask) == QDialog::Accepted;
+}
+
 void ExportDialog::saveProfileClicked()
 {
     QDialog ask(this);
@@ -189,27 +214,8 @@ void ExportDialog::saveProfileClicked()
     }
     if (profile_->currentIndex() > 0)
         name->setText(profile_->currentText());
-    auto* form = new QFormLayout;
-    auto* nameLabel = new QLabel(tr("&Name:"), &ask);
-    nameLabel->setBuddy(name);
-    auto* matchLabel = new QLabel(tr("&Match (a pattern on the first lines):"), &ask);
-    matchLabel->setBuddy(match);
-    form->addRow(nameLabel, name);
-    form->addRow(matchLabel, match);
-    auto* ok = new QPushButton(tr("OK"), &ask);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(tr("Cancel"), &ask);
-    connect(ok, &QPushButton::clicked, &ask, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(&ask);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    if (dialogs().exec(ask) != QDialog::Accepted)
+    if (!askFields(ask,
+            { { tr("&Name:"), name }, { tr("&Match (a pattern on the first lines):"), match } }))
         return;
 
     const QString profileName = name->text().trimmed();
@@ -274,27 +280,8 @@ void ExportDialog::carryClicked()
     pattern->setAccessibleName(tr("Carried line pattern"));
     pattern->setText(QStringLiteral("^\\s*") + escapedPattern(lead)
         + (lead.isEmpty() ? QString() : QStringLiteral("\\s*")) + QStringLiteral("(.+?)\\s*$"));
-    auto* form = new QFormLayout;
-    auto* nameLabel = new QLabel(tr("&Name:"), &ask);
-    nameLabel->setBuddy(name);
-    auto* patternLabel = new QLabel(tr("&Pattern (its group is carried):"), &ask);
-    patternLabel->setBuddy(pattern);
-    form->addRow(nameLabel, name);
-    form->addRow(patternLabel, pattern);
-    auto* ok = new QPushButton(tr("OK"), &ask);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(tr("Cancel"), &ask);
-    connect(ok, &QPushButton::clicked, &ask, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(&ask);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    if (dialogs().exec(ask) != QDialog::Accepted)
+    if (!askFields(
+            ask, { { tr("&Name:"), name }, { tr("&Pattern (its group is carried):"), pattern } }))
         return;
 
     const std::string column = name->text().trimmed().toStdString();

@@ -7,6 +7,7 @@
 // preview_bench --fit [SIZE_MIB] opens the preview of the big report once with Fit Page to Sheet
 // on and times the first sheet on screen, the end of the measuring and the last sheet counted.
 
+#include "payroll_pages.h"
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_settings.h"
@@ -27,43 +28,6 @@
 #include <vector>
 
 namespace {
-
-// One payroll-like page in code page 874, as viewer_page_bench writes it.
-QByteArray page(int lines)
-{
-    QByteArray text("PAYROLL REPORT                                              PAGE\r\n\r\n");
-    for (int row = 1; row <= lines; ++row) {
-        text += QByteArray::number(row).rightJustified(6, '0')
-            + "   \xca\xc1\xca\xd2\xc2 \xe3\xa8\xb4\xd5           \xba\xd1\xad\xaa\xd5          "
-            + QByteArray::number(row * 1234).rightJustified(12, ' ') + ".00\r\n";
-    }
-    return text;
-}
-
-QString generate(const QString& path, qint64 bytes, int linesPerPage)
-{
-    if (QFileInfo(path).size() > bytes)
-        return path;
-    QFile file(path + ".part");
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(file.fileName()));
-    QByteArray block;
-    const QByteArray one = page(linesPerPage) + "\f";
-    while (block.size() < 4 * 1024 * 1024 && block.size() < bytes)
-        block += one;
-    qint64 written = 0;
-    while (written < bytes) {
-        if (file.write(block) != block.size())
-            qFatal("cannot write %s", qPrintable(file.fileName()));
-        written += block.size();
-    }
-    file.write(page(linesPerPage));
-    file.close();
-    QFile::remove(path);
-    if (!QFile::rename(file.fileName(), path))
-        qFatal("cannot rename to %s", qPrintable(path));
-    return path;
-}
 
 struct Opening {
     double wall = 0; // seconds
