@@ -78,3 +78,13 @@ void WindowFixture::open(const QByteArray& bytes, const QString& name)
 {
     open(writeReport(dir_, name, bytes));
 }
+
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}

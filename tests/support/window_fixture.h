@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAction;
+class QWidget;
 class QToolButton;
 
 namespace pimlai {
@@ -61,3 +62,7 @@ protected:
     std::unique_ptr<pimlai::PrintSettings> settings_;
     std::unique_ptr<TfmMain> window_;
 };
+
+// Types the text key by key; Thai letters come as keys the keyboard layout gives them, with
+// their character and no key code Qt knows.
+void typeText(QWidget* widget, const QString& text);

@@ -27,17 +27,6 @@ const QString kReport = QString::fromUtf8("apple one\r\nbanana apple\n\f"
                                           "APPLE three\n"
                                           "ค่า   น้ำ  นํ้า  น้ํา end\n");
 
-// Types the text key by key; Thai letters come as keys the keyboard layout gives them.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(widget, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 } // namespace
 
 // Find All: the results panel driven by keys, what it lists and says, and what a row shows.

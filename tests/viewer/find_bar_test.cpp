@@ -26,18 +26,6 @@ const QString kReport = QString::fromUtf8("apple one\r\nbanana apple\n\f"
                                           "APPLE three\n"
                                           "ที่   ค่า   มีน้ำ end\n");
 
-// Types the text key by key; Thai letters come as keys the keyboard layout gives them, with
-// their character and no key code Qt knows.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(widget, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 } // namespace
 
 // The find bar: its keys, where a search starts and goes on to, what it says, and a search of a
