@@ -7,13 +7,13 @@
 //        preview_bench's, kept in $PIMLAI_BENCH_DIR or $TMPDIR or /tmp, under pimlai-bench/)
 // Exits 1 when a goal is missed.
 
-#include "payroll_pages.h"
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
 #include "report/encoding.h"
 #include "report/page_index.h"
 #include "viewer/export_dialog.h"
 #include "viewer/report_view.h"
+#include "window_bench.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,13 +51,6 @@ double showPage(const pimlai::OpenReport& report)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-double threadSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 struct Opening {
     double drawn = 0; // seconds to the dialog drawn with its page
     double drawnCpu = 0; // of them, the GUI thread's processor time
@@ -82,12 +75,6 @@ Opening openDialog(const pimlai::OpenReport& report)
     return result;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,11 +87,7 @@ int main(int argc, char** argv)
     pimlai::PimlaiApplication app(argc, argv);
     pimlai::installThaiFontSubstitutes();
     const qint64 sizeMib = argc > 1 ? std::atoll(argv[1]) : 1024;
-    QString base = qEnvironmentVariable("PIMLAI_BENCH_DIR");
-    if (base.isEmpty())
-        base = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
-    const QDir dir(base + QStringLiteral("/pimlai-bench"));
-    QDir().mkpath(dir.path());
+    const QDir dir = benchFolder();
     std::fprintf(stderr, "Generating the report in %s ...\n", qPrintable(dir.path()));
     const pimlai::OpenReport big = openReport(generate(
         dir.filePath(QStringLiteral("viewer-%1MiB.out").arg(sizeMib)), sizeMib * 1024 * 1024, 58));

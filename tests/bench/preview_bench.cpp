@@ -7,13 +7,13 @@
 // preview_bench --fit [SIZE_MIB] opens the preview of the big report once with Fit Page to Sheet
 // on and times the first sheet on screen, the end of the measuring and the last sheet counted.
 
-#include "payroll_pages.h"
 #include "platform/application.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_settings.h"
 #include "printing/sheet_plan.h"
 #include "report/page_index.h"
 #include "viewer/print_preview.h"
+#include "window_bench.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,13 +34,6 @@ struct Opening {
     double cpu = 0; // seconds of the GUI thread
     int sheetsDrawn = 0;
 };
-
-double threadSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 // One opening of the preview: built, shown and its first sheets drawn.
 Opening open(
@@ -96,12 +89,6 @@ void openFitted(
         preview.plan()->layout().pointSize());
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,11 +103,7 @@ int main(int argc, char** argv)
         ++argv;
     }
     const qint64 sizeMib = argc > 1 ? std::atoll(argv[1]) : 1024;
-    QString base = qEnvironmentVariable("PIMLAI_BENCH_DIR");
-    if (base.isEmpty())
-        base = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
-    const QDir dir(base + QStringLiteral("/pimlai-bench"));
-    QDir().mkpath(dir.path());
+    const QDir dir = benchFolder();
     std::fprintf(stderr, "Generating the report in %s ...\n", qPrintable(dir.path()));
     const QString big = generate(
         dir.filePath(QStringLiteral("viewer-%1MiB.out").arg(sizeMib)), sizeMib * 1024 * 1024, 58);

@@ -1,12 +1,17 @@
 #pragma once
 
-// The big payroll-like reports of the window benchmarks (the preview's and the export dialog's),
-// kept between runs.
+// What the window benchmarks (the preview's and the export dialog's) share: their big
+// payroll-like report, kept between runs, and their clocks.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
 
 // One payroll-like page in code page 874: a heading and `lines` rows.
 inline QByteArray page(int lines)
@@ -45,4 +50,29 @@ inline QString generate(const QString& path, qint64 bytes, int linesPerPage)
     if (!QFile::rename(file.fileName(), path))
         qFatal("cannot rename to %s", qPrintable(path));
     return path;
+}
+
+// Where the reports are kept: pimlai-bench/ in $PIMLAI_BENCH_DIR, else $TMPDIR or /tmp.
+inline QDir benchFolder()
+{
+    QString base = qEnvironmentVariable("PIMLAI_BENCH_DIR");
+    if (base.isEmpty())
+        base = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
+    const QDir dir(base + QStringLiteral("/pimlai-bench"));
+    QDir().mkpath(dir.path());
+    return dir;
+}
+
+// Processor seconds of the calling thread.
+inline double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
