@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -22,10 +23,40 @@ OffsetIndex& OffsetIndex::operator=(const OffsetIndex& other)
 {
     if (this == &other)
         return *this;
-    clear();
-    // The blocks point into the chunks, so a copy is built again rather than copied.
-    for (Cursor c(other, 0); !c.atEnd();)
-        push_back(c.next());
+    // The chunks are copied byte for byte, and the blocks pointed at the same places in the new
+    // chunks: a window hands its page index to a dialog, and building it again entry by entry
+    // took longer than the dialog took to draw.
+    OffsetIndex copy;
+    copy.blocks_ = other.blocks_;
+    const std::less_equal<const std::uint8_t*> atOrBefore;
+    std::size_t block = 0;
+    for (std::size_t c = 0; c < other.chunks_.size(); ++c) {
+        copy.addChunk();
+        const std::uint8_t* const from = other.chunks_[c].get();
+        std::uint8_t* const to = copy.chunks_[c].get();
+        const std::uint8_t* const end = from + copy.chunkSize_;
+        // Every chunk begins with a block, and the blocks follow the chunks' order.
+        std::size_t last = block;
+        for (; block < other.blocks_.size() && atOrBefore(from, other.blocks_[block].deltas)
+             && !atOrBefore(end, other.blocks_[block].deltas);
+             ++block) {
+            copy.blocks_[block].deltas = to + (other.blocks_[block].deltas - from);
+            last = block;
+        }
+        std::size_t used = other.chunkUsed_;
+        if (c + 1 < other.chunks_.size()) {
+            // A block before the last is full: the chunk's bytes end with its distances.
+            const std::uint8_t* p = other.blocks_[last].deltas;
+            for (std::size_t k = 1; k < kBlockEntries; ++k)
+                decode(p);
+            used = static_cast<std::size_t>(p - from);
+        }
+        std::memcpy(to, from, used);
+    }
+    copy.chunkUsed_ = other.chunkUsed_;
+    copy.size_ = other.size_;
+    copy.last_ = other.last_;
+    *this = std::move(copy);
     return *this;
 }
 

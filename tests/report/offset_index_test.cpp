@@ -133,6 +133,32 @@ TEST(OffsetIndex, AppendAddsAsPushBackDoes)
     EXPECT_EQ(refused.at(3), 8);
 }
 
+// A copy holds the same entries in chunks of its own: either side goes on growing without the
+// other seeing it, across the small chunks and the big ones that follow them.
+TEST(OffsetIndex, CopiesStandOnTheirOwn)
+{
+    for (const std::size_t count : { 1UL, 64UL, 130'000UL, 1'500'000UL }) {
+        SCOPED_TRACE(count);
+        const auto offsets = mixedOffsets(count, static_cast<std::uint32_t>(count));
+        OffsetIndex index = indexOf(offsets);
+        OffsetIndex copy = index;
+        EXPECT_EQ(copy.memoryBytes(), index.memoryBytes());
+        copy.push_back(offsets.back() + 1);
+        index.push_back(offsets.back() + 2);
+        std::vector<ByteOffset> expected = offsets;
+        expected.push_back(offsets.back() + 1);
+        EXPECT_EQ(copy.toVector(), expected);
+        EXPECT_EQ(copy.at(count - 1), offsets.back());
+        expected.back() += 1;
+        EXPECT_EQ(index.toVector(), expected);
+        // Assigned over an index that had entries of its own.
+        OffsetIndex assigned = indexOf(mixedOffsets(100, 9));
+        assigned = index;
+        EXPECT_EQ(assigned.toVector(), expected);
+        EXPECT_EQ(assigned.countAtOrBelow(offsets.back()), index.countAtOrBelow(offsets.back()));
+    }
+}
+
 // Lines of a report are tens of bytes long and form feeds may follow each other: both must
 // cost well under two bytes an entry, the target for a page of millions of lines.
 TEST(OffsetIndex, TakesLittleMemoryAnEntry)
