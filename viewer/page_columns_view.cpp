@@ -44,23 +44,27 @@ void PageColumnsView::setLines(const std::vector<std::string>& lines)
         std::vector<Cell> cells;
         QString& text = texts_.emplace_back();
         std::vector<std::int64_t>& columns = columns_.emplace_back();
+        text.reserve(static_cast<qsizetype>(line.size()));
+        columns.reserve(line.size());
         const std::int64_t width
             = forEachDisplayColumn(line, [&](std::string_view bytes, std::int64_t column) {
                   if (column > kColumnsShown)
                       return;
-                  const QString piece
-                      = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-                  text += piece;
+                  // Most of a report is ASCII, which needs no decoding.
+                  const qsizetype before = text.size();
+                  if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80)
+                      text += QLatin1Char(bytes[0]);
+                  else
+                      text += QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                  const QStringView piece = QStringView(text).sliced(before);
                   columns.insert(columns.end(), static_cast<std::size_t>(piece.size()), column);
                   // Blanks need no drawing, and most of a report's columns are blank.
                   if (bytes == " ")
                       return;
-                  const QString text
-                      = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
                   if (!cells.empty() && cells.back().first == column)
-                      cells.back().second += text;
+                      cells.back().second += piece;
                   else
-                      cells.emplace_back(column, text);
+                      cells.emplace_back(column, piece.toString());
               });
         widest_ = std::max(widest_, std::min(width, kColumnsShown));
         lines_.push_back(std::move(cells));
