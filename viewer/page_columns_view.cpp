@@ -199,14 +199,26 @@ std::optional<std::size_t> PageColumnsView::boundaryNear(int x) const
 
 void PageColumnsView::updateScrollBars()
 {
-    const QSize room = viewport()->size();
-    const int contentWidth = margin() + static_cast<int>(widestColumns()) * cellWidth();
-    horizontalScrollBar()->setRange(0, std::max(0, contentWidth - room.width()));
-    horizontalScrollBar()->setPageStep(room.width());
-    horizontalScrollBar()->setSingleStep(cellWidth());
-    const int shown = std::max(1, (room.height() - rulerHeight()) / lineHeight());
-    verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(lines_.size()) - shown));
-    verticalScrollBar()->setPageStep(shown);
+    QScrollBar* const across = horizontalScrollBar();
+    QScrollBar* const down = verticalScrollBar();
+    // Twice at most: showing or hiding one bar changes the room left beside the other.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QSize room = viewport()->size();
+        const int contentWidth = margin() + static_cast<int>(widestColumns()) * cellWidth();
+        across->setRange(0, std::max(0, contentWidth - room.width()));
+        across->setPageStep(room.width());
+        across->setSingleStep(cellWidth());
+        const int shown = std::max(1, (room.height() - rulerHeight()) / lineHeight());
+        down->setRange(0, std::max(0, static_cast<int>(lines_.size()) - shown));
+        down->setPageStep(shown);
+        // The area shows or hides a bar for its new range only once back in the event loop, so
+        // the first frame drawn would have a bar that goes at once (and the time to draw it).
+        // Laid out again now, the frame has the bars it keeps.
+        if ((across->maximum() > 0) == across->isVisibleTo(this)
+            && (down->maximum() > 0) == down->isVisibleTo(this))
+            return;
+        setViewportMargins(viewportMargins());
+    }
 }
 
 void PageColumnsView::resizeEvent(QResizeEvent* event)

@@ -27,6 +27,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -105,6 +106,8 @@ private slots:
     void cancelLeavesNoFileAndKeepsOld();
     void savedProfileReadsBack();
     void caretPositionInDisplayColumns();
+    void pageScrollBarsFromTheFirstFrame_data();
+    void pageScrollBarsFromTheFirstFrame();
 
 private:
     // Opens the dialog with Ctrl+E and runs work on it while it is shown.
@@ -636,6 +639,42 @@ void ExportDialogTest::caretPositionInDisplayColumns()
     QCOMPARE(caretStatus(), QStringLiteral("Line 6, Column 1"));
     action("Close1")->trigger();
     QCOMPARE(caretStatus(), QString());
+}
+
+void ExportDialogTest::pageScrollBarsFromTheFirstFrame_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("across");
+    QTest::addColumn<bool>("down");
+    QTest::newRow("page fits") << 5 << 40 << false << false;
+    QTest::newRow("wide lines") << 5 << 300 << true << false;
+    QTest::newRow("long page") << 200 << 40 << false << true;
+    QTest::newRow("both") << 200 << 300 << true << true;
+}
+
+// The page is drawn first with the scroll bars it keeps: none that goes once the event loop
+// runs, none missing.
+void ExportDialogTest::pageScrollBarsFromTheFirstFrame()
+{
+    QFETCH(int, lines);
+    QFETCH(int, width);
+    QFETCH(bool, across);
+    QFETCH(bool, down);
+    // Filled before it is shown, in a window that gives it its size, as the dialog does.
+    QWidget window;
+    auto* view = new PageColumnsView(&window);
+    (new QVBoxLayout(&window))->addWidget(view);
+    window.resize(600, 300);
+    view->setLines(std::vector<std::string>(
+        static_cast<std::size_t>(lines), std::string(static_cast<std::size_t>(width), 'x')));
+    window.show();
+    QCOMPARE(view->horizontalScrollBar()->isVisibleTo(view), across);
+    QCOMPARE(view->verticalScrollBar()->isVisibleTo(view), down);
+    // And as the event loop leaves them.
+    QCoreApplication::processEvents();
+    QCOMPARE(view->horizontalScrollBar()->isVisibleTo(view), across);
+    QCOMPARE(view->verticalScrollBar()->isVisibleTo(view), down);
 }
 
 QTEST_MAIN(ExportDialogTest)
