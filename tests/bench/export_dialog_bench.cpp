@@ -1,8 +1,8 @@
 // Times opening Export to Spreadsheet on a generated big report (no profile saved, so the columns
 // are found from its first lines on a background task) up to the dialog drawn with its page, and
 // then up to the columns and the first rows shown, against the same on a report of that one first
-// page alone (goal: at most 1.5 for the opening, whatever the report's size), and prints the page
-// on display shown in the report view beside them.
+// page alone (goal: at most 1.5 for the opening, whatever the report's size), and against the
+// page on display shown in the report view, made and drawn the same way (goal: at most 1.5).
 // Usage: export_dialog_bench [SIZE_MIB]   (default 1024; the report is viewer_page_bench's and
 //        preview_bench's, kept in $PIMLAI_BENCH_DIR or $TMPDIR or /tmp, under pimlai-bench/)
 // Exits 1 when a goal is missed.
@@ -118,6 +118,7 @@ int main(int argc, char** argv)
         cpuSample.push_back(s.drawnCpu);
     }
     const double ratio = median(drawnBig) / median(drawnSample);
+    const double againstView = median(drawnBig) / median(pageBig);
     std::printf("page 1 of %lld MiB (%d pages) shown in the report view: %.4f s\n",
         static_cast<long long>(sizeMib), big.pageCount(), median(pageBig));
     std::printf(
@@ -128,7 +129,7 @@ int main(int argc, char** argv)
     std::printf("GUI thread up to the dialog drawn: %.4f s against %.4f s\n", median(cpuBig),
         median(cpuSample));
     std::printf("ratio big/one page %.2f (goal <= 1.5); with the columns and rows %.2f; drawn "
-                "dialog/page view %.2f\n",
-        ratio, median(readyBig) / median(readySample), median(drawnBig) / median(pageBig));
-    return ratio <= 1.5 ? 0 : 1;
+                "dialog/page view %.2f (goal <= 1.5)\n",
+        ratio, median(readyBig) / median(readySample), againstView);
+    return ratio <= 1.5 && againstView <= 1.5 ? 0 : 1;
 }
