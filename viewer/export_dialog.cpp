@@ -277,6 +277,30 @@ void ExportDialog::findColumns()
 {
     findingColumns_ = true;
     refreshPreview();
+    // On opening, the page is drawn first: the search would take a processor from the drawing
+    // where there are few.
+    columnsWaiting_ = !drawn_;
+    if (!columnsWaiting_)
+        startFindingColumns();
+}
+
+void ExportDialog::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (drawn_)
+        return;
+    drawn_ = true;
+    if (columnsWaiting_) {
+        // Once the rest of the dialog is drawn too.
+        QTimer::singleShot(0, this, [this] {
+            if (std::exchange(columnsWaiting_, false))
+                startFindingColumns();
+        });
+    }
+}
+
+void ExportDialog::startFindingColumns()
+{
     const std::shared_ptr<const OpenReport> report = report_;
     const CompensationWidth width = width_;
     columnsTask_.start([this, report, width](const BackgroundTask::Control& control) {

@@ -64,8 +64,9 @@ public:
     // Save Profile...: asks for the name and match= and writes the profile.
     void saveProfileClicked();
     bool exporting() const;
-    // True while the columns are found from the report's first lines, on a background task:
-    // the page shows at once, the boundaries and rows once they are found.
+    // True while the columns are found from the report's first lines, on a background task
+    // started once the dialog has been drawn: the page shows at once, the boundaries and rows
+    // once they are found.
     bool findingColumns() const { return findingColumns_; }
     // Carry Line...: the caret's line in the page, from the caret on, becomes a carried column
     // under the name asked for.
@@ -77,6 +78,7 @@ signals:
 
 protected:
     void reject() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildControls();
@@ -94,6 +96,7 @@ private:
     // it reads the report with another compensation.
     void choose(int index, bool chosenByItself);
     void findColumns();
+    void startFindingColumns();
     // Makes the chosen profile's setup (or the columns found) the dialog's.
     void applyChoice();
     // Shows whether "Record lines" compiles; false when it does not.
@@ -120,6 +123,9 @@ private:
     // The columns found from the report's first lines in width_.
     std::optional<ExportSetup> guess_;
     bool findingColumns_ = false;
+    // The columns are to be found once the dialog has been drawn; whether it has been.
+    bool columnsWaiting_ = false;
+    bool drawn_ = false;
     bool guessed_ = false;
     std::optional<ExportProfile> chosen_;
     QString chosenName_;
