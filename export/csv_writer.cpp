@@ -44,10 +44,8 @@ public:
             if (!first)
                 *to++ = ',';
             first = false;
-            if (cell.kind == SheetCell::Kind::Text && needsQuotes(cell.text))
-                to = putQuoted(to, cell.text);
-            else
-                to = put(to, cell.text); // numbers and dates need no quotes
+            // Numbers and dates need no quotes.
+            to = cell.kind == SheetCell::Kind::Text ? putText(to, cell.text) : put(to, cell.text);
         }
         *to++ = '\r';
         *to++ = '\n';
@@ -59,38 +57,91 @@ public:
     void finish() override { flush(); }
 
 private:
-    // A quote, a comma or a line end: looked for eight bytes at a time, then one by one.
-    static bool needsQuotes(std::string_view text) noexcept
+    static constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    static constexpr std::uint64_t kHighs = 0x8080808080808080u;
+
+    static std::uint64_t load(const char* from) noexcept
     {
-        constexpr std::uint64_t kOnes = 0x0101010101010101u;
-        constexpr std::uint64_t kHighs = 0x8080808080808080u;
-        const auto hasByte = [](std::uint64_t word, unsigned char c) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, from, 8);
+        return word;
+    }
+
+    static void store(char* to, std::uint64_t word) noexcept { std::memcpy(to, &word, 8); }
+
+    // True when one of the eight bytes is a quote, a comma or a line end. All four are below
+    // '-', and most words of text have no byte that low: that is asked first.
+    static bool needsQuotes(std::uint64_t word) noexcept
+    {
+        if (((word - kOnes * '-') & ~word & kHighs) == 0)
+            return false;
+        const auto hasByte = [word](unsigned char c) {
             const std::uint64_t x = word ^ (kOnes * c);
             return ((x - kOnes) & ~x & kHighs) != 0; // a byte of x is zero
         };
-        std::size_t at = 0;
-        for (std::uint64_t word = 0; at + 8 <= text.size(); at += 8) {
-            std::memcpy(&word, text.data() + at, 8);
-            // All four are below '-': most words of text have no byte that low (some byte is
-            // below '-' exactly when this is not zero).
-            if (((word - kOnes * '-') & ~word & kHighs) == 0)
-                continue;
-            if (hasByte(word, '"') || hasByte(word, ',') || hasByte(word, '\r')
-                || hasByte(word, '\n'))
-                return true;
-        }
-        for (const char c : text.substr(at)) {
-            if (c == '"' || c == ',' || c == '\r' || c == '\n')
-                return true;
-        }
-        return false;
+        return hasByte('"') || hasByte(',') || hasByte('\r') || hasByte('\n');
     }
 
+    static bool isSpecial(char c) noexcept
+    {
+        return c == '"' || c == ',' || c == '\r' || c == '\n';
+    }
+
+    // A text field, quoted when it must be: copied eight bytes at a time as it is looked
+    // through, and written again quoted when a byte asks for it. Fields are short, so the copy is
+    // done here rather than by a call for each.
+    static char* putText(char* to, std::string_view text) noexcept
+    {
+        const char* from = text.data();
+        const std::size_t size = text.size();
+        if (size < 8) {
+            for (std::size_t i = 0; i < size; ++i) {
+                if (isSpecial(from[i]))
+                    return putQuoted(to, text);
+                to[i] = from[i];
+            }
+            return to + size;
+        }
+        std::size_t at = 0;
+        for (; at + 8 <= size; at += 8) {
+            const std::uint64_t word = load(from + at);
+            if (needsQuotes(word))
+                return putQuoted(to, text);
+            store(to + at, word);
+        }
+        if (at != size) {
+            // The last eight bytes, over some already copied.
+            const std::uint64_t word = load(from + size - 8);
+            if (needsQuotes(word))
+                return putQuoted(to, text);
+            store(to + size - 8, word);
+        }
+        return to + size;
+    }
+
+    // Bytes that need no quotes (a number, a date), copied as putText copies.
     static char* put(char* to, std::string_view text) noexcept
     {
-        if (!text.empty())
-            std::memcpy(to, text.data(), text.size());
-        return to + text.size();
+        const char* from = text.data();
+        const std::size_t size = text.size();
+        if (size >= 8) {
+            std::size_t at = 0;
+            for (; at + 8 <= size; at += 8)
+                store(to + at, load(from + at));
+            if (at != size)
+                store(to + size - 8, load(from + size - 8));
+        } else if (size >= 4) {
+            std::uint32_t head = 0;
+            std::uint32_t tail = 0;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + size - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + size - 4, &tail, 4);
+        } else {
+            for (std::size_t i = 0; i < size; ++i)
+                to[i] = from[i];
+        }
+        return to + size;
     }
 
     static char* putQuoted(char* to, std::string_view text) noexcept
