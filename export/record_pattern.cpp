@@ -5,6 +5,36 @@
 
 namespace pimlai {
 
+namespace {
+
+// The plain characters a pattern of the form ^literal... begins with, which every line it
+// matches starts with; empty when that is not plain to see. Only the simplest form is taken: a
+// pattern with an alternative, an option setting or a verb gives nothing, and the characters
+// stop at the first one with a meaning of its own; one with a quantifier after it is left out.
+std::string anchoredPrefix(std::string_view pattern)
+{
+    if (!pattern.starts_with('^') || pattern.find('|') != std::string_view::npos
+        || pattern.find("(?") != std::string_view::npos
+        || pattern.find("(*") != std::string_view::npos)
+        return {};
+    constexpr std::string_view kMeaningful = "\\^$.|?*+()[]{}";
+    std::size_t end = 1;
+    while (end < pattern.size() && kMeaningful.find(pattern[end]) == std::string_view::npos) {
+        // A character whole, its continuation bytes with it.
+        std::size_t next = end + 1;
+        while (next < pattern.size() && (static_cast<unsigned char>(pattern[next]) & 0xC0) == 0x80)
+            ++next;
+        if (next < pattern.size()
+            && (pattern[next] == '?' || pattern[next] == '*' || pattern[next] == '+'
+                || pattern[next] == '{'))
+            break;
+        end = next;
+    }
+    return std::string(pattern.substr(1, end - 1));
+}
+
+} // namespace
+
 RecordPattern::RecordPattern(std::string_view pattern)
     : text_(pattern)
 {
@@ -24,6 +54,7 @@ RecordPattern::RecordPattern(std::string_view pattern)
     pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &captures);
     groups_ = static_cast<int>(captures);
     data_ = pcre2_match_data_create_from_pattern(code_, nullptr);
+    prefix_ = anchoredPrefix(text_);
 }
 
 RecordPattern::~RecordPattern()
@@ -37,6 +68,8 @@ int RecordPattern::match(std::string_view line) const
     // A pattern that backtracks past PCRE2's limits on a line is taken as not matching it. The
     // compiled code is called straight, without pcre2_match's checks, which lines need not
     // (they are valid UTF-8) and which cost a good part of a short line's match.
+    if (!line.starts_with(prefix_))
+        return PCRE2_ERROR_NOMATCH;
     if (jit_)
         return pcre2_jit_match(code_, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0,
             PCRE2_NO_UTF_CHECK, data_, nullptr);

@@ -41,6 +41,9 @@ private:
     int match(std::string_view line) const;
 
     std::string text_;
+    // What every line the pattern matches starts with (see anchoredPrefix): a line without it is
+    // turned away before the pattern is run, as most lines are by a heading's pattern.
+    std::string prefix_;
     pcre2_real_code_8* code_ = nullptr;
     pcre2_real_match_data_8* data_ = nullptr;
     int groups_ = 0;
