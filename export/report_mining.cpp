@@ -4,6 +4,7 @@
 #include "report/column_guess.h"
 #include "report/line_text.h"
 #include "report/page_reader.h"
+#include "vector_state.h"
 
 namespace pimlai {
 
@@ -73,6 +74,7 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
     const std::function<void(int page)>& pageStarted)
 {
     writer.begin(sheetColumns(plan));
+    clearUpperVectorHalves();
     MiningResult result;
     const ColumnCutter cutter(plan.columns);
     const std::size_t carriedCount = plan.carried.size();
@@ -87,8 +89,10 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
                 result.stopped = true;
                 return false;
             }
-            if (number == 1 && pageStarted)
+            if (number == 1 && pageStarted) {
                 pageStarted(page);
+                clearUpperVectorHalves();
+            }
             for (std::size_t i = 0; i < carriedCount; ++i) {
                 if (const auto group = plan.carried[i].pattern->firstGroup(text)) {
                     const std::size_t first = group->find_first_not_of(' ');
