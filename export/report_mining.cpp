@@ -9,7 +9,7 @@
 namespace pimlai {
 
 void forEachRepairedLine(ReportFile& report, const PageIndex& index, const MiningSource& source,
-    const std::function<bool(int page, std::int64_t line, const std::string& text)>& visit)
+    const std::function<bool(int page, std::int64_t line, std::string_view text)>& visit)
 {
     const MiningPages pages = source.pages;
     if (pages.last < pages.first)
@@ -21,20 +21,27 @@ void forEachRepairedLine(ReportFile& report, const PageIndex& index, const Minin
     unsigned char lastByte = 0;
     std::string line;
     std::string compensated;
-    std::string text;
+    // The UTF-8 of a code page 874 line, in room kept from line to line (grown, never cleared).
+    std::string room;
+    std::string repaired;
     for (int page = pages.first;; ++page) {
         const bool startsAtEnd = report.eof();
         for (std::int64_t number = 1;; ++number) {
             ReadPageLine(report, lastByte, line);
             compensateLine(line, source.width, encoding, compensated);
+            std::string_view text;
             if (encoding != ReportEncoding::Utf8) {
-                // Into the room the lines before left, as lineToUtf8 would give it.
-                text.clear();
-                appendCp874AsUtf8(text, compensated);
+                // As lineToUtf8 would give it.
+                if (room.size() < 3 * compensated.size() + 1)
+                    room.resize(3 * compensated.size() + 1);
+                text = std::string_view(room.data(),
+                    static_cast<std::size_t>(
+                        putCp874AsUtf8(room.data(), compensated) - room.data()));
             } else if (isValidUtf8(compensated)) {
-                text.swap(compensated);
+                text = compensated;
             } else {
-                text = repairUtf8(compensated);
+                repaired = repairUtf8(compensated);
+                text = repaired;
             }
             if (!visit(page, number, text))
                 return;
@@ -52,8 +59,8 @@ std::vector<std::string> firstRepairedLines(
     std::vector<std::string> lines;
     if (maxLines == 0)
         return lines;
-    forEachRepairedLine(report, index, source, [&](int, std::int64_t, const std::string& text) {
-        lines.push_back(text);
+    forEachRepairedLine(report, index, source, [&](int, std::int64_t, std::string_view text) {
+        lines.emplace_back(text);
         return lines.size() < maxLines;
     });
     return lines;
@@ -84,7 +91,7 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
     std::vector<NumberCell> numbers(plan.columns.size());
     std::vector<SheetCell> row(carriedCount + plan.columns.size());
     forEachRepairedLine(
-        report, index, source, [&](int page, std::int64_t number, const std::string& text) {
+        report, index, source, [&](int page, std::int64_t number, std::string_view text) {
             if (stop && stop()) {
                 result.stopped = true;
                 return false;

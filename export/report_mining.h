@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pimlai {
@@ -34,7 +35,7 @@ struct MiningSource {
 // false to stop. Throws IoError when the report cannot be read, ReportChanged when it is no
 // longer the one index was scanned from.
 void forEachRepairedLine(ReportFile& report, const PageIndex& index, const MiningSource& source,
-    const std::function<bool(int page, std::int64_t line, const std::string& text)>& visit);
+    const std::function<bool(int page, std::int64_t line, std::string_view text)>& visit);
 
 // Up to maxLines repaired lines from the start of the pages, for finding columns and checking
 // ranges against the lines.

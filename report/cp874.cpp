@@ -85,8 +85,14 @@ std::u16string decodeCp874(std::string_view bytes)
 void appendCp874AsUtf8(std::string& out, std::string_view bytes)
 {
     const std::size_t start = out.size();
-    out.resize(start + bytes.size() * 3);
-    char* to = out.data() + start;
+    out.resize(start + bytes.size() * 3 + 1);
+    const char* const end = putCp874AsUtf8(out.data() + start, bytes);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char* putCp874AsUtf8(char* to, std::string_view bytes) noexcept
+{
+    static_assert(sizeof(Utf8Form) == 4);
     const char* from = bytes.data();
     const char* const end = from + bytes.size();
     while (from != end) {
@@ -107,13 +113,16 @@ void appendCp874AsUtf8(std::string& out, std::string_view bytes)
             if (ascii == 8)
                 continue;
         }
-        const Utf8Form& form = kUtf8Forms[static_cast<unsigned char>(*from++)];
-        // Three bytes always fit (room was made for three a byte); the next character
-        // overwrites what this one does not use.
-        std::memcpy(to, form.bytes, 3);
-        to += form.size;
+        // Then a run of bytes above ASCII (a Thai word) at one table entry a byte. The whole
+        // entry is copied, four bytes, which always fit (room was made for three a byte and one
+        // more); the next character overwrites what this one does not use.
+        do {
+            const Utf8Form& form = kUtf8Forms[static_cast<unsigned char>(*from++)];
+            std::memcpy(to, &form, 4);
+            to += form.size;
+        } while (from != end && static_cast<unsigned char>(*from) >= 0x80);
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return to;
 }
 
 std::string cp874ToUtf8(std::string_view bytes)

@@ -86,6 +86,15 @@ TEST(Cp874, Utf8FormOfEveryByteBetweenRunsOfAscii)
     std::string out = "kept";
     pimlai::appendCp874AsUtf8(out, bytes);
     EXPECT_EQ(out, "kept" + expected);
+
+    // Bytes above ASCII are taken in runs: every byte in order makes one of 128, up to the end.
+    std::string all;
+    std::string allExpected;
+    for (int b = 0; b < 0x100; ++b) {
+        all += static_cast<char>(b);
+        pimlai::appendUtf8(allExpected, cp874ToUnicode(static_cast<unsigned char>(b)));
+    }
+    EXPECT_EQ(pimlai::cp874ToUtf8(all), allExpected);
 }
 
 TEST(Cp874, EncodesEveryCharacterItDecodes)
