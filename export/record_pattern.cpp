@@ -68,7 +68,8 @@ int RecordPattern::match(std::string_view line) const
     // A pattern that backtracks past PCRE2's limits on a line is taken as not matching it. The
     // compiled code is called straight, without pcre2_match's checks, which lines need not
     // (they are valid UTF-8) and which cost a good part of a short line's match.
-    if (!line.starts_with(prefix_))
+    if (!prefix_.empty()
+        && (line.empty() || line.front() != prefix_.front() || !line.starts_with(prefix_)))
         return PCRE2_ERROR_NOMATCH;
     if (jit_)
         return pcre2_jit_match(code_, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0,
