@@ -3,6 +3,7 @@
 #include "repair_rule.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -124,11 +125,26 @@ std::int64_t displayWidth(std::string_view line) noexcept
 }
 
 ColumnCutter::ColumnCutter(std::span<const ColumnRange> columns)
+    : cells_(columns.size())
 {
+    struct Range {
+        std::int64_t first;
+        std::int64_t last;
+        std::size_t cell;
+    };
+    std::vector<Range> ranges;
     for (std::size_t i = 0; i < columns.size(); ++i)
-        ranges_.push_back({ columns[i].first, columns[i].last, i });
-    std::sort(ranges_.begin(), ranges_.end(),
+        ranges.push_back({ columns[i].first, columns[i].last, i });
+    std::sort(ranges.begin(), ranges.end(),
         [](const Range& a, const Range& b) { return a.first < b.first; });
+    // A column two ranges share belongs to the first of them.
+    std::int64_t taken = 0; // the columns the ranges before took
+    for (const Range& range : ranges) {
+        if (range.last <= taken)
+            continue;
+        cuts_.push_back({ std::max(range.first, taken + 1) - 1, range.last, range.cell });
+        taken = range.last;
+    }
 }
 
 namespace {
@@ -153,125 +169,118 @@ std::string_view cellText(std::string_view text) noexcept
                         : std::string_view(first, static_cast<std::size_t>(end - first));
 }
 
-// Walks a line character by character, knowing the display column of the next character that
-// is not a mark. Runs of ASCII are stepped over by their length, without decoding.
-class ColumnWalk {
-public:
-    explicit ColumnWalk(std::string_view line) noexcept
-        : line_(line)
-    {
+// How many of the eight bytes at bytes are ASCII before the first that is not.
+std::size_t asciiBytes(const char* bytes) noexcept
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, 8);
+    const std::uint64_t high = word & 0x8080808080808080u;
+    if (high == 0)
+        return 8;
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    else
+        return static_cast<std::size_t>(std::countl_zero(high)) / 8;
+}
+
+// The length of the run of ASCII bytes at the start of text.
+std::size_t asciiRun(std::string_view text) noexcept
+{
+    std::size_t run = 0;
+    while (text.size() - run >= 8) {
+        const std::size_t ascii = asciiBytes(text.data() + run);
+        run += ascii;
+        if (ascii < 8)
+            return run;
     }
-
-    // Steps over the characters in display columns up to limit; returns the offset of the first
-    // character past it (the line's size when there is none).
-    std::size_t skipThrough(std::int64_t limit) noexcept
-    {
-        while (at_ < line_.size()) {
-            const auto lead = static_cast<unsigned char>(line_[at_]);
-            if (lead < 0x80) {
-                if (next_ > limit)
-                    break;
-                // Every ASCII character takes the next column: step over as many as are left up
-                // to limit in one go.
-                const auto room = static_cast<std::uint64_t>(limit - next_) + 1;
-                const std::size_t end = line_.size() - at_ <= room
-                    ? line_.size()
-                    : at_ + static_cast<std::size_t>(room);
-                std::size_t stop = at_ + 1;
-                for (std::uint64_t word = 0; stop + 8 <= end; stop += 8) {
-                    std::memcpy(&word, line_.data() + stop, 8);
-                    if ((word & 0x8080808080808080u) != 0)
-                        break;
-                }
-                while (stop < end && static_cast<unsigned char>(line_[stop]) < 0x80)
-                    ++stop;
-                next_ += static_cast<std::int64_t>(stop - at_);
-                at_ = stop;
-                continue;
-            }
-            if (lead == 0xE0) {
-                const std::size_t before = at_;
-                if (stepOverThai(limit))
-                    break;
-                if (at_ != before)
-                    continue;
-            }
-            const Utf8Step step = nextUtf8(line_.substr(at_));
-            const bool mark = step.character != kBadSequence && IsThaiMarkCharacter(step.character);
-            if ((mark ? markColumn() : next_) > limit)
-                break;
-            if (!mark)
-                ++next_;
-            at_ += step.size;
-        }
-        return at_;
-    }
-
-private:
-    // A mark takes the column of the character it stands on (the first at the line's start).
-    std::int64_t markColumn() const noexcept { return next_ > 1 ? next_ - 1 : 1; }
-
-    // Steps over the run of Thai letters and marks at at_ (E0 B8 xx and E0 B9 xx, a Thai name's
-    // bytes), if any; true when it stopped at a character past limit.
-    bool stepOverThai(std::int64_t limit) noexcept
-    {
-        // In locals, which the bytes cannot alias, to keep them in registers.
-        const auto* bytes = reinterpret_cast<const unsigned char*>(line_.data());
-        const std::size_t size = line_.size();
-        std::size_t at = at_;
-        std::int64_t next = next_;
-        bool past = false;
-        while (size - at >= 3 && bytes[at] == 0xE0 && (bytes[at + 1] | 1u) == 0xB9
-            && (bytes[at + 2] & 0xC0u) == 0x80) {
-            const bool mark = isThaiMarkUtf8(bytes[at + 1], bytes[at + 2]);
-            // A mark takes the column of the letter before it (see markColumn).
-            if ((mark ? std::max<std::int64_t>(next - 1, 1) : next) > limit) {
-                past = true;
-                break;
-            }
-            next += mark ? 0 : 1;
-            at += 3;
-        }
-        at_ = at;
-        next_ = next;
-        return past;
-    }
-
-    std::string_view line_;
-    std::size_t at_ = 0;
-    std::int64_t next_ = 1;
-};
+    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80)
+        ++run;
+    return run;
+}
 
 } // namespace
 
-// Columns only grow along a line (a mark repeats the one before), so the characters of a range
-// are one run of bytes, found by walking the line once over the ranges in order. A column two
-// ranges share belongs to the first of them.
+// Columns only grow along a line (a mark repeats the one before), so the characters of a cell are
+// one run of bytes. The line is walked once, knowing the display column of the next character
+// that is not a mark; each edge of a cell is where the first character past its column stands.
+// A run of ASCII takes one column a byte, so the edges in it are found by counting, and a run of
+// Thai is stepped over without decoding.
 template <class Put> void ColumnCutter::cutInto(std::string_view line, Put&& put) const
 {
-    ColumnWalk walk(line);
-    std::int64_t taken = 0; // the columns before the ranges still to come took
-    for (const Range& range : ranges_) {
-        if (range.last <= taken)
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t size = line.size();
+    const Cut* cut = cuts_.data();
+    const Cut* const lastCut = cut + cuts_.size();
+    if (cut == lastCut)
+        return;
+    bool open = false; // the begin of *cut was found, at start
+    std::size_t start = 0;
+    std::int64_t limit = cut->begin;
+    // The character at offset at takes column: the edges before it are there.
+    const auto reach = [&](std::int64_t column, std::size_t at) {
+        while (column > limit) {
+            if (!open) {
+                start = at;
+                limit = cut->end;
+            } else {
+                put(cut->cell, cellText(line.substr(start, at - start)));
+                if (++cut == lastCut)
+                    return false;
+                limit = cut->begin;
+            }
+            open = !open;
+        }
+        return true;
+    };
+    std::size_t at = 0;
+    std::int64_t next = 1;
+    while (at < size) {
+        if (bytes[at] < 0x80) {
+            // Columns next, next + 1, ... one a byte: the edge for limit stands limit - next + 1
+            // bytes on (limit is never below next - 1).
+            const std::size_t run = asciiRun(line.substr(at));
+            while (static_cast<std::uint64_t>(limit - next + 1) < run) {
+                if (!reach(limit + 1, at + static_cast<std::size_t>(limit - next + 1)))
+                    return;
+            }
+            at += run;
+            next += static_cast<std::int64_t>(run);
             continue;
-        const std::size_t begin = walk.skipThrough(std::max(range.first, taken + 1) - 1);
-        if (begin == line.size())
-            break;
-        const std::size_t end = walk.skipThrough(range.last);
-        taken = range.last;
-        put(range.cell, cellText(line.substr(begin, end - begin)));
+        }
+        // Thai letters and marks: E0 B8 xx and E0 B9 xx.
+        const std::size_t before = at;
+        while (size - at >= 3 && bytes[at] == 0xE0 && (bytes[at + 1] | 1u) == 0xB9
+            && (bytes[at + 2] & 0xC0u) == 0x80) {
+            const bool mark = isThaiMarkUtf8(bytes[at + 1], bytes[at + 2]);
+            // A mark takes the column of the character before it (the first at the line's start).
+            if (!reach(mark ? std::max<std::int64_t>(next - 1, 1) : next, at))
+                return;
+            next += mark ? 0 : 1;
+            at += 3;
+        }
+        if (at != before)
+            continue;
+        const Utf8Step step = nextUtf8(line.substr(at));
+        const bool mark = step.character != kBadSequence && IsThaiMarkCharacter(step.character);
+        if (!reach(mark ? std::max<std::int64_t>(next - 1, 1) : next, at))
+            return;
+        next += mark ? 0 : 1;
+        at += step.size;
     }
+    // The line ends inside a cell: it takes the rest.
+    if (open)
+        put(cut->cell, cellText(line.substr(start)));
 }
 
 void ColumnCutter::cut(std::string_view line, std::vector<std::string_view>& cells) const
 {
-    cells.assign(ranges_.size(), std::string_view());
+    cells.assign(cells_, std::string_view());
     cutInto(line, [&](std::size_t cell, std::string_view text) { cells[cell] = text; });
 }
 
 void ColumnCutter::cut(std::string_view line, std::vector<std::string>& cells) const
 {
-    cells.resize(ranges_.size());
+    cells.resize(cells_);
     for (std::string& cell : cells)
         cell.clear();
     cutInto(line, [&](std::size_t cell, std::string_view text) { cells[cell].assign(text); });

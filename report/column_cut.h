@@ -56,13 +56,15 @@ public:
     void cut(std::string_view line, std::vector<std::string_view>& cells) const;
 
 private:
-    struct Range {
-        std::int64_t first;
-        std::int64_t last;
+    // A cell is the characters after display column begin up to column end.
+    struct Cut {
+        std::int64_t begin;
+        std::int64_t end;
         std::size_t cell;
     };
     template <class Put> void cutInto(std::string_view line, Put&& put) const;
-    std::vector<Range> ranges_; // by first column
+    std::vector<Cut> cuts_; // in the order of the line
+    std::size_t cells_ = 0;
 };
 
 template <class Visit> std::int64_t forEachDisplayColumn(std::string_view line, Visit&& visit)
