@@ -147,23 +147,24 @@ std::optional<double> shortValue(std::string_view plain) noexcept
     return negative ? -value : value;
 }
 
-// dd/mm/yyyy in ASCII digits (or with - or . twice), the form most reports print, read at once;
-// nothing for any other text.
-std::optional<DateCell> dayMonthYear(std::string_view text) noexcept
+// dd/mm/yyyy in ASCII digits (or with - or . twice), the form most reports print, read at once
+// into date; false for any other text. The eight digits are checked together, without a branch
+// for each.
+bool dayMonthYear(std::string_view text, DateCell& date) noexcept
 {
     if (text.size() != 10 || text[2] != text[5]
         || (text[2] != '/' && text[2] != '-' && text[2] != '.'))
-        return std::nullopt;
-    int digits[8];
-    int count = 0;
-    for (const std::size_t at : { 0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u }) {
-        const int digit = text[at] - '0';
-        if (digit < 0 || digit > 9)
-            return std::nullopt;
-        digits[count++] = digit;
-    }
-    return DateCell { digits[4] * 1000 + digits[5] * 100 + digits[6] * 10 + digits[7],
-        digits[2] * 10 + digits[3], digits[0] * 10 + digits[1] };
+        return false;
+    const auto digit = [&](std::size_t at) { return static_cast<unsigned>(text[at] - '0'); };
+    const unsigned d0 = digit(0), d1 = digit(1), d3 = digit(3), d4 = digit(4), d6 = digit(6),
+                   d7 = digit(7), d8 = digit(8), d9 = digit(9);
+    // A byte that is no digit gives a value above 9 (below '0' it wraps round).
+    if ((d0 > 9) | (d1 > 9) | (d3 > 9) | (d4 > 9) | (d6 > 9) | (d7 > 9) | (d8 > 9) | (d9 > 9))
+        return false;
+    date.year = static_cast<int>(d6 * 1000 + d7 * 100 + d8 * 10 + d9);
+    date.month = static_cast<int>(d3 * 10 + d4);
+    date.day = static_cast<int>(d0 * 10 + d1);
+    return true;
 }
 
 // The value of number's plain text; false when a double cannot hold it.
@@ -346,9 +347,7 @@ std::optional<DateCell> readDate(std::string_view cell)
     const std::string_view text = trimmed(cell);
     DateCell date;
     std::size_t yearDigits = 4;
-    if (const std::optional<DateCell> printed = dayMonthYear(text)) {
-        date = *printed;
-    } else {
+    if (!dayMonthYear(text, date)) {
         std::size_t at = 0;
         if (readDigitValue(text, at, date.day) - 1 > 1 || at >= text.size())
             return std::nullopt;
