@@ -8,8 +8,12 @@
 
 namespace pimlai {
 
-void forEachRepairedLine(ReportFile& report, const PageIndex& index, const MiningSource& source,
-    const std::function<bool(int page, std::int64_t line, std::string_view text)>& visit)
+namespace {
+
+// forEachRepairedLine with the visitor called straight, for the export's own loop.
+template <class Visit>
+void visitRepairedLines(
+    ReportFile& report, const PageIndex& index, const MiningSource& source, Visit&& visit)
 {
     const MiningPages pages = source.pages;
     if (pages.last < pages.first)
@@ -53,6 +57,14 @@ void forEachRepairedLine(ReportFile& report, const PageIndex& index, const Minin
     }
 }
 
+} // namespace
+
+void forEachRepairedLine(ReportFile& report, const PageIndex& index, const MiningSource& source,
+    const std::function<bool(int page, std::int64_t line, std::string_view text)>& visit)
+{
+    visitRepairedLines(report, index, source, visit);
+}
+
 std::vector<std::string> firstRepairedLines(
     ReportFile& report, const PageIndex& index, const MiningSource& source, std::size_t maxLines)
 {
@@ -90,7 +102,7 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
     std::vector<std::string> plain(plan.columns.size());
     std::vector<NumberCell> numbers(plan.columns.size());
     std::vector<SheetCell> row(carriedCount + plan.columns.size());
-    forEachRepairedLine(
+    visitRepairedLines(
         report, index, source, [&](int page, std::int64_t number, std::string_view text) {
             if (stop && stop()) {
                 result.stopped = true;
