@@ -56,6 +56,9 @@ public:
 
     void finish() override { flush(); }
 
+    // Numbers and dates are written as their text.
+    bool wantsValues() const noexcept override { return false; }
+
 private:
     static constexpr std::uint64_t kOnes = 0x0101010101010101u;
     static constexpr std::uint64_t kHighs = 0x8080808080808080u;

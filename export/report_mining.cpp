@@ -96,6 +96,7 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
     clearUpperVectorHalves();
     MiningResult result;
     const ColumnCutter cutter(plan.columns);
+    const bool values = writer.wantsValues();
     const std::size_t carriedCount = plan.carried.size();
     std::vector<std::string> carried(carriedCount);
     std::vector<std::string_view> cells;
@@ -139,7 +140,8 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
                 case ColumnType::Text:
                     break;
                 case ColumnType::Number:
-                    if (readNumber(content, numbers[c]))
+                    if (values ? readNumber(content, numbers[c])
+                               : readNumberText(content, numbers[c]))
                         cell = SheetCell { SheetCell::Kind::Number, numbers[c].plain,
                             numbers[c].value };
                     break;
@@ -147,7 +149,7 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
                     if (const auto d = readDate(content)) {
                         isoDate(*d, plain[c]);
                         cell = SheetCell { SheetCell::Kind::Date, plain[c],
-                            static_cast<double>(spreadsheetDay(*d)) };
+                            values ? static_cast<double>(spreadsheetDay(*d)) : 0.0 };
                     }
                     break;
                 }

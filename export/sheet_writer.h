@@ -34,6 +34,8 @@ public:
     virtual void begin(std::span<const SheetColumn> columns) = 0;
     virtual void writeRow(std::span<const SheetCell> cells) = 0;
     virtual void finish() = 0;
+    // False for a writer that never reads SheetCell::number, which then need not be worked out.
+    virtual bool wantsValues() const noexcept { return true; }
 };
 
 // RFC 4180 text: UTF-8 (with a byte order mark unless told not to, so spreadsheet programs read

@@ -282,13 +282,16 @@ constexpr int kBuddhistEraOffset = 543;
 
 } // namespace
 
-bool readNumber(std::string_view cell, NumberCell& number)
+namespace {
+
+// readNumber's plain number, without the value.
+bool readPlainNumber(std::string_view cell, std::string& plain)
 {
     std::string_view text = trimmed(cell);
     if (text.empty())
         return false;
-    if (readAsciiNumber(text, number.plain))
-        return valueOf(number);
+    if (readAsciiNumber(text, plain))
+        return true;
     bool negative = false;
     if (text.front() == '(' || text.back() == ')') {
         if (text.size() < 2 || text.front() != '(' || text.back() != ')')
@@ -307,7 +310,6 @@ bool readNumber(std::string_view cell, NumberCell& number)
     }
     // Built in place: a minus, a zero for a number without whole digits, then the digits; what
     // is not needed of the first two goes at the end.
-    std::string& plain = number.plain;
     plain.assign("-0");
     std::size_t wholeSize = 0;
     if (!readMagnitude(text, plain, wholeSize) || plain.size() == 2)
@@ -324,7 +326,21 @@ bool readNumber(std::string_view cell, NumberCell& number)
     plain.erase(1, std::min(zeros, wholeEnd - 2));
     if (!negative || zero)
         plain.erase(0, 1);
-    return valueOf(number);
+    return true;
+}
+
+} // namespace
+
+bool readNumber(std::string_view cell, NumberCell& number)
+{
+    return readPlainNumber(cell, number.plain) && valueOf(number);
+}
+
+bool readNumberText(std::string_view cell, NumberCell& number)
+{
+    // Up to 15 characters hold at most 15 digits, which a double always holds (see shortValue):
+    // only a longer number is worked out to see that it fits.
+    return readPlainNumber(cell, number.plain) && (number.plain.size() <= 15 || valueOf(number));
 }
 
 std::optional<NumberCell> readNumber(std::string_view cell)

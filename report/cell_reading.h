@@ -23,6 +23,9 @@ std::optional<NumberCell> readNumber(std::string_view cell);
 // The same into number, whose plain keeps its room from cell to cell; false for no number (and
 // number then holds nothing of use).
 bool readNumber(std::string_view cell, NumberCell& number);
+// The same for output that shows the plain number only (CSV): true exactly where readNumber is,
+// but number.value is not always worked out and then holds nothing of use.
+bool readNumberText(std::string_view cell, NumberCell& number);
 
 // True when the cell starts with a zero followed by another digit, as codes (0012) do and amounts
 // never do: such a column is kept as text so the zeros stay.

@@ -77,6 +77,27 @@ TEST(ReadNumber, RefusesWhatIsNoNumber)
     }
 }
 
+TEST(ReadNumber, AsTextAcceptsWhatItAcceptsWithoutTheValue)
+{
+    // Without the value a number is taken or refused all the same: one too long for a double
+    // too, which only working out its value shows.
+    const std::string tooLarge = "1" + std::string(400, '0');
+    const std::string fifteen = "123456789012345";
+    for (const std::string& cell : { std::string("1,234.56"), std::string("(0,000.00)"),
+             std::string("\u0E51,\u0E52\u0E53\u0E54.\u0E55\u0E56"), fifteen, fifteen + "6",
+             "-" + fifteen, fifteen + ".5", std::string("abc"), std::string("1,23"), std::string(),
+             tooLarge, "-" + tooLarge, "(" + tooLarge + ".5)", "0." + tooLarge }) {
+        SCOPED_TRACE(cell);
+        pimlai::NumberCell asText;
+        const std::optional<pimlai::NumberCell> number = readNumber(cell);
+        ASSERT_EQ(pimlai::readNumberText(cell, asText), number.has_value());
+        if (number) {
+            EXPECT_EQ(asText.plain, number->plain);
+        }
+    }
+    EXPECT_FALSE(readNumber(tooLarge).has_value());
+}
+
 TEST(ReadNumber, LeadingZeroMarksACode)
 {
     EXPECT_TRUE(pimlai::hasLeadingZero("0012"));
