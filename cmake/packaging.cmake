@@ -20,11 +20,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PIMLAI_HOMEPAGE}")
-# The libraries the programs link (Qt, CUPS, qpdf for PDF text, libxlsxwriter and PCRE2 for the
-# spreadsheet export), with the versions dpkg-shlibdeps finds them at.
+# The libraries the programs link (Qt, CUPS, HarfBuzz's subsetter for the fonts in PDF files,
+# libthai, libxlsxwriter and PCRE2 for the spreadsheet export), with the versions dpkg-shlibdeps
+# finds them at.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Thai words (a double-click, Ctrl+Left and Ctrl+Right, Whole words) come from Qt's text boundary
-# finder, which loads libthai and its dictionary when it runs: no link names it for shlibdeps.
+# finder, which loads libthai and its dictionary when it runs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libthai0 (>= 0.1.25)")
 # The stand-ins for "Couria New Thai" keep the columns; the CUPS client lists queues (lpstat,
 # the completion) and prints. Without them the programs still run.

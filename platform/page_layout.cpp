@@ -1,7 +1,8 @@
 #include "page_layout.h"
 
-#include "platform/drawn_text.h"
+#include "platform/pdf_to_unicode.h"
 #include "platform/thai_fonts.h"
+#include "report/repair_rule.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -12,8 +13,14 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <thai/thcell.h>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,19 +67,56 @@ int pixelSizeFor(qreal points)
 struct ShapedCluster {
     struct Run {
         QRawFont font;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-        // One glyph that the font's character map gives for the cluster's one character: a
-        // reader of the PDF finds the character by itself.
+        int face = 0;
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
+        std::vector<char32_t> characters;
         bool plain = false;
         quint32 blank = 0;
     };
     std::vector<Run> runs;
+    // Whitespace only: nothing to draw.
+    bool blank = false;
 };
+
+// The fonts clusters were shaped in, numbered in the order first met.
+int faceNumber(const QRawFont& font)
+{
+    thread_local std::vector<QRawFont> faces;
+    const auto known = std::find(faces.begin(), faces.end(), font);
+    if (known != faces.end())
+        return int(known - faces.begin());
+    faces.push_back(font);
+    return int(faces.size()) - 1;
+}
+
+// The character a glyph of a cluster shows: one of the cluster's own the font maps to it (or of
+// their compatibility forms: sara am is drawn as nikhahit and sara aa), else the mark whose
+// shifted form it is in a Thai font.
+char32_t characterOfGlyph(const QRawFont& font, const QString& cluster, quint32 glyph)
+{
+    const QList<uint> characters
+        = (cluster + cluster.normalized(QString::NormalizationForm_KD)).toUcs4();
+    for (uint c : characters) {
+        const QList<quint32> mapped = font.glyphIndexesForString(
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1));
+        if (mapped.size() == 1 && mapped[0] == glyph)
+            return c;
+    }
+    for (char32_t c = 0xF700; c <= 0xF720; ++c) {
+        const char32_t standard = thaiCharacterOfPrivateUse(c);
+        if (standard != 0 && font.glyphIndexesForString(QString::fromUcs4(&c, 1)).value(0) == glyph)
+            return standard;
+    }
+    return 0;
+}
 
 ShapedCluster shapeCluster(const QString& cluster, const QFont& font)
 {
     ShapedCluster shaped;
+    shaped.blank = cluster.trimmed().isEmpty();
+    if (shaped.blank)
+        return shaped;
     QTextLayout layout(cluster, font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -84,27 +128,32 @@ ShapedCluster shapeCluster(const QString& cluster, const QFont& font)
         const QList<QPointF> positions = run.positions();
         ShapedCluster::Run out;
         out.font = run.rawFont();
+        out.face = faceNumber(out.font);
         // In the order the font gives them, the base first: readers that take a cluster's text
         // from its glyphs in content order get it as typed.
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            out.glyphs << glyphs[i];
-            out.positions << QPointF(positions[i].x(), positions[i].y() - line.ascent());
-        }
+        QList<quint32> ordered = glyphs;
+        QList<QPointF> placed;
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            placed << QPointF(positions[i].x(), positions[i].y() - line.ascent());
         // Sara am is drawn as nikhahit and sara aa, the nikhahit ahead of a tone mark typed
         // before the sara am; behind it, the glyphs read as the typed text's compatibility form.
         if (cluster.contains(QChar(0x0E33))) {
             const QList<quint32> nikhahits
                 = out.font.glyphIndexesForString(QStringLiteral("\u0E4D\uF711\uF71E"));
-            const qsizetype aa = out.glyphs.lastIndexOf(
+            const qsizetype aa = ordered.lastIndexOf(
                 out.font.glyphIndexesForString(QStringLiteral("\u0E32")).value(0));
             for (qsizetype n = 0; n < aa - 1; ++n) {
-                if (nikhahits.contains(out.glyphs[n]) && out.glyphs[n] != 0) {
-                    out.glyphs.move(n, aa - 1);
-                    out.positions.move(n, aa - 1);
+                if (nikhahits.contains(ordered[n]) && ordered[n] != 0) {
+                    ordered.move(n, aa - 1);
+                    placed.move(n, aa - 1);
                     break;
                 }
             }
         }
+        out.glyphs.assign(ordered.begin(), ordered.end());
+        out.positions.assign(placed.begin(), placed.end());
+        for (quint32 glyph : out.glyphs)
+            out.characters.push_back(characterOfGlyph(out.font, cluster, glyph));
         out.plain = cluster.size() == 1 && glyphs.size() == 1
             && out.font.glyphIndexesForString(cluster).value(0) == glyphs[0];
         out.blank = out.font.glyphIndexesForString(QStringLiteral(" ")).value(0);
@@ -113,18 +162,131 @@ ShapedCluster shapeCluster(const QString& cluster, const QFont& font)
     return shaped;
 }
 
+struct ClusterHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view text) const
+    {
+        return std::hash<std::u16string_view>()(text);
+    }
+};
+
 // The shaped clusters of one font. Report text repeats the same few hundred clusters, so each is
-// shaped once; the cache is dropped whole should a report bring very many.
-const ShapedCluster& shaped(const QFont& font, const QString& fontKey, const QString& cluster)
+// shaped once; the clusters of one character are found by the character, the rest by their text.
+// The cache is dropped whole should a report bring very many.
+struct FontClusters {
+    static constexpr char16_t kDirect = 0x1000;
+    std::vector<std::unique_ptr<ShapedCluster>> single
+        = std::vector<std::unique_ptr<ShapedCluster>>(kDirect);
+    std::unordered_map<std::u16string, ShapedCluster, ClusterHash, std::equal_to<>> other;
+
+    const ShapedCluster& find(const QFont& font, QStringView cluster)
+    {
+        if (cluster.size() == 1 && cluster[0].unicode() < kDirect) {
+            std::unique_ptr<ShapedCluster>& slot = single[cluster[0].unicode()];
+            if (!slot)
+                slot = std::make_unique<ShapedCluster>(shapeCluster(cluster.toString(), font));
+            return *slot;
+        }
+        const std::u16string_view key(
+            reinterpret_cast<const char16_t*>(cluster.utf16()), std::size_t(cluster.size()));
+        const auto found = other.find(key);
+        if (found != other.end())
+            return found->second;
+        if (other.size() > 20000)
+            other.clear();
+        return other.emplace(std::u16string(key), shapeCluster(cluster.toString(), font))
+            .first->second;
+    }
+};
+
+FontClusters& clustersOf(const QString& fontKey)
 {
-    thread_local QHash<QString, QHash<QString, ShapedCluster>> byFont;
-    QHash<QString, ShapedCluster>& clusters = byFont[fontKey];
-    auto found = clusters.constFind(cluster);
-    if (found != clusters.constEnd())
-        return *found;
-    if (clusters.size() > 20000)
-        clusters.clear();
-    return *clusters.insert(cluster, shapeCluster(cluster, font));
+    thread_local std::unordered_map<QString, std::unique_ptr<FontClusters>> byFont;
+    std::unique_ptr<FontClusters>& clusters = byFont[fontKey];
+    if (!clusters)
+        clusters = std::make_unique<FontClusters>();
+    return *clusters;
+}
+
+// Grapheme clusters the quick way, for the text reports are made of: ASCII and Thai. The boundary
+// finder breaks Thai into the cells of the Thai input rules (libthai's), other text by the
+// Unicode rules, under which marks after a Latin letter stay with it. Text where the two could
+// disagree (a mark after a space, a digit or a control character, or at the start, a carriage
+// return with its line feed, any other character) is left to the boundary finder.
+bool isThai(char16_t u)
+{
+    return u >= 0x0E01 && u <= 0x0E5B;
+}
+
+bool isLatinLetter(char16_t u)
+{
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+
+// A character that joins the one before it: a Thai mark, or sara am.
+bool isThaiJoining(char16_t u)
+{
+    return IsThaiMarkCharacter(u) || u == 0x0E33;
+}
+
+bool hasSimpleClusters(QStringView text)
+{
+    char16_t before = 0;
+    bool afterLatin = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 && !isThai(u))
+            return false;
+        if (isThaiJoining(u)) {
+            if (!isThai(before) && !afterLatin)
+                return false;
+        } else {
+            afterLatin = isLatinLetter(u);
+        }
+        if (before == u'\r' && u == u'\n')
+            return false;
+        before = u;
+    }
+    return true;
+}
+
+// Calls cluster(start, end) for each cluster of text that hasSimpleClusters accepts.
+template <typename Cluster> void forEachSimpleCluster(QStringView text, Cluster&& cluster)
+{
+    unsigned char cells[256];
+    for (qsizetype start = 0; start < text.size();) {
+        const char16_t u = text[start].unicode();
+        if (!isThai(u) || IsThaiMarkCharacter(u)) {
+            // A mark here follows a Latin letter (hasSimpleClusters), so it stays with it; sara
+            // am, a Thai letter, starts Thai text of its own.
+            qsizetype end = start + 1;
+            while (end < text.size() && IsThaiMarkCharacter(text[end].unicode()))
+                ++end;
+            cluster(start, end);
+            start = end;
+            continue;
+        }
+        // A run of Thai, cut into cells by libthai, in pieces of a size it takes at once; a
+        // piece ends before a letter that starts a cell, so no cell is cut.
+        qsizetype end = start;
+        while (end < text.size() && isThai(text[end].unicode())
+            && end - start < qsizetype(sizeof cells))
+            ++end;
+        while (end < text.size() && end > start + 1 && isThai(text[end].unicode())
+            && isThaiJoining(text[end].unicode()))
+            --end;
+        for (qsizetype i = start; i < end; ++i)
+            cells[i - start] = static_cast<unsigned char>(text[i].unicode() - 0x0E00 + 0xA0);
+        for (qsizetype at = start; at < end;) {
+            thcell_t cell;
+            const std::size_t length
+                = th_next_cell(cells + (at - start), std::size_t(end - at), &cell, 1);
+            const qsizetype next = at + qsizetype(std::max<std::size_t>(length, 1));
+            cluster(at, next);
+            at = next;
+        }
+        start = end;
+    }
 }
 
 } // namespace
@@ -314,71 +476,91 @@ QRectF PageLayout::printableArea() const
     return QRectF(sheet_.paintRectPixels(kLayoutResolution));
 }
 
-void PageLayout::drawLine(QPainter& painter, int row, const QString& text, DrawnText* record) const
+void PageLayout::layOutLine(int row, QStringView text, LineSink& sink) const
 {
-    const QPointF baseline(0, row * lineSpacing_ + ascent_);
-    // Glyphs of one font in a row make one glyph run; runs keep the drawing order, which the
-    // record follows.
-    struct Run {
-        QRawFont font;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-        std::vector<std::pair<int, QString>> groups;
-    };
-    Run run;
-    const auto flush = [&] {
-        if (run.glyphs.isEmpty())
-            return;
-        QGlyphRun glyphRun;
-        glyphRun.setRawFont(run.font);
-        glyphRun.setGlyphIndexes(run.glyphs);
-        glyphRun.setPositions(run.positions);
-        painter.drawGlyphRun(baseline, glyphRun);
-        if (record) {
-            record->beginRun(int(run.groups.size()));
-            for (const auto& [count, cluster] : run.groups)
-                record->addGroup(count, cluster);
-        }
-        run = Run();
-    };
-
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    int column = 0;
-    for (qsizetype next = finder.toNextBoundary(); next != -1;
-         start = next, next = finder.toNextBoundary()) {
-        const QString cluster = text.mid(start, next - start);
-        const int cells = clusterCells(cluster);
-        if (cluster.trimmed().isEmpty()) {
-            column += cells;
-            continue;
-        }
-        const qreal x = column * cellWidth_;
-        for (const ShapedCluster::Run& r : shaped(font_, fontKey_, cluster).runs) {
-            if (!run.glyphs.isEmpty() && run.font != r.font)
-                flush();
-            run.font = r.font;
-            for (qsizetype i = 0; i < r.glyphs.size(); ++i) {
-                run.glyphs << r.glyphs[i];
-                run.positions << r.positions[i] + QPointF(x, 0);
-            }
-            int count = int(r.glyphs.size());
-            // Readers spread a cluster's characters from its first glyph's origin to its last
-            // glyph's far edge: a blank glyph last makes that the end of the cluster's cell
-            // whatever the marks' own origins and widths, so no word is split at a mark.
-            if (!r.plain && cells > 0 && r.blank != 0) {
-                run.glyphs << r.blank;
-                run.positions << QPointF(x + (cells - 1) * cellWidth_, r.positions.value(0).y());
-                ++count;
-            }
-            if (r.plain && !run.groups.empty() && run.groups.back().second.isEmpty())
-                run.groups.back().first += count;
-            else
-                run.groups.emplace_back(count, r.plain ? QString() : cluster);
+    const qreal baseline = row * lineSpacing_ + ascent_;
+    FontClusters& clusters = clustersOf(fontKey_);
+    const auto place = [&](QStringView cluster, int cells, int& column) {
+        const ShapedCluster& shapedCluster = clusters.find(font_, cluster);
+        if (!shapedCluster.blank) {
+            const QPointF origin(column * cellWidth_, baseline);
+            for (const ShapedCluster::Run& r : shapedCluster.runs)
+                sink.place(
+                    { r.font, r.face, r.glyphs, r.positions, r.characters, r.plain, r.blank },
+                    origin, cells, cluster);
         }
         column += cells;
+    };
+    int column = 0;
+    if (hasSimpleClusters(text)) {
+        forEachSimpleCluster(text, [&](qsizetype start, qsizetype end) {
+            // Here only a Thai mark takes no column.
+            int cells = 0;
+            for (qsizetype i = start; i < end; ++i)
+                cells += IsThaiMarkCharacter(text[i].unicode()) ? 0 : 1;
+            place(text.mid(start, end - start), cells, column);
+        });
+        return;
     }
-    flush();
+    const QString whole = text.toString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, whole);
+    qsizetype start = 0;
+    for (qsizetype next = finder.toNextBoundary(); next != -1;
+         start = next, next = finder.toNextBoundary())
+        place(QStringView(whole).mid(start, next - start),
+            clusterCells(QStringView(whole).mid(start, next - start)), column);
+}
+
+namespace {
+// Draws the glyphs of a line with a painter, those of one font in a row as one glyph run.
+class PainterSink final : public LineSink {
+public:
+    explicit PainterSink(QPainter& painter)
+        : painter_(painter)
+    {
+    }
+    ~PainterSink() { flush(); }
+    PainterSink(const PainterSink&) = delete;
+    PainterSink& operator=(const PainterSink&) = delete;
+
+    void place(const ClusterGlyphs& glyphs, QPointF origin, int, QStringView) override
+    {
+        if (!glyphs_.isEmpty() && glyphs.face != face_)
+            flush();
+        font_ = glyphs.font;
+        face_ = glyphs.face;
+        for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
+            glyphs_ << glyphs.glyphs[i];
+            positions_ << glyphs.positions[i] + origin;
+        }
+    }
+
+private:
+    void flush()
+    {
+        if (glyphs_.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(font_);
+        run.setGlyphIndexes(glyphs_);
+        run.setPositions(positions_);
+        painter_.drawGlyphRun(QPointF(0, 0), run);
+        glyphs_.clear();
+        positions_.clear();
+    }
+
+    QPainter& painter_;
+    QRawFont font_;
+    int face_ = -1;
+    QList<quint32> glyphs_;
+    QList<QPointF> positions_;
+};
+} // namespace
+
+void PageLayout::drawLine(QPainter& painter, int row, const QString& text) const
+{
+    PainterSink sink(painter);
+    layOutLine(row, text, sink);
 }
 
 } // namespace pimlai

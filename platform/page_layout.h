@@ -7,13 +7,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <span>
 
 class QPainter;
 class QPrinter;
+class QRawFont;
 
 namespace pimlai {
-
-class DrawnText;
 
 // The margin on every side of a sheet unless Print Setup or --margins says otherwise.
 inline constexpr qreal kDefaultMarginMillimetres = 10;
@@ -81,6 +81,38 @@ private:
     int lastPlaced_ = -1;
 };
 
+// The glyphs one font draws for a grapheme cluster of a line, shaped once and kept for every line
+// that holds the cluster.
+struct ClusterGlyphs {
+    const QRawFont& font;
+    // A number of the font, the same for the same font in every layout of the thread.
+    int face = 0;
+    std::span<const quint32> glyphs;
+    // Where each glyph goes, in dots from the left end of the cluster's first cell on the
+    // baseline (down is positive).
+    std::span<const QPointF> positions;
+    // The character each glyph shows, 0 for none: the character the font's character map gives
+    // it, or for a Thai font's shifted form of a mark, the mark.
+    std::span<const char32_t> characters;
+    // One glyph that the font's character map gives for the cluster's one character: a reader
+    // of the text finds the character by itself.
+    bool plain = false;
+    // The font's glyph for a space (0 when it has none).
+    quint32 blank = 0;
+};
+
+// Takes the glyphs of a line as a layout places them, cluster by cluster in reading order.
+class LineSink {
+public:
+    // origin: the left end of the cluster's first cell on the line's baseline, in dots; cells:
+    // the columns the cluster takes; cluster: its text.
+    virtual void place(const ClusterGlyphs& glyphs, QPointF origin, int cells, QStringView cluster)
+        = 0;
+
+protected:
+    ~LineSink() = default;
+};
+
 // Sets margins of the given size on every side of the printer's sheets, raised to the printer's
 // own unprintable area where that is wider.
 void setSheetMargins(QPrinter& printer, qreal millimetres);
@@ -116,10 +148,11 @@ public:
 
     // The pieces a line is drawn in (see linePieces).
     QStringList pieces(const QString& line) const { return linePieces(line, columnsPerLine_); }
-    // Draws a piece on the given line of the sheet. With a record, tells it what each drawn
-    // glyph stands for (for PDF text).
-    void drawLine(
-        QPainter& painter, int row, const QString& text, DrawnText* record = nullptr) const;
+    // Draws a piece on the given line of the sheet.
+    void drawLine(QPainter& painter, int row, const QString& text) const;
+    // Lays a piece out on the given line of the sheet: every cluster that draws something, with
+    // its glyphs, to sink.
+    void layOutLine(int row, QStringView text, LineSink& sink) const;
 
 private:
     PageLayout(const QFont& font, const QPageLayout& sheet, int pixelSize);

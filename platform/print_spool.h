@@ -50,6 +50,9 @@ public:
 
     void setStopRequest(std::function<bool()> stop) { stop_ = std::move(stop); }
     bool stopped() const { return stopped_; }
+    // Whether the document goes out as it is written (a descriptor, a device, a FIFO): what was
+    // written cannot be taken back.
+    bool isStream() const { return kind_ == Kind::Stream; }
 
     // Throws PrinterError when a write has failed, PrintStopped when a stop came. A stream is
     // asked, too, whether it can still be written, so that a closed pipe or a full device stops

@@ -1,22 +1,18 @@
 #include "printer_text_device.h"
 
-#include "platform/drawn_text.h"
 #include "platform/native_name.h"
-#include "platform/pdf_actual_text.h"
 #include "platform/print_spool.h"
+#include "platform/sheet_pdf.h"
 #include "report/line_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QStringList>
-#include <QTemporaryFile>
 
 #include <cups/cups.h>
 
@@ -60,11 +56,11 @@ QByteArray cupsQueueName(const QString& printerName)
 
 } // namespace
 
-// Every sheet is drawn into a PDF of our own (the spool) and handed over only by close(): to the
-// file the user chose (renamed into place, so a file of the same name survives a cancelled or
-// failed job) or to the CUPS queue. Qt's own print engines cannot abort a document: ending the
-// painter always writes the file or sends the job, so a cancelled job would be printed in part,
-// and they do not say when a write fails.
+// Every sheet is written as PDF into the spool and handed over only by close(): to the file the
+// user chose (renamed into place, so a file of the same name survives a cancelled or failed job)
+// or to the CUPS queue. Qt's own print engines cannot abort a document: ending the painter always
+// writes the file or sends the job, so a cancelled job would be printed in part, and they do not
+// say when a write fails.
 struct PrinterTextDevice::State {
     explicit State(QPrinter& target)
         : target(target)
@@ -78,13 +74,11 @@ struct PrinterTextDevice::State {
     int queueJob = 0;
     QString streamLabel;
     std::unique_ptr<PrintSpool> spool;
-    std::unique_ptr<QPdfWriter> sheets;
-    QPainter painter;
     std::optional<PageLayout> layout;
-    // For a PDF file: what was drawn, and the document as Qt wrote it, which goes into the spool
-    // once readers have been told its text.
-    std::unique_ptr<DrawnText> drawn;
-    std::unique_ptr<PrintSpool> drawnPdf;
+    std::unique_ptr<SheetPdf> sheets;
+    // A stream cannot take back what it was given: the document is made in a file of its own
+    // first and goes into the stream whole, so a job stopped halfway sends nothing.
+    std::unique_ptr<PrintSpool> held;
     // The target as messages name it.
     QString targetLabel;
     int widerLines = 0;
@@ -116,13 +110,10 @@ struct PrinterTextDevice::State {
     {
         // A full disk shows at the first sheet written after it, not only at the end.
         spool->checkWritten();
-        if (drawnPdf)
-            drawnPdf->checkWritten();
+        if (held)
+            held->checkWritten();
         checkStop();
-        if (!sheets->newPage())
-            fail(QCoreApplication::translate(
-                "PrinterTextDevice", "The printer \"%1\" cannot start a new sheet.")
-                     .arg(printerLabel(target)));
+        sheets->newSheet();
         ++sheetCount;
     }
 
@@ -150,7 +141,7 @@ struct PrinterTextDevice::State {
         row += index - std::max(lastPiece, 0);
         lastPiece = index;
         placeRow();
-        layout->drawLine(painter, row, piece, drawn.get());
+        layout->layOutLine(row, piece, *sheets);
     }
 
     LinePieceStream::Place placer()
@@ -181,25 +172,12 @@ struct PrinterTextDevice::State {
     void finishPainting()
     {
         active = false;
-        if (painter.isActive() && !painter.end())
-            fail(QCoreApplication::translate(
-                "PrinterTextDevice", "The printer \"%1\" cannot finish the document.")
-                     .arg(printerLabel(target)));
-    }
-
-    // Puts the finished PDF into the spool, telling readers the text of clusters whose glyphs do
-    // not say it themselves. Should that fail, the document goes out as drawn, its text only
-    // partly searchable.
-    void spoolDrawnPdf()
-    {
-        if (!drawnPdf)
+        sheets->finish();
+        sheets.reset();
+        if (!held)
             return;
-        drawnPdf->commit();
-        const QString drawnPath = QFile::decodeName(drawnPdf->documentPath().c_str());
-        QTemporaryFile marked(QDir::tempPath() + QStringLiteral("/pimlai-XXXXXX.pdf"));
-        const bool isMarked = marked.open() && markActualText(drawnPath, marked.fileName(), *drawn);
-        drawn.reset();
-        QFile source(isMarked ? marked.fileName() : drawnPath);
+        held->commit();
+        QFile source(QFile::decodeName(held->documentPath().c_str()));
         if (!source.open(QIODevice::ReadOnly))
             fail(QCoreApplication::translate(
                 "PrinterTextDevice", "Cannot read the finished document: %1")
@@ -213,7 +191,7 @@ struct PrinterTextDevice::State {
             fail(QCoreApplication::translate(
                 "PrinterTextDevice", "Cannot read the finished document: %1")
                      .arg(source.errorString()));
-        drawnPdf.reset();
+        held.reset();
     }
 
     // Hands the document to CUPS with the settings Qt itself would send, and reports a refusal:
@@ -364,43 +342,21 @@ void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
     // sheet is drawn.
     s.spool->checkWritten();
 
-    // A PDF for people to read is drawn into a file of its own first, to be marked with its text
-    // when complete; one for a print queue goes straight into the spool.
-    s.drawn.reset();
-    s.drawnPdf.reset();
-    if (toStream || toFile) {
-        s.drawn = std::make_unique<DrawnText>();
-        try {
-            s.drawnPdf = PrintSpool::forQueue(s.targetLabel, s.spool->workFolder());
-        } catch (...) {
-            abort();
-            throw;
-        }
-        s.drawnPdf->setStopRequest(s.stop);
-    }
-    s.sheets = s.drawnPdf ? std::make_unique<QPdfWriter>(s.drawnPdf.get())
-                          : std::make_unique<QPdfWriter>(s.spool.get());
-    QPdfWriter& sheets = *s.sheets;
     // The page layout draws in its own unit from the corner of the printable area.
-    sheets.setResolution(kLayoutResolution);
-    sheets.setPageLayout(target.pageLayout());
-    sheets.setTitle(target.docName());
-    sheets.setCreator(QStringLiteral("PIMLAI " PIMLAI_VERSION));
-
-    if (!s.painter.begin(&sheets)) {
-        s.sheets.reset();
-        s.drawnPdf.reset();
-        s.drawn.reset();
-        s.spool.reset();
-        fail(QCoreApplication::translate(
-            "PrinterTextDevice", "The printer \"%1\" cannot start a document.")
-                 .arg(printerLabel(target)));
-    }
-    s.active = true;
-
     s.layout.emplace(fitTo ? PageLayout::fitted(font, target.pageLayout(), *fitTo)
                            : PageLayout(font, target.pageLayout()));
-    s.painter.setPen(Qt::black);
+    try {
+        if (s.spool->isStream()) {
+            s.held = PrintSpool::forQueue(s.targetLabel, s.spool->workFolder());
+            s.held->setStopRequest(s.stop);
+        }
+        s.sheets = std::make_unique<SheetPdf>(s.held ? *s.held : *s.spool, *s.layout,
+            target.docName(), QStringLiteral("PIMLAI " PIMLAI_VERSION));
+    } catch (...) {
+        abort();
+        throw;
+    }
+    s.active = true;
     s.widerLines = 0;
     s.line.emplace(s.layout->columnsPerLine());
     s.lastPiece = -1;
@@ -464,8 +420,6 @@ void PrinterTextDevice::close()
     try {
         s.drawPending();
         s.finishPainting();
-        s.sheets.reset();
-        s.spoolDrawnPdf();
         s.spool->commit();
         if (s.streamFd < 0 && s.target.outputFormat() != QPrinter::PdfFormat)
             s.deliverToQueue();
@@ -484,16 +438,12 @@ void PrinterTextDevice::abort()
     s.lastPiece = -1;
     s.lineWider = false;
     s.active = false;
-    // Dropped first, so that ending the painter writes none of the rest of the document.
     if (s.spool)
         s.spool->discard();
-    if (s.drawnPdf)
-        s.drawnPdf->discard();
-    if (s.painter.isActive())
-        s.painter.end();
+    if (s.held)
+        s.held->discard();
     s.sheets.reset();
-    s.drawnPdf.reset();
-    s.drawn.reset();
+    s.held.reset();
     s.spool.reset();
 }
 

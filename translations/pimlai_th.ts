@@ -159,6 +159,13 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     </message>
 </context>
 <context>
+    <name>PdfFont</name>
+    <message>
+        <source>The font &quot;%1&quot; cannot be put into a PDF file.</source>
+        <translation>ไม่สามารถฝังแบบอักษร &quot;%1&quot; ลงในไฟล์ PDF ได้</translation>
+    </message>
+</context>
+<context>
     <name>PimlaiApplication</name>
     <message>
         <source>An unknown error occurred.</source>
@@ -445,14 +452,6 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
 <context>
     <name>PrinterTextDevice</name>
     <message>
-        <source>The printer &quot;%1&quot; cannot start a new sheet.</source>
-        <translation>เครื่องพิมพ์ &quot;%1&quot; ขึ้นแผ่นใหม่ไม่ได้</translation>
-    </message>
-    <message>
-        <source>The printer &quot;%1&quot; cannot finish the document.</source>
-        <translation>เครื่องพิมพ์ &quot;%1&quot; จบเอกสารไม่ได้</translation>
-    </message>
-    <message>
         <source>Cannot read the finished document: %1</source>
         <translation>อ่านเอกสารที่เสร็จแล้วไม่ได้: %1</translation>
     </message>
@@ -483,10 +482,6 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     <message>
         <source>the print spool of &quot;%1&quot;</source>
         <translation>คิวการพิมพ์ของ &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>The printer &quot;%1&quot; cannot start a document.</source>
-        <translation>เครื่องพิมพ์ &quot;%1&quot; เริ่มเอกสารไม่ได้</translation>
     </message>
     <message>
         <source>The printer has no document open.</source>

@@ -30,11 +30,10 @@ field() { dpkg-deb -f "$package" "$1"; }
 for name in Section Priority Maintainer Description Homepage; do
     [ -n "$(field "$name")" ] || fail "no $name field"
 done
-# Each dependency as dpkg-shlibdeps names it: a package and a version it needs at least (qpdf
-# names one it needs above).
+# Each dependency as dpkg-shlibdeps names it: a package and a version it needs at least.
 depends=$(field Depends)
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libcups2 libc6 libxlsxwriter4 \
-    libpcre2-8-0 libqpdf29 libthai0; do
+    libpcre2-8-0 libharfbuzz-subset0 libthai0; do
     grep -qE "(^|, )$library \((>=|>>) [0-9][^)]*\)" <<<"$depends" \
         || fail "Depends lacks $library with a version: $depends"
 done

@@ -1,7 +1,6 @@
 #include "tests/printing/thai_words.h"
 #include "tests/support/pdf_tools.h"
 
-#include "platform/drawn_text.h"
 #include "platform/page_layout.h"
 #include "platform/printer_text_device.h"
 #include "platform/thai_fonts.h"
@@ -18,9 +17,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 using namespace pimlai;
 
@@ -102,6 +103,85 @@ class PageLayoutTest : public QObject {
 
 private slots:
     void initTestCase() { installThaiFontSubstitutes(); }
+
+    // A line is laid out cluster by cluster as the boundary finder breaks it, each cluster in
+    // the column its letters take: Thai, Latin and control characters in any order (the
+    // quick way the layout takes for such text), and text of other scripts.
+    void clustersOfALine()
+    {
+        struct Placed {
+            QString cluster;
+            int column;
+            int cells;
+            bool operator==(const Placed&) const = default;
+        };
+        struct Recorder final : LineSink {
+            qreal cellWidth = 1;
+            const QChar* last = nullptr;
+            QList<Placed> placed;
+            void place(
+                const ClusterGlyphs&, QPointF origin, int cells, QStringView cluster) override
+            {
+                // A cluster drawn in several fonts comes once for each.
+                if (cluster.data() == last)
+                    return;
+                last = cluster.data();
+                placed.push_back(
+                    { cluster.toString(), int(std::lround(origin.x() / cellWidth)), cells });
+            }
+        };
+        const PageLayout layout(QFont(kThaiFontFamily, 10),
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        const auto expected = [](const QString& text) {
+            QList<Placed> placed;
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+            int column = 0;
+            qsizetype start = 0;
+            for (qsizetype next = finder.toNextBoundary(); next != -1;
+                 start = next, next = finder.toNextBoundary()) {
+                const QString cluster = text.mid(start, next - start);
+                const int cells = columnCount(cluster);
+                if (!cluster.trimmed().isEmpty())
+                    placed.push_back({ cluster, column, cells });
+                column += cells;
+            }
+            return placed;
+        };
+        QStringList lines = { QStringLiteral("\u0E01\u0E33\u0E48 \u0E19\u0E49\u0E33 A\u0E34"),
+            QStringLiteral("\u0E48\u0E49\u0E01 \t\u0E34\r\n\u0E34\u00AD\u0E38x"),
+            QStringLiteral("caf\u00E9 \u0E3F12.50 \u0E50\u0E51"),
+            QStringLiteral("e\u0301 \u0915\u094D\u0937 \U0001F600\u0E01\u0E35") };
+        // Random lines of the characters the quick way sees, marks where they may not stand.
+        const QString alphabet
+            = QStringLiteral("ab1 "
+                             "\t\r\n\u007F\u0085\u00AD\u00E9\u0E01\u0E01\u0E01\u0E40\u0E48\u0E34"
+                             "\u0E33\u0E0D\u0E10\u0E2D\u0E31\u0E33"
+                             "\u0E34\u0E38\u0E3A\u0E40\u0E47\u0E48\u0E4C\u0E4E\u0E4F\u0E5B\u0E5C");
+        QRandomGenerator random(20261218);
+        for (int i = 0; i < 1000; ++i) {
+            QString line;
+            for (int n = int(random.bounded(1, i % 10 == 0 ? 400 : 24)); n > 0; --n)
+                line += alphabet[qsizetype(random.bounded(int(alphabet.size())))];
+            lines << line;
+        }
+        for (const QString& line : lines) {
+            Recorder recorder;
+            recorder.cellWidth = layout.cellWidth();
+            layout.layOutLine(0, line, recorder);
+            const auto show = [](const QList<Placed>& placed) {
+                QStringList parts;
+                for (const Placed& p : placed)
+                    parts << QStringLiteral("%1@%2+%3")
+                                 .arg(QString::fromLatin1(p.cluster.toUtf8().toPercentEncoding()))
+                                 .arg(p.column)
+                                 .arg(p.cells);
+                return parts.join(QLatin1Char(' '));
+            };
+            QVERIFY2(recorder.placed == expected(line),
+                qPrintable(
+                    show(recorder.placed) + QStringLiteral(" instead of ") + show(expected(line))));
+        }
+    }
 
     void marginsAndRoom()
     {
@@ -333,31 +413,6 @@ private slots:
         QVERIFY2(info.contains(
                      QRegularExpression(QStringLiteral("Creator:\\s+PIMLAI \\d+\\.\\d+\\.\\d+\n"))),
             qPrintable(info));
-    }
-
-    // The record of what was drawn moves to a file past a few MiB and reads back whole.
-    void recordOfLongJobs()
-    {
-        DrawnText record;
-        constexpr int kRuns = 400000;
-        for (int run = 0; run < kRuns; ++run) {
-            record.beginRun(2);
-            record.addGroup(run % 300, QString());
-            record.addGroup(3, QStringLiteral("ก%1").arg(run % 5));
-        }
-        QVERIFY(record.memoryBytes() < 2 * 1024 * 1024);
-        QVERIFY(record.finishRecording());
-        for (int run = 0; run < kRuns; ++run) {
-            quint32 groups = 0, glyphs = 0, id = 0, glyphs2 = 0, id2 = 0;
-            QVERIFY(record.takeNumber(groups) && record.takeNumber(glyphs) && record.takeNumber(id)
-                && record.takeNumber(glyphs2) && record.takeNumber(id2));
-            QCOMPARE(groups, 2u);
-            QCOMPARE(glyphs, quint32(run % 300));
-            QCOMPARE(id, 0u);
-            QCOMPARE(record.text(id2), QStringLiteral("ก%1").arg(run % 5));
-        }
-        quint32 more = 0;
-        QVERIFY(!record.takeNumber(more));
     }
 
     // The preview's plan of sheets is what the printer text device feeds: long pages over

@@ -1,14 +1,11 @@
 #include "tests/printing/thai_words.h"
 #include "tests/support/pdf_tools.h"
 
-#include "platform/drawn_text.h"
 #include "platform/page_layout.h"
-#include "platform/pdf_actual_text.h"
+#include "platform/sheet_pdf.h"
 #include "platform/thai_fonts.h"
 
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -18,7 +15,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <memory>
 
@@ -26,25 +22,22 @@ using namespace pimlai;
 
 namespace {
 
-// The first lines of the Thai words, two to a sheet, drawn as a print job draws them, with the
-// record of the drawing.
-void drawWords(const QString& pdf, DrawnText& record, qsizetype lines = kThaiWords.size())
+// The first lines of the Thai words, two to a sheet, drawn as a print job draws them.
+void drawWords(const QString& pdf, qsizetype lines = kThaiWords.size())
 {
-    QPdfWriter writer(pdf);
-    writer.setResolution(kLayoutResolution);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::WriteOnly));
     const QPageLayout sheet(QPageSize(QPageSize::A4), QPageLayout::Portrait,
         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    writer.setPageLayout(sheet);
-    QPainter painter(&writer);
-    painter.setPen(Qt::black);
     const PageLayout layout(QFont(kThaiFontFamily, 10), sheet);
+    SheetPdf sheets(file, layout, QStringLiteral("words"), QStringLiteral("test"));
     for (qsizetype i = 0; i < lines; ++i) {
         if (i > 0 && i % 2 == 0)
-            writer.newPage();
-        layout.drawLine(painter, int(i % 2),
-            kThaiWords[i].split(QLatin1Char(' ')).join(QStringLiteral("  ")), &record);
+            sheets.newSheet();
+        layout.layOutLine(
+            int(i % 2), kThaiWords[i].split(QLatin1Char(' ')).join(QStringLiteral("  ")), sheets);
     }
-    painter.end();
+    sheets.finish();
 }
 
 // Lines as a reader extracts them, runs of spaces as one, without blank lines.
@@ -121,7 +114,7 @@ struct FontText {
 FontText readByFonts(const QString& file)
 {
     static const QRegularExpression op(
-        QStringLiteral("\\b(BT|ET)\\b|/(\\w+)\\s+[\\d.]+\\s+Tf\\b|<(\\w+)>\\s*Tj\\b"));
+        QStringLiteral("\\b(BT|ET)\\b|/(\\w+)\\s+[\\d.]+\\s+Tf\\b|/ActualText\\s*<\\w*>|<(\\w+)>"));
     FontText text;
     QPDF pdf;
     pdf.processFile(QFile::encodeName(file).constData());
@@ -149,7 +142,9 @@ FontText readByFonts(const QString& file)
             else if (!m.captured(2).isEmpty())
                 font = m.captured(2);
             else if (!m.captured(3).isEmpty() && !text.runs.isEmpty())
-                text.runs.back() += fonts.value(font).value(m.captured(3).toUInt(nullptr, 16));
+                for (qsizetype at = 0; at + 4 <= m.captured(3).size(); at += 4)
+                    text.runs.back()
+                        += fonts.value(font).value(m.captured(3).mid(at, 4).toUInt(nullptr, 16));
         }
     }
     return text;
@@ -157,46 +152,21 @@ FontText readByFonts(const QString& file)
 
 } // namespace
 
-class PdfActualTextTest : public QObject {
+class SheetPdfTest : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() { installThaiFontSubstitutes(); }
 
-    // The file as Qt writes it is marked object by object; the same document in another layout
-    // (object streams and a cross-reference stream, as a later Qt may write) goes through qpdf.
-    // Either way readers get every Thai word back and the file is sound.
-    void layouts_data()
+    // Readers get every Thai word back, from the spans, and from the fonts' character maps
+    // alone, which hold no private-use character; the file is sound.
+    void thaiWordsReadBack()
     {
-        QTest::addColumn<bool>("rewritten");
-        QTest::newRow("as Qt writes it") << false;
-        QTest::newRow("object streams") << true;
-    }
-
-    void layouts()
-    {
-        QFETCH(bool, rewritten);
         QTemporaryDir dir;
-        const QString drawnPdf = dir.filePath(QStringLiteral("drawn.pdf"));
-        DrawnText record;
-        drawWords(drawnPdf, record);
-        QString source = drawnPdf;
-        if (rewritten) {
-            source = dir.filePath(QStringLiteral("rewritten.pdf"));
-            QPDF pdf;
-            pdf.processFile(QFile::encodeName(drawnPdf).constData());
-            const QByteArray sourceName = QFile::encodeName(source);
-            QPDFWriter writer(pdf, sourceName.constData());
-            writer.setObjectStreamMode(qpdf_o_generate);
-            writer.write();
-        }
-        const QString marked = dir.filePath(QStringLiteral("marked.pdf"));
-        QString error;
-        QCOMPARE(markQtLayout(source, marked, record, &error), !rewritten);
-        QVERIFY2(markActualText(source, marked, record, &error), qPrintable(error));
-
-        QCOMPARE(extractedLines(marked), kThaiWords);
-        const FontText byFonts = readByFonts(marked);
+        const QString pdf = dir.filePath(QStringLiteral("words.pdf"));
+        drawWords(pdf);
+        QCOMPARE(extractedLines(pdf), kThaiWords);
+        const FontText byFonts = readByFonts(pdf);
         for (const QString& mapped : byFonts.mapped)
             for (char32_t c : mapped.toUcs4())
                 QVERIFY2(c < 0xE000 || (c > 0xF8FF && c < 0xF0000), qPrintable(mapped));
@@ -207,74 +177,14 @@ private slots:
         for (qsizetype i = 0; i < kThaiWords.size(); ++i)
             QCOMPARE(byFonts.runs[i].normalized(QString::NormalizationForm_KC).remove(spaces),
                 kThaiWords[i].normalized(QString::NormalizationForm_KC).remove(spaces));
-        QCOMPARE(pdfInfo(marked).pages, int(kThaiWords.size() + 1) / 2);
+        QCOMPARE(pdfInfo(pdf).pages, int(kThaiWords.size() + 1) / 2);
         QProcess check;
-        check.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), marked });
+        check.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf });
         QVERIFY(check.waitForFinished());
         QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0,
             check.readAllStandardOutput().constData());
     }
-
-    // A record that does not tell what the file holds is refused by both ways: the document
-    // then goes out as drawn rather than with the wrong text.
-    void recordOfAnotherDrawing_data()
-    {
-        QTest::addColumn<int>("lines");
-        QTest::addColumn<bool>("runMore");
-        QTest::newRow("a line fewer") << int(kThaiWords.size() - 1) << false;
-        QTest::newRow("a run more") << int(kThaiWords.size()) << true;
-    }
-
-    void recordOfAnotherDrawing()
-    {
-        QFETCH(int, lines);
-        QFETCH(bool, runMore);
-        QTemporaryDir dir;
-        const QString source = dir.filePath(QStringLiteral("drawn.pdf"));
-        DrawnText drawn;
-        drawWords(source, drawn);
-        DrawnText record;
-        drawWords(dir.filePath(QStringLiteral("other.pdf")), record, lines);
-        if (runMore) {
-            record.beginRun(1);
-            record.addGroup(1, QStringLiteral("ก"));
-        }
-        const QString marked = dir.filePath(QStringLiteral("marked.pdf"));
-        QString error;
-        QVERIFY(!markQtLayout(source, marked, record, &error));
-        QVERIFY(!error.isEmpty());
-        error.clear();
-        QVERIFY(!markAnyLayout(source, marked, record, &error));
-        QVERIFY(!error.isEmpty());
-        QVERIFY(markActualText(source, marked, drawn, &error));
-    }
-
-    // The record is read once more from its start when the first way gives up, also after it
-    // moved on to its temporary file.
-    void recordReadsAgain()
-    {
-        DrawnText record;
-        constexpr int kRuns = 400000;
-        for (int run = 0; run < kRuns; ++run) {
-            record.beginRun(1);
-            record.addGroup(run % 300 + 1, QString());
-        }
-        QVERIFY(record.memoryBytes() < 2 * 1024 * 1024);
-        for (int pass = 0; pass < 2; ++pass) {
-            QVERIFY(record.finishRecording());
-            quint32 groups = 0;
-            quint32 glyphs = 0;
-            quint32 id = 0;
-            for (int run = 0; run < (pass == 0 ? kRuns / 2 : kRuns); ++run) {
-                QVERIFY(record.takeNumber(groups) && record.takeNumber(glyphs)
-                    && record.takeNumber(id));
-                QCOMPARE(glyphs, quint32(run % 300 + 1));
-            }
-        }
-        quint32 more = 0;
-        QVERIFY(!record.takeNumber(more));
-    }
 };
 
-QTEST_MAIN(PdfActualTextTest)
-#include "pdf_actual_text_test.moc"
+QTEST_MAIN(SheetPdfTest)
+#include "sheet_pdf_test.moc"

@@ -1,0 +1,266 @@
+#include "pdf_font.h"
+
+#include "platform/pdf_syntax.h"
+#include "platform/printer_error.h"
+
+#include <QCoreApplication>
+
+#include <hb-subset.h>
+#include <hb.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace pimlai {
+
+namespace {
+
+std::int16_t readInt16(const QByteArray& table, qsizetype at)
+{
+    if (at + 2 > table.size())
+        return 0;
+    return std::int16_t(quint16(uchar(table[at]) << 8 | uchar(table[at + 1])));
+}
+
+quint16 readUint16(const QByteArray& table, qsizetype at)
+{
+    return quint16(readInt16(table, at));
+}
+
+// The font's PostScript name from its naming table (name 6), else its family name, as a PDF
+// name may hold it.
+std::string postScriptName(const QRawFont& font)
+{
+    QString full;
+    const QByteArray names = font.fontTable("name");
+    const int count = readUint16(names, 2);
+    const int strings = readUint16(names, 4);
+    for (int i = 0; i < count && full.isEmpty(); ++i) {
+        const qsizetype record = 6 + qsizetype(i) * 12;
+        const int platform = readUint16(names, record);
+        const int length = readUint16(names, record + 8);
+        const qsizetype at = strings + readUint16(names, record + 10);
+        if (readUint16(names, record + 6) != 6 || at + length > names.size())
+            continue;
+        if (platform == 3 || platform == 0) {
+            for (int c = 0; c + 1 < length; c += 2)
+                full += QChar(readUint16(names, at + c));
+        } else if (platform == 1) {
+            full = QString::fromLatin1(names.constData() + at, length);
+        }
+    }
+    if (full.isEmpty())
+        full = font.familyName();
+    std::string name;
+    for (QChar c : full) {
+        const char16_t u = c.unicode();
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '-'
+            || u == '_')
+            name += char(u);
+    }
+    return name.empty() ? std::string("Font") : name;
+}
+
+hb_blob_t* fontTable(hb_face_t*, hb_tag_t tag, void* data)
+{
+    if (tag == 0)
+        return nullptr;
+    const char name[5] = { char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0 };
+    auto* table = new QByteArray(static_cast<const QRawFont*>(data)->fontTable(name));
+    if (table->isEmpty()) {
+        delete table;
+        return nullptr;
+    }
+    return hb_blob_create(table->constData(), static_cast<unsigned>(table->size()),
+        HB_MEMORY_MODE_READONLY, table, [](void* p) { delete static_cast<QByteArray*>(p); });
+}
+
+// Written once a document: as small as zlib makes it.
+std::string deflated(const std::string& in)
+{
+    uLongf size = compressBound(uLong(in.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+        reinterpret_cast<const Bytef*>(in.data()), uLong(in.size()), Z_BEST_COMPRESSION);
+    out.resize(size);
+    return out;
+}
+
+[[noreturn]] void cannotEmbed(const QRawFont& font)
+{
+    throw PrinterError(
+        QCoreApplication::translate("PdfFont", "The font \"%1\" cannot be put into a PDF file.")
+            .arg(font.familyName())
+            .toStdString());
+}
+
+} // namespace
+
+PdfFont::PdfFont(const QRawFont& font)
+    : font_(font)
+{
+}
+
+double PdfFont::firstUse(quint32 glyph, char32_t character)
+{
+    if (glyph >= glyphs_.size())
+        glyphs_.resize(std::size_t(glyph) + 1);
+    const QList<QPointF> advances = font_.advancesForGlyphIndexes({ glyph });
+    const qreal pixelSize = std::max<qreal>(font_.pixelSize(), 1e-6);
+    // Rounded as it is written, so that whoever follows the widths places glyphs where we do.
+    const double width = std::round(advances.value(0).x() * 1000 / pixelSize * 1000) / 1000;
+    glyphs_[glyph] = { std::max(0.0, width), character };
+    return glyphs_[glyph].width;
+}
+
+std::string PdfFont::fontProgram(bool* isOpenTypeCff) const
+{
+    std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> face(
+        hb_face_create_for_tables(fontTable, const_cast<QRawFont*>(&font_), nullptr),
+        hb_face_destroy);
+    std::unique_ptr<hb_subset_input_t, decltype(&hb_subset_input_destroy)> input(
+        hb_subset_input_create_or_fail(), hb_subset_input_destroy);
+    if (!face || !input)
+        cannotEmbed(font_);
+    hb_face_set_upem(face.get(), unsigned(font_.unitsPerEm()));
+    hb_set_t* glyphs = hb_subset_input_glyph_set(input.get());
+    hb_set_add(glyphs, 0);
+    for (std::size_t g = 0; g < glyphs_.size(); ++g)
+        if (glyphs_[g].width >= 0)
+            hb_set_add(glyphs, hb_codepoint_t(g));
+    // Glyph numbers stay as drawn; the shaping and the hinting are of no use in the document.
+    hb_subset_input_set_flags(input.get(),
+        HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_DESUBROUTINIZE);
+    hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (const char* tag : { "GSUB", "GPOS", "GDEF", "BASE", "JSTF", "kern", "morx", "DSIG" })
+        hb_set_add(dropped, hb_tag_from_string(tag, 4));
+    std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> subset(
+        hb_subset_or_fail(face.get(), input.get()), hb_face_destroy);
+    if (!subset)
+        cannotEmbed(font_);
+    std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)> blob(
+        hb_face_reference_blob(subset.get()), hb_blob_destroy);
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob.get(), &length);
+    if (!data || length == 0)
+        cannotEmbed(font_);
+    *isOpenTypeCff = !font_.fontTable("CFF ").isEmpty();
+    if (!*isOpenTypeCff && font_.fontTable("glyf").isEmpty())
+        cannotEmbed(font_);
+    return std::string(data, length);
+}
+
+std::vector<std::string> PdfFont::objects(int first) const
+{
+    const auto reference = [first](int n) { return std::to_string(first + n) + " 0 R"; };
+    const auto begin = [first](int n) { return std::to_string(first + n) + " 0 obj\n"; };
+    const qreal pixelSize = std::max<qreal>(font_.pixelSize(), 1e-6);
+    const qreal unitsPerEm = std::max<qreal>(font_.unitsPerEm(), 1);
+
+    // The tag that marks a subset: six capitals from the glyphs it holds.
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t g = 0; g < glyphs_.size(); ++g)
+        if (glyphs_[g].width >= 0)
+            hash = (hash ^ std::uint32_t(g)) * 16777619u;
+    std::string name;
+    for (int i = 0; i < 6; ++i, hash /= 26)
+        name += char('A' + hash % 26);
+    name += '+' + postScriptName(font_);
+
+    bool cff = false;
+    const std::string program = fontProgram(&cff);
+
+    // The most common width is the default; the others are listed.
+    std::map<double, int> widthCount;
+    for (const Glyph& glyph : glyphs_)
+        if (glyph.width >= 0)
+            ++widthCount[glyph.width];
+    double common = 0;
+    int most = 0;
+    for (const auto& [width, count] : widthCount)
+        if (count > most) {
+            common = width;
+            most = count;
+        }
+    // Some readers take the default width only as a whole number; the others are listed.
+    common = std::round(common);
+    std::string widths;
+    for (std::size_t g = 0; g < glyphs_.size(); ++g) {
+        if (glyphs_[g].width < 0 || glyphs_[g].width == common)
+            continue;
+        widths += std::to_string(g) + " [";
+        appendPdfNumber(widths, glyphs_[g].width);
+        widths += "] ";
+    }
+
+    std::vector<std::string> out;
+    out.push_back(begin(0) + "<< /Type /Font /Subtype /Type0 /BaseFont /" + name
+        + " /Encoding /Identity-H /DescendantFonts [" + reference(1) + "] /ToUnicode "
+        + reference(4) + " >>\nendobj\n");
+
+    std::string cidFont = begin(1) + "<< /Type /Font /Subtype /"
+        + (cff ? "CIDFontType0" : "CIDFontType2") + " /BaseFont /" + name
+        + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+        + " /FontDescriptor " + reference(2) + " /DW ";
+    appendPdfNumber(cidFont, common);
+    if (!widths.empty())
+        cidFont += " /W [" + widths + "]";
+    if (!cff)
+        cidFont += " /CIDToGIDMap /Identity";
+    cidFont += " >>\nendobj\n";
+    out.push_back(std::move(cidFont));
+
+    const QByteArray head = font_.fontTable("head");
+    const auto scaled = [&](qreal units) { return std::lround(units * 1000 / unitsPerEm); };
+    std::string descriptor = begin(2) + "<< /Type /FontDescriptor /FontName /" + name
+        + " /Flags 4 /FontBBox [" + std::to_string(scaled(readInt16(head, 36))) + ' '
+        + std::to_string(scaled(readInt16(head, 38))) + ' '
+        + std::to_string(scaled(readInt16(head, 40))) + ' '
+        + std::to_string(scaled(readInt16(head, 42))) + "] /ItalicAngle 0 /Ascent ";
+    appendPdfNumber(descriptor, std::round(font_.ascent() * 1000 / pixelSize));
+    descriptor += " /Descent ";
+    appendPdfNumber(descriptor, -std::round(font_.descent() * 1000 / pixelSize));
+    descriptor += " /CapHeight ";
+    appendPdfNumber(descriptor, std::round(font_.ascent() * 1000 / pixelSize));
+    descriptor += std::string(" /StemV 80 /") + (cff ? "FontFile3 " : "FontFile2 ") + reference(3)
+        + " >>\nendobj\n";
+    out.push_back(std::move(descriptor));
+
+    const std::string packedProgram = deflated(program);
+    out.push_back(begin(3) + "<< /Length " + std::to_string(packedProgram.size())
+        + " /Filter /FlateDecode"
+        + (cff ? " /Subtype /OpenType" : " /Length1 " + std::to_string(program.size()))
+        + " >>\nstream\n" + packedProgram + "\nendstream\nendobj\n");
+
+    std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<std::size_t> mapped;
+    for (std::size_t g = 0; g < glyphs_.size(); ++g)
+        if (glyphs_[g].width >= 0 && glyphs_[g].character != 0)
+            mapped.push_back(g);
+    for (std::size_t at = 0; at < mapped.size(); at += 100) {
+        const std::size_t count = std::min<std::size_t>(100, mapped.size() - at);
+        cmap += std::to_string(count) + " beginbfchar\n";
+        for (std::size_t i = at; i < at + count; ++i) {
+            cmap += '<';
+            appendPdfHex(cmap, unsigned(mapped[i]), 4);
+            cmap += "> <";
+            appendUtf16Hex(cmap, glyphs_[mapped[i]].character);
+            cmap += ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    const std::string packedMap = deflated(cmap);
+    out.push_back(begin(4) + "<< /Length " + std::to_string(packedMap.size())
+        + " /Filter /FlateDecode >>\nstream\n" + packedMap + "\nendstream\nendobj\n");
+    return out;
+}
+
+} // namespace pimlai

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/page_layout.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QIODevice;
+
+namespace pimlai {
+
+class PdfFont;
+
+// Writes the sheets of a print job as a PDF document, straight into a device as each sheet is
+// done, so memory stays flat however many sheets the job has. Lines come laid out by the job's
+// page layout; each line is a text object of positioned glyphs, and a cluster whose glyphs do not
+// tell its characters by themselves (a Thai letter with marks in the forms the font gives them) is
+// wrapped in a span that tells its text, so search and copy in PDF readers find the report's
+// words. The fonts go in at the end, each with the subset of its glyphs the document draws.
+class SheetPdf final : public LineSink {
+public:
+    // Starts the document and its first sheet, of the layout's paper.
+    SheetPdf(
+        QIODevice& out, const PageLayout& layout, const QString& title, const QString& creator);
+    ~SheetPdf();
+    SheetPdf(const SheetPdf&) = delete;
+    SheetPdf& operator=(const SheetPdf&) = delete;
+
+    // Ends the sheet being drawn and starts the next.
+    void newSheet();
+    void place(
+        const ClusterGlyphs& glyphs, QPointF origin, int cells, QStringView cluster) override;
+    // Ends the last sheet and writes the rest: fonts, page tree, cross-reference table. Throws
+    // PrinterError when a font cannot be embedded.
+    void finish();
+
+    int sheetCount() const { return int(pages_); }
+
+private:
+    void beginObject(int number);
+    void write(std::string_view bytes);
+    void flushOutput();
+    void endSheet();
+    void endText();
+    void openArray();
+    void closeArray();
+    // Moves the pen to where a glyph goes and shows it.
+    void show(PdfFont& font, quint32 glyph, char32_t character, QPointF at);
+    PdfFont& fontFor(const ClusterGlyphs& glyphs, int* index);
+
+    QIODevice& out_;
+    std::string pending_;
+    qint64 written_ = 0;
+    std::vector<qint64> offsets_;
+    qreal cellWidth_ = 1;
+    std::string pageHead_;
+    std::string mediaBox_;
+    qint64 pages_ = 0;
+
+    // The content of the sheet being drawn.
+    std::string content_;
+    bool inText_ = false;
+    bool inArray_ = false;
+    // The baseline of the line being drawn as given, and as written.
+    qreal lineOrigin_ = 0;
+    qreal lineY_ = 0;
+    // The pen in the text object, in dots, and the text rise.
+    qreal penX_ = 0;
+    qreal rise_ = 0;
+    int currentFont_ = -1;
+    qreal fontSize_ = 1;
+
+    std::vector<std::unique_ptr<PdfFont>> fonts_;
+    // The document's font of each face number (-1: none yet).
+    std::vector<int> fontOfFace_;
+};
+
+} // namespace pimlai
