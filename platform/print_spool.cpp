@@ -380,7 +380,7 @@ void PrintSpool::commit()
         }
         return;
     }
-    if (::fsync(fd_) != 0)
+    if (!readBackOnly_ && ::fsync(fd_) != 0)
         fail(errno);
     if (kind_ == Kind::Queue)
         return;

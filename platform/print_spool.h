@@ -49,6 +49,9 @@ public:
     PrintSpool& operator=(const PrintSpool&) = delete;
 
     void setStopRequest(std::function<bool()> stop) { stop_ = std::move(stop); }
+    // A document that only this process reads back need not reach the disk first: commit()
+    // then leaves out the sync.
+    void setReadBackOnly() { readBackOnly_ = true; }
     bool stopped() const { return stopped_; }
     // Whether the document goes out as it is written (a descriptor, a device, a FIFO): what was
     // written cannot be taken back.
@@ -104,6 +107,7 @@ private:
     off_t writtenBack_ = 0;
     int error_ = 0;
     bool stopped_ = false;
+    bool readBackOnly_ = false;
     bool discarded_ = false;
     std::function<bool()> stop_;
 };

@@ -349,6 +349,7 @@ void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
         if (s.spool->isStream()) {
             s.held = PrintSpool::forQueue(s.targetLabel, s.spool->workFolder());
             s.held->setStopRequest(s.stop);
+            s.held->setReadBackOnly();
         }
         s.sheets = std::make_unique<SheetPdf>(s.held ? *s.held : *s.spool, *s.layout,
             target.docName(), QStringLiteral("PIMLAI " PIMLAI_VERSION));

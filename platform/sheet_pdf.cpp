@@ -132,8 +132,16 @@ void SheetPdf::openArray()
     inArray_ = true;
 }
 
+void SheetPdf::closeString()
+{
+    if (inString_)
+        content_ += '>';
+    inString_ = false;
+}
+
 void SheetPdf::closeArray()
 {
+    closeString();
     if (inArray_)
         content_ += "]TJ\n";
     inArray_ = false;
@@ -191,13 +199,16 @@ void SheetPdf::show(PdfFont& font, quint32 glyph, char32_t character, QPointF at
     if (std::abs(at.x() - penX_) > kSamePlace) {
         // The pen moves by the number as written, to three decimals.
         const double move = std::round((penX_ - at.x()) * 1000 / fontSize_ * 1000) / 1000;
+        closeString();
         appendPdfNumber(content_, move);
         penX_ -= move * fontSize_ / 1000;
     }
     const double width = font.use(glyph, character);
-    content_ += '<';
+    // Glyphs in a row make one string.
+    if (!inString_)
+        content_ += '<';
+    inString_ = true;
     appendPdfHex(content_, glyph, 4);
-    content_ += '>';
     penX_ += width * fontSize_ / 1000;
 }
 

@@ -46,6 +46,7 @@ private:
     void endSheet();
     void endText();
     void openArray();
+    void closeString();
     void closeArray();
     // Moves the pen to where a glyph goes and shows it.
     void show(PdfFont& font, quint32 glyph, char32_t character, QPointF at);
@@ -64,6 +65,7 @@ private:
     std::string content_;
     bool inText_ = false;
     bool inArray_ = false;
+    bool inString_ = false;
     // The baseline of the line being drawn as given, and as written.
     qreal lineOrigin_ = 0;
     qreal lineY_ = 0;

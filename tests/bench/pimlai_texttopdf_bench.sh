@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The CUPS filter pimlai-texttopdf against baselines measured in the same run:
 #   - a 1,000-page report through the filter against pimlai-print -o of it (goal: at most 1.2);
+#   - both against the stock CUPS text filter (texttopdf) on the same report in UTF-8, which
+#     neither shapes Thai nor repairs columns (goal: at most 1.0), and the sizes of the PDF files;
 #   - a huge report (1 GiB unless PIMLAI_BENCH_HUGE_MIB says otherwise) on standard input: peak
 #     memory (goal: at most 64 MB) and time against cat of it;
 #   - the time from SIGTERM (a job cancelled on the server) to the filter's end (goal: 0.5 s);
@@ -32,8 +34,15 @@ trap cleanup EXIT
 chmod 755 "$dir"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# Elapsed seconds and peak memory in KiB of one run; its output to /dev/null.
-measure() { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>"$dir/time" || true; tail -1 "$dir/time"; }
+# Elapsed seconds (to the microsecond: a 1,000-page job takes a fraction of a second) and peak
+# memory in KiB of one run; its output to /dev/null.
+measure() {
+    local start end
+    start=$(date +%s.%N)
+    /usr/bin/time -f '%M' "$@" >/dev/null 2>"$dir/time" || true
+    end=$(date +%s.%N)
+    echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }') $(tail -1 "$dir/time")"
+}
 status=0
 goal() { # name value limit unit
     local verdict=ok
@@ -72,6 +81,33 @@ filter_time=$(printf '%s\n' "${f[@]}" | median)
 print_time=$(printf '%s\n' "${p[@]}" | median)
 printf '%-52s %8.3fs\n' "1,000 pages: pimlai-print -o -" "$print_time" "1,000 pages: pimlai-texttopdf" "$filter_time"
 goal "1,000 pages: filter against pimlai-print -o" "$(ratio "$filter_time" "$print_time")" 1.2 x
+
+stock=/usr/lib/cups/filter/texttopdf
+if [ -x "$stock" ]; then
+    iconv -f CP874 -t UTF-8 "$thousand" >"$dir/thousand.txt"
+    declare -a s=() o=() t=()
+    for ((i = 0; i < runs; ++i)); do
+        read -r e _ < <(measure "$stock" 1 bench thousand 1 "" "$dir/thousand.txt")
+        s+=("$e")
+        read -r e _ < <(measure "$print" -o - "$thousand")
+        o+=("$e")
+        read -r e _ < <(measure "$filter" 1 bench thousand 1 "" "$thousand")
+        t+=("$e")
+    done
+    stock_time=$(printf '%s\n' "${s[@]}" | median)
+    printf '%-52s %8.3fs\n' "1,000 pages in UTF-8: stock texttopdf" "$stock_time"
+    goal "1,000 pages: pimlai-print -o against texttopdf" \
+        "$(ratio "$(printf '%s\n' "${o[@]}" | median)" "$stock_time")" 1.0 x
+    goal "1,000 pages: filter against texttopdf" \
+        "$(ratio "$(printf '%s\n' "${t[@]}" | median)" "$stock_time")" 1.0 x
+    "$stock" 1 bench thousand 1 "" "$dir/thousand.txt" >"$dir/stock.pdf" 2>/dev/null
+    "$print" -o "$dir/ours.pdf" "$thousand"
+    printf '%-52s %9.2f x (%d bytes against %d)\n' "1,000 pages: our PDF's size against texttopdf's" \
+        "$(ratio "$(stat -c %s "$dir/ours.pdf")" "$(stat -c %s "$dir/stock.pdf")")" \
+        "$(stat -c %s "$dir/ours.pdf")" "$(stat -c %s "$dir/stock.pdf")"
+else
+    echo "stock texttopdf: skipped (cups-filters is not installed)"
+fi
 
 # About 3,000 bytes a page.
 huge=$dir/huge.out
