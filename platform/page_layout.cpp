@@ -95,6 +95,9 @@ int faceNumber(const QRawFont& font)
 // shifted form it is in a Thai font.
 char32_t characterOfGlyph(const QRawFont& font, const QString& cluster, quint32 glyph)
 {
+    // The glyph of a character the font lacks shows none.
+    if (glyph == 0)
+        return 0;
     const QList<uint> characters
         = (cluster + cluster.normalized(QString::NormalizationForm_KD)).toUcs4();
     for (uint c : characters) {
@@ -154,7 +157,7 @@ ShapedCluster shapeCluster(const QString& cluster, const QFont& font)
         out.positions.assign(placed.begin(), placed.end());
         for (quint32 glyph : out.glyphs)
             out.characters.push_back(characterOfGlyph(out.font, cluster, glyph));
-        out.plain = cluster.size() == 1 && glyphs.size() == 1
+        out.plain = cluster.size() == 1 && glyphs.size() == 1 && glyphs[0] != 0
             && out.font.glyphIndexesForString(cluster).value(0) == glyphs[0];
         out.blank = out.font.glyphIndexesForString(QStringLiteral(" ")).value(0);
         shaped.runs.push_back(std::move(out));

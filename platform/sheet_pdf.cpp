@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pimlai {
@@ -119,6 +120,7 @@ void SheetPdf::flushOutput()
 
 void SheetPdf::endText()
 {
+    closeSpan();
     closeArray();
     if (inText_)
         content_ += "ET\n";
@@ -217,6 +219,10 @@ void SheetPdf::place(const ClusterGlyphs& glyphs, QPointF origin, int cells, QSt
     int index = 0;
     PdfFont& font = fontFor(glyphs, &index);
     const qreal size = glyphs.font.pixelSize();
+    // A cluster drawn in more than one font comes once for each: one span holds them all.
+    const bool sameCluster = spanOpen_ && cluster.data() == spanCluster_ && origin == spanOrigin_;
+    if (!sameCluster)
+        closeSpan();
     if (!inText_ || origin.y() != lineOrigin_) {
         // A new line: a text object of its own, its pen at its first glyph.
         endText();
@@ -243,15 +249,24 @@ void SheetPdf::place(const ClusterGlyphs& glyphs, QPointF origin, int cells, QSt
         currentFont_ = index;
         fontSize_ = size;
     }
-    const bool spanned = !glyphs.plain && !cluster.isEmpty();
-    if (spanned) {
+    // A control character tells readers nothing: it is left out, as is a glyph that stands for
+    // none.
+    const bool spanned = !glyphs.plain && !cluster.isEmpty()
+        && std::none_of(cluster.begin(), cluster.end(),
+            [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (spanned && !sameCluster) {
         closeArray();
         content_ += "/Span<</ActualText";
         appendTextString(content_, cluster);
         content_ += ">>BDC\n";
+        spanOpen_ = true;
+        spanCluster_ = cluster.data();
+        spanOrigin_ = origin;
     }
+    // A character the font lacks is not drawn (as on the screen); its span still tells it.
     for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i)
-        show(font, glyphs.glyphs[i], glyphs.characters[i], origin + glyphs.positions[i]);
+        if (glyphs.glyphs[i] != 0)
+            show(font, glyphs.glyphs[i], glyphs.characters[i], origin + glyphs.positions[i]);
     // Readers spread a cluster's characters from its first glyph's origin to its last glyph's
     // far edge: a blank glyph last makes that the end of the cluster's cell whatever the marks'
     // own origins and widths, so no word is split at a mark.
@@ -259,10 +274,15 @@ void SheetPdf::place(const ClusterGlyphs& glyphs, QPointF origin, int cells, QSt
         show(font, glyphs.blank, U' ',
             QPointF(origin.x() + (cells - 1) * cellWidth_,
                 origin.y() + (glyphs.positions.empty() ? 0 : glyphs.positions[0].y())));
-    if (spanned) {
-        closeArray();
-        content_ += "EMC\n";
-    }
+}
+
+void SheetPdf::closeSpan()
+{
+    if (!spanOpen_)
+        return;
+    closeArray();
+    content_ += "EMC\n";
+    spanOpen_ = false;
 }
 
 void SheetPdf::finish()

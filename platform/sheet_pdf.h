@@ -48,6 +48,7 @@ private:
     void openArray();
     void closeString();
     void closeArray();
+    void closeSpan();
     // Moves the pen to where a glyph goes and shows it.
     void show(PdfFont& font, quint32 glyph, char32_t character, QPointF at);
     PdfFont& fontFor(const ClusterGlyphs& glyphs, int* index);
@@ -66,6 +67,10 @@ private:
     bool inText_ = false;
     bool inArray_ = false;
     bool inString_ = false;
+    // The span open around the cluster last placed, which later runs of it join.
+    bool spanOpen_ = false;
+    const QChar* spanCluster_ = nullptr;
+    QPointF spanOrigin_;
     // The baseline of the line being drawn as given, and as written.
     qreal lineOrigin_ = 0;
     qreal lineY_ = 0;

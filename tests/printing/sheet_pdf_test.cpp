@@ -184,6 +184,31 @@ private slots:
         QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0,
             check.readAllStandardOutput().constData());
     }
+
+    // A cluster drawn in two fonts (a letter and a combining mark the first font lacks) reads
+    // once; characters no font has read as themselves though nothing is drawn for them; a
+    // control character reads as nothing.
+    void oddCharactersReadBack()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("odd.pdf"));
+        {
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QPageLayout sheet(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+            const PageLayout layout(QFont(kThaiFontFamily, 10), sheet);
+            SheetPdf sheets(file, layout, QStringLiteral("odd"), QStringLiteral("test"));
+            layout.layOutLine(0, QStringLiteral("e\u0301 \U0010FFFD\u4E2D A\u007FB"), sheets);
+            sheets.finish();
+        }
+        QCOMPARE(
+            extractedLines(pdf), QStringList { QStringLiteral("e\u0301 \U0010FFFD\u4E2D A B") });
+        QProcess check;
+        check.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf });
+        QVERIFY(check.waitForFinished());
+        QCOMPARE(check.exitCode(), 0);
+    }
 };
 
 QTEST_MAIN(SheetPdfTest)
