@@ -4,6 +4,7 @@
 #include "platform/printer_error.h"
 
 #include <QCoreApplication>
+#include <QPainterPath>
 
 #include <hb-subset.h>
 #include <hb.h>
@@ -65,18 +66,27 @@ std::string postScriptName(const QRawFont& font)
     return name.empty() ? std::string("Font") : name;
 }
 
+// The tables of a font for HarfBuzz, read once each and kept until the subset is made: the
+// subsetter may read a table after it let go of it.
+struct FontTables {
+    const QRawFont& font;
+    std::map<hb_tag_t, QByteArray> read;
+};
+
 hb_blob_t* fontTable(hb_face_t*, hb_tag_t tag, void* data)
 {
     if (tag == 0)
         return nullptr;
-    const char name[5] = { char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0 };
-    auto* table = new QByteArray(static_cast<const QRawFont*>(data)->fontTable(name));
-    if (table->isEmpty()) {
-        delete table;
-        return nullptr;
+    auto& tables = *static_cast<FontTables*>(data);
+    auto found = tables.read.find(tag);
+    if (found == tables.read.end()) {
+        const char name[5] = { char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0 };
+        found = tables.read.emplace(tag, tables.font.fontTable(name)).first;
     }
-    return hb_blob_create(table->constData(), static_cast<unsigned>(table->size()),
-        HB_MEMORY_MODE_READONLY, table, [](void* p) { delete static_cast<QByteArray*>(p); });
+    if (found->second.isEmpty())
+        return nullptr;
+    return hb_blob_create(found->second.constData(), static_cast<unsigned>(found->second.size()),
+        HB_MEMORY_MODE_READONLY, nullptr, nullptr);
 }
 
 // Written once a document: as small as zlib makes it.
@@ -102,26 +112,38 @@ std::string deflated(const std::string& in)
 
 PdfFont::PdfFont(const QRawFont& font)
     : font_(font)
+    , hasProgram_(!font.fontTable("glyf").isEmpty() || !font.fontTable("CFF ").isEmpty())
 {
 }
 
-double PdfFont::firstUse(quint32 glyph, char32_t character)
+const PdfFont::Code& PdfFont::firstUse(quint32 glyph, char32_t character)
 {
     if (glyph >= glyphs_.size())
         glyphs_.resize(std::size_t(glyph) + 1);
     const QList<QPointF> advances = font_.advancesForGlyphIndexes({ glyph });
     const qreal pixelSize = std::max<qreal>(font_.pixelSize(), 1e-6);
+    Glyph& noted = glyphs_[glyph];
     // Rounded as it is written, so that whoever follows the widths places glyphs where we do.
-    const double width = std::round(advances.value(0).x() * 1000 / pixelSize * 1000) / 1000;
-    glyphs_[glyph] = { std::max(0.0, width), character };
-    return glyphs_[glyph].width;
+    noted.code.width
+        = std::max(0.0, std::round(advances.value(0).x() * 1000 / pixelSize * 1000) / 1000);
+    noted.character = character;
+    if (hasProgram_) {
+        noted.code.value = glyph;
+    } else {
+        noted.code.value = unsigned(byCode_.size() % 256);
+        noted.code.part = int(byCode_.size() / 256);
+        noted.code.digits = 2;
+        byCode_.push_back(glyph);
+    }
+    return noted.code;
 }
 
 std::string PdfFont::fontProgram(bool* isOpenTypeCff) const
 {
+    // Outlives every HarfBuzz object below.
+    FontTables tables { font_, {} };
     std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> face(
-        hb_face_create_for_tables(fontTable, const_cast<QRawFont*>(&font_), nullptr),
-        hb_face_destroy);
+        hb_face_create_for_tables(fontTable, &tables, nullptr), hb_face_destroy);
     std::unique_ptr<hb_subset_input_t, decltype(&hb_subset_input_destroy)> input(
         hb_subset_input_create_or_fail(), hb_subset_input_destroy);
     if (!face || !input)
@@ -130,7 +152,7 @@ std::string PdfFont::fontProgram(bool* isOpenTypeCff) const
     hb_set_t* glyphs = hb_subset_input_glyph_set(input.get());
     hb_set_add(glyphs, 0);
     for (std::size_t g = 0; g < glyphs_.size(); ++g)
-        if (glyphs_[g].width >= 0)
+        if (glyphs_[g].code.width >= 0)
             hb_set_add(glyphs, hb_codepoint_t(g));
     // Glyph numbers stay as drawn; the shaping and the hinting are of no use in the document.
     hb_subset_input_set_flags(input.get(),
@@ -154,8 +176,14 @@ std::string PdfFont::fontProgram(bool* isOpenTypeCff) const
     return std::string(data, length);
 }
 
-std::vector<std::string> PdfFont::objects(int first) const
+std::vector<std::string> PdfFont::objects(int first, std::vector<int>* parts) const
 {
+    return hasProgram_ ? programObjects(first, parts) : outlineObjects(first, parts);
+}
+
+std::vector<std::string> PdfFont::programObjects(int first, std::vector<int>* parts) const
+{
+    parts->assign(1, first);
     const auto reference = [first](int n) { return std::to_string(first + n) + " 0 R"; };
     const auto begin = [first](int n) { return std::to_string(first + n) + " 0 obj\n"; };
     const qreal pixelSize = std::max<qreal>(font_.pixelSize(), 1e-6);
@@ -164,7 +192,7 @@ std::vector<std::string> PdfFont::objects(int first) const
     // The tag that marks a subset: six capitals from the glyphs it holds.
     std::uint32_t hash = 2166136261u;
     for (std::size_t g = 0; g < glyphs_.size(); ++g)
-        if (glyphs_[g].width >= 0)
+        if (glyphs_[g].code.width >= 0)
             hash = (hash ^ std::uint32_t(g)) * 16777619u;
     std::string name;
     for (int i = 0; i < 6; ++i, hash /= 26)
@@ -177,8 +205,8 @@ std::vector<std::string> PdfFont::objects(int first) const
     // The most common width is the default; the others are listed.
     std::map<double, int> widthCount;
     for (const Glyph& glyph : glyphs_)
-        if (glyph.width >= 0)
-            ++widthCount[glyph.width];
+        if (glyph.code.width >= 0)
+            ++widthCount[glyph.code.width];
     double common = 0;
     int most = 0;
     for (const auto& [width, count] : widthCount)
@@ -190,10 +218,10 @@ std::vector<std::string> PdfFont::objects(int first) const
     common = std::round(common);
     std::string widths;
     for (std::size_t g = 0; g < glyphs_.size(); ++g) {
-        if (glyphs_[g].width < 0 || glyphs_[g].width == common)
+        if (glyphs_[g].code.width < 0 || glyphs_[g].code.width == common)
             continue;
         widths += std::to_string(g) + " [";
-        appendPdfNumber(widths, glyphs_[g].width);
+        appendPdfNumber(widths, glyphs_[g].code.width);
         widths += "] ";
     }
 
@@ -242,7 +270,7 @@ std::vector<std::string> PdfFont::objects(int first) const
                        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     std::vector<std::size_t> mapped;
     for (std::size_t g = 0; g < glyphs_.size(); ++g)
-        if (glyphs_[g].width >= 0 && glyphs_[g].character != 0)
+        if (glyphs_[g].code.width >= 0 && glyphs_[g].character != 0)
             mapped.push_back(g);
     for (std::size_t at = 0; at < mapped.size(); at += 100) {
         const std::size_t count = std::min<std::size_t>(100, mapped.size() - at);
@@ -260,6 +288,109 @@ std::vector<std::string> PdfFont::objects(int first) const
     const std::string packedMap = deflated(cmap);
     out.push_back(begin(4) + "<< /Length " + std::to_string(packedMap.size())
         + " /Filter /FlateDecode >>\nstream\n" + packedMap + "\nendstream\nendobj\n");
+    return out;
+}
+
+std::vector<std::string> PdfFont::outlineObjects(int first, std::vector<int>* parts) const
+{
+    const qreal pixelSize = std::max<qreal>(font_.pixelSize(), 1e-6);
+    // Glyph space is a thousandth of the font size, up the sheet.
+    const qreal scale = 1000 / pixelSize;
+    std::vector<std::string> out;
+    parts->clear();
+    int next = first;
+    for (std::size_t start = 0; start < byCode_.size(); start += 256) {
+        const std::size_t count = std::min<std::size_t>(256, byCode_.size() - start);
+        const int fontObject = next++;
+        const int mapObject = next++;
+        parts->push_back(fontObject);
+        std::string procs;
+        std::string differences;
+        std::string widths;
+        std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> "
+                           "def\n/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                           "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+        std::string chars;
+        int mapped = 0;
+        std::vector<std::string> glyphObjects;
+        // Readers take a line's height from the box: the font's ascent and descent, as for the
+        // other fonts, across the glyphs' widths.
+        QRectF box;
+        for (std::size_t code = 0; code < count; ++code) {
+            const quint32 glyph = byCode_[start + code];
+            const Glyph& noted = glyphs_[glyph];
+            std::string proc;
+            appendPdfNumber(proc, noted.code.width);
+            proc += " 0 d0\n";
+            const QPainterPath path = font_.pathForGlyph(glyph);
+            box |= path.boundingRect();
+            for (int e = 0; e < path.elementCount(); ++e) {
+                const QPainterPath::Element element = path.elementAt(e);
+                const auto point = [&](const QPainterPath::Element& p) {
+                    appendPdfNumber(proc, p.x * scale);
+                    proc += ' ';
+                    appendPdfNumber(proc, -p.y * scale);
+                    proc += ' ';
+                };
+                if (element.isMoveTo()) {
+                    if (e > 0)
+                        proc += "h\n";
+                    point(element);
+                    proc += "m\n";
+                } else if (element.isLineTo()) {
+                    point(element);
+                    proc += "l\n";
+                } else if (element.isCurveTo() && e + 2 < path.elementCount()) {
+                    point(element);
+                    point(path.elementAt(e + 1));
+                    point(path.elementAt(e + 2));
+                    proc += "c\n";
+                    e += 2;
+                }
+            }
+            proc += path.elementCount() > 0 ? "h f\n" : "";
+            const int procObject = next++;
+            const std::string packedProc = deflated(proc);
+            glyphObjects.push_back(std::to_string(procObject) + " 0 obj\n<< /Length "
+                + std::to_string(packedProc.size()) + " /Filter /FlateDecode >>\nstream\n"
+                + packedProc + "\nendstream\nendobj\n");
+            procs += "/g" + std::to_string(code) + ' ' + std::to_string(procObject) + " 0 R ";
+            differences += "/g" + std::to_string(code) + ' ';
+            appendPdfNumber(widths, noted.code.width);
+            widths += ' ';
+            if (noted.character != 0) {
+                chars += '<';
+                appendPdfHex(chars, unsigned(code), 2);
+                chars += "> <";
+                appendUtf16Hex(chars, noted.character);
+                chars += ">\n";
+                if (++mapped % 100 == 0) {
+                    cmap += "100 beginbfchar\n" + chars + "endbfchar\n";
+                    chars.clear();
+                }
+            }
+        }
+        if (mapped % 100 != 0)
+            cmap += std::to_string(mapped % 100) + " beginbfchar\n" + chars + "endbfchar\n";
+        cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+        out.push_back(std::to_string(fontObject)
+            + " 0 obj\n<< /Type /Font /Subtype /Type3 /FontBBox ["
+            + std::to_string(std::lround(box.left() * scale)) + ' '
+            + std::to_string(std::lround(-font_.descent() * scale)) + ' '
+            + std::to_string(std::lround(box.right() * scale)) + ' '
+            + std::to_string(std::lround(font_.ascent() * scale))
+            + "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << " + procs
+            + ">> /Encoding << /Type /Encoding /Differences [0 " + differences
+            + "] >> /FirstChar 0 /LastChar " + std::to_string(count - 1) + " /Widths [" + widths
+            + "] /Resources << >> /ToUnicode " + std::to_string(mapObject) + " 0 R >>\nendobj\n");
+        const std::string packedMap = deflated(cmap);
+        out.push_back(std::to_string(mapObject) + " 0 obj\n<< /Length "
+            + std::to_string(packedMap.size()) + " /Filter /FlateDecode >>\nstream\n" + packedMap
+            + "\nendstream\nendobj\n");
+        for (std::string& object : glyphObjects)
+            out.push_back(std::move(object));
+    }
     return out;
 }
 

@@ -25,6 +25,8 @@ constexpr int kFirstPage = 5;
 constexpr std::size_t kOutputPiece = 256 * 1024;
 // Closer than this (in dots) is where the pen already is.
 constexpr qreal kSamePlace = 0.002;
+// Fonts are told apart from their parts (see PdfFont::Code) by number: font * this + part.
+constexpr int kPartsOfAFont = 1 << 16;
 
 int pageObject(qint64 sheet)
 {
@@ -187,13 +189,27 @@ PdfFont& SheetPdf::fontFor(const ClusterGlyphs& glyphs, int* index)
     return *fonts_[std::size_t(font)];
 }
 
-void SheetPdf::show(PdfFont& font, quint32 glyph, char32_t character, QPointF at)
+void SheetPdf::show(PdfFont& font, int fontIndex, quint32 glyph, char32_t character, QPointF at)
 {
-    // Text space runs up the sheet (the text matrix turns the page's downward dots over).
-    const qreal rise = lineY_ - at.y();
+    const PdfFont::Code& code = font.use(glyph, character);
+    const int resource = fontIndex * kPartsOfAFont + code.part;
+    if (resource != currentFont_ || runSize_ != fontSize_) {
+        closeArray();
+        content_ += "/F" + std::to_string(fontIndex);
+        if (code.part > 0)
+            content_ += 'p' + std::to_string(code.part);
+        content_ += ' ';
+        appendPdfNumber(content_, runSize_);
+        content_ += " Tf\n";
+        currentFont_ = resource;
+        fontSize_ = runSize_;
+    }
+    // Text space runs up the sheet (the text matrix turns the page's downward dots over); the
+    // rise is in its units, whatever the font size.
+    const qreal rise = std::round((lineY_ - at.y()) * 1000) / 1000;
     if (std::abs(rise - rise_) > kSamePlace) {
         closeArray();
-        appendPdfNumber(content_, rise / fontSize_);
+        appendPdfNumber(content_, rise);
         content_ += " Ts\n";
         rise_ = rise;
     }
@@ -205,13 +221,12 @@ void SheetPdf::show(PdfFont& font, quint32 glyph, char32_t character, QPointF at
         appendPdfNumber(content_, move);
         penX_ -= move * fontSize_ / 1000;
     }
-    const double width = font.use(glyph, character);
     // Glyphs in a row make one string.
     if (!inString_)
         content_ += '<';
     inString_ = true;
-    appendPdfHex(content_, glyph, 4);
-    penX_ += width * fontSize_ / 1000;
+    appendPdfHex(content_, code.value, code.digits);
+    penX_ += code.width * fontSize_ / 1000;
 }
 
 void SheetPdf::place(const ClusterGlyphs& glyphs, QPointF origin, int cells, QStringView cluster)
@@ -241,14 +256,7 @@ void SheetPdf::place(const ClusterGlyphs& glyphs, QPointF origin, int cells, QSt
         penX_ = std::round(penX_ * 1000) / 1000;
         lineY_ = std::round(lineY_ * 1000) / 1000;
     }
-    if (index != currentFont_ || size != fontSize_) {
-        closeArray();
-        content_ += "/F" + std::to_string(index) + ' ';
-        appendPdfNumber(content_, size);
-        content_ += " Tf\n";
-        currentFont_ = index;
-        fontSize_ = size;
-    }
+    runSize_ = size;
     // A control character tells readers nothing: it is left out, as is a glyph that stands for
     // none.
     const bool spanned = !glyphs.plain && !cluster.isEmpty()
@@ -266,12 +274,12 @@ void SheetPdf::place(const ClusterGlyphs& glyphs, QPointF origin, int cells, QSt
     // A character the font lacks is not drawn (as on the screen); its span still tells it.
     for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i)
         if (glyphs.glyphs[i] != 0)
-            show(font, glyphs.glyphs[i], glyphs.characters[i], origin + glyphs.positions[i]);
+            show(font, index, glyphs.glyphs[i], glyphs.characters[i], origin + glyphs.positions[i]);
     // Readers spread a cluster's characters from its first glyph's origin to its last glyph's
     // far edge: a blank glyph last makes that the end of the cluster's cell whatever the marks'
     // own origins and widths, so no word is split at a mark.
     if (spanned && cells > 0 && glyphs.blank != 0)
-        show(font, glyphs.blank, U' ',
+        show(font, index, glyphs.blank, U' ',
             QPointF(origin.x() + (cells - 1) * cellWidth_,
                 origin.y() + (glyphs.positions.empty() ? 0 : glyphs.positions[0].y())));
 }
@@ -290,16 +298,19 @@ void SheetPdf::finish()
     endSheet();
     const int firstFont = pageObject(pages_);
     std::string resources = "<< /Font <<";
+    int object = firstFont;
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
-        const int number = firstFont + int(i) * PdfFont::kObjectCount;
-        resources += " /F" + std::to_string(i) + ' ' + std::to_string(number) + " 0 R";
-        int object = number;
-        for (const std::string& body : fonts_[i]->objects(number)) {
+        std::vector<int> parts;
+        for (const std::string& body : fonts_[i]->objects(object, &parts)) {
             if (std::size_t(object) >= offsets_.size())
                 offsets_.resize(std::size_t(object) + 1, 0);
             offsets_[std::size_t(object++)] = written_ + qint64(pending_.size());
             write(body);
         }
+        for (std::size_t part = 0; part < parts.size(); ++part)
+            resources += " /F" + std::to_string(i)
+                + (part > 0 ? 'p' + std::to_string(part) : std::string()) + ' '
+                + std::to_string(parts[part]) + " 0 R";
     }
     beginObject(kResources);
     write(resources + " >> >>\nendobj\n");

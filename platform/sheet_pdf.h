@@ -50,7 +50,7 @@ private:
     void closeArray();
     void closeSpan();
     // Moves the pen to where a glyph goes and shows it.
-    void show(PdfFont& font, quint32 glyph, char32_t character, QPointF at);
+    void show(PdfFont& font, int fontIndex, quint32 glyph, char32_t character, QPointF at);
     PdfFont& fontFor(const ClusterGlyphs& glyphs, int* index);
 
     QIODevice& out_;
@@ -77,8 +77,10 @@ private:
     // The pen in the text object, in dots, and the text rise.
     qreal penX_ = 0;
     qreal rise_ = 0;
+    // The font and size in use, and the size of the glyphs being placed.
     int currentFont_ = -1;
     qreal fontSize_ = 1;
+    qreal runSize_ = 1;
 
     std::vector<std::unique_ptr<PdfFont>> fonts_;
     // The document's font of each face number (-1: none yet).

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -204,6 +205,47 @@ private slots:
         }
         QCOMPARE(
             extractedLines(pdf), QStringList { QStringLiteral("e\u0301 \U0010FFFD\u4E2D A B") });
+        QProcess check;
+        check.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf });
+        QVERIFY(check.waitForFinished());
+        QCOMPARE(check.exitCode(), 0);
+    }
+
+    // A font whose program cannot be embedded as it is (a Type 1 font) goes in as outlines:
+    // drawn, and read back as the text drawn, more than 256 glyphs of it too.
+    void type1FontAsOutlines()
+    {
+        const QFont type1(QStringLiteral("Nimbus Mono PS"), 10);
+        if (!QRawFont::fromFont(type1).fontTable("head").isEmpty())
+            QSKIP("Nimbus Mono PS is not a Type 1 font here (fonts-urw-base35)");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("type1.pdf"));
+        QStringList lines = { QStringLiteral("Mono 12,345.00 (m)") };
+        // Latin letters with accents, Greek and Cyrillic: more glyphs than one Type 3 font holds.
+        QString letters;
+        for (int c = 0x00C0; c < 0x0500; ++c)
+            if (QChar(c).isLetter() && QRawFont::fromFont(type1).supportsCharacter(QChar(c)))
+                letters += QChar(c);
+        QVERIFY(letters.size() > 300);
+        for (qsizetype at = 0; at < letters.size(); at += 80)
+            lines << letters.mid(at, 80);
+        {
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QPageLayout sheet(QPageSize(QPageSize::A3), QPageLayout::Landscape,
+                QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+            const PageLayout layout(type1, sheet);
+            SheetPdf sheets(file, layout, QStringLiteral("type1"), QStringLiteral("test"));
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                layout.layOutLine(int(i), lines[i], sheets);
+            sheets.finish();
+        }
+        QStringList read = runTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") })
+                               .remove(QLatin1Char('\f'))
+                               .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(read, lines);
+        const QString fonts = runTool(QStringLiteral("pdffonts"), { pdf });
+        QVERIFY2(fonts.count(QStringLiteral("Type 3")) >= 2, qPrintable(fonts));
         QProcess check;
         check.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf });
         QVERIFY(check.waitForFinished());
