@@ -4,7 +4,7 @@
 #include "report/column_guess.h"
 #include "report/line_text.h"
 #include "report/page_reader.h"
-#include "vector_state.h"
+#include "report/vector_state.h"
 
 namespace pimlai {
 

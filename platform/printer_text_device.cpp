@@ -4,6 +4,7 @@
 #include "platform/print_spool.h"
 #include "platform/sheet_pdf.h"
 #include "report/line_text.h"
+#include "report/vector_state.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -370,6 +371,8 @@ void PrinterTextDevice::open(const QFont& font, std::optional<TextExtent> fitTo)
 
 void PrinterTextDevice::write(std::string_view bytes)
 {
+    // Fonts and shaping run between the lines; what they leave slows the line work down.
+    clearUpperVectorHalves();
     State& s = *state_;
     if (!s.active)
         fail(QCoreApplication::translate("PrinterTextDevice", "The printer has no document open."));
