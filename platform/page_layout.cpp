@@ -35,6 +35,11 @@ constexpr qreal kSlack = 1e-6;
 
 bool takesNoCell(char32_t c)
 {
+    // Report text is mostly Latin and Thai: no mark below U+0300, and the Thai marks are known.
+    if (c < 0x0300)
+        return false;
+    if (c >= 0x0E00 && c < 0x0E80)
+        return IsThaiMarkCharacter(c);
     const QChar::Category category = QChar::category(c);
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
 }

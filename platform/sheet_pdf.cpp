@@ -218,7 +218,13 @@ void SheetPdf::show(PdfFont& font, int fontIndex, quint32 glyph, char32_t charac
         // The pen moves by the number as written, to three decimals.
         const double move = std::round((penX_ - at.x()) * 1000 / fontSize_ * 1000) / 1000;
         closeString();
-        appendPdfNumber(content_, move);
+        // Mostly one of a few steps again (back to the start of a cell for a mark).
+        if (move != lastMove_) {
+            lastMove_ = move;
+            lastMoveText_.clear();
+            appendPdfNumber(lastMoveText_, move);
+        }
+        content_ += lastMoveText_;
         penX_ -= move * fontSize_ / 1000;
     }
     // Glyphs in a row make one string.

@@ -76,6 +76,9 @@ private:
     qreal lineY_ = 0;
     // The pen in the text object, in dots, and the text rise.
     qreal penX_ = 0;
+    // The last move of the pen within a line, and as written.
+    double lastMove_ = 0;
+    std::string lastMoveText_ = "0";
     qreal rise_ = 0;
     // The font and size in use, and the size of the glyphs being placed.
     int currentFont_ = -1;
