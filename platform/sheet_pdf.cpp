@@ -21,6 +21,9 @@ constexpr int kPageTree = 2;
 constexpr int kInfo = 3;
 constexpr int kResources = 4;
 constexpr int kFirstPage = 5;
+// zlib's level for the sheets' content: of the quick levels, the one that keeps a report of
+// varied rows as small as the sheets Qt's engine wrote at its default level.
+constexpr int kPageCompression = 3;
 // Output is handed to the device in pieces of about this size.
 constexpr std::size_t kOutputPiece = 256 * 1024;
 // Closer than this (in dots) is where the pen already is.
@@ -54,7 +57,7 @@ std::string deflated(const std::string& in)
     uLongf size = compressBound(uLong(in.size()));
     std::string out(size, '\0');
     compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-        reinterpret_cast<const Bytef*>(in.data()), uLong(in.size()), Z_BEST_SPEED);
+        reinterpret_cast<const Bytef*>(in.data()), uLong(in.size()), kPageCompression);
     out.resize(size);
     return out;
 }

@@ -27,7 +27,10 @@ huge_mib=${PIMLAI_BENCH_HUGE_MIB:-1024}
 dir=$(mktemp -d "${TMPDIR:-/tmp}/pimlai-texttopdf.XXXXXX")
 cupsd_pid=
 cleanup() {
-    [ -z "$cupsd_pid" ] || kill "$cupsd_pid" 2>/dev/null || true
+    if [ -n "$cupsd_pid" ]; then
+        kill "$cupsd_pid" 2>/dev/null || true
+        wait "$cupsd_pid" 2>/dev/null || true
+    fi
     rm -rf "$dir"
 }
 trap cleanup EXIT
