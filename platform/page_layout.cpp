@@ -1,7 +1,7 @@
 #include "page_layout.h"
 
-#include "platform/pdf_to_unicode.h"
 #include "platform/thai_fonts.h"
+#include "platform/thai_private_use.h"
 #include "report/repair_rule.h"
 
 #include <QFontMetricsF>
@@ -488,7 +488,9 @@ void PageLayout::layOutLine(int row, QStringView text, LineSink& sink) const
 {
     const qreal baseline = row * lineSpacing_ + ascent_;
     FontClusters& clusters = clustersOf(fontKey_);
-    const auto place = [&](QStringView cluster, int cells, int& column) {
+    int column = 0;
+    const auto place = [&](QStringView cluster) {
+        const int cells = clusterCells(cluster);
         const ShapedCluster& shapedCluster = clusters.find(font_, cluster);
         if (!shapedCluster.blank) {
             const QPointF origin(column * cellWidth_, baseline);
@@ -499,15 +501,9 @@ void PageLayout::layOutLine(int row, QStringView text, LineSink& sink) const
         }
         column += cells;
     };
-    int column = 0;
     if (hasSimpleClusters(text)) {
-        forEachSimpleCluster(text, [&](qsizetype start, qsizetype end) {
-            // Here only a Thai mark takes no column.
-            int cells = 0;
-            for (qsizetype i = start; i < end; ++i)
-                cells += IsThaiMarkCharacter(text[i].unicode()) ? 0 : 1;
-            place(text.mid(start, end - start), cells, column);
-        });
+        forEachSimpleCluster(
+            text, [&](qsizetype start, qsizetype end) { place(text.mid(start, end - start)); });
         return;
     }
     const QString whole = text.toString();
@@ -515,8 +511,7 @@ void PageLayout::layOutLine(int row, QStringView text, LineSink& sink) const
     qsizetype start = 0;
     for (qsizetype next = finder.toNextBoundary(); next != -1;
          start = next, next = finder.toNextBoundary())
-        place(QStringView(whole).mid(start, next - start),
-            clusterCells(QStringView(whole).mid(start, next - start)), column);
+        place(QStringView(whole).mid(start, next - start));
 }
 
 namespace {

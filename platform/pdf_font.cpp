@@ -8,7 +8,6 @@
 
 #include <hb-subset.h>
 #include <hb.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -89,15 +88,32 @@ hb_blob_t* fontTable(hb_face_t*, hb_tag_t tag, void* data)
         HB_MEMORY_MODE_READONLY, nullptr, nullptr);
 }
 
-// Written once a document: as small as zlib makes it.
-std::string deflated(const std::string& in)
+// A font's objects are written once a document: as small as zlib makes them.
+constexpr int kFontCompression = 9;
+
+// A ToUnicode map of codes of the given number of hexadecimal digits to their characters.
+std::string toUnicodeMap(const std::vector<std::pair<unsigned, char32_t>>& codes, int digits)
 {
-    uLongf size = compressBound(uLong(in.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-        reinterpret_cast<const Bytef*>(in.data()), uLong(in.size()), Z_BEST_COMPRESSION);
-    out.resize(size);
-    return out;
+    std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<";
+    cmap += std::string(std::size_t(digits), '0') + "> <" + std::string(std::size_t(digits), 'F')
+        + ">\nendcodespacerange\n";
+    // A block holds at most 100 codes.
+    for (std::size_t at = 0; at < codes.size(); at += 100) {
+        const std::size_t count = std::min<std::size_t>(100, codes.size() - at);
+        cmap += std::to_string(count) + " beginbfchar\n";
+        for (std::size_t i = at; i < at + count; ++i) {
+            cmap += '<';
+            appendPdfHex(cmap, codes[i].first, digits);
+            cmap += "> <";
+            appendUtf16Hex(cmap, codes[i].second);
+            cmap += ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
 [[noreturn]] void cannotEmbed(const QRawFont& font)
@@ -138,7 +154,7 @@ const PdfFont::Code& PdfFont::firstUse(quint32 glyph, char32_t character)
     return noted.code;
 }
 
-std::string PdfFont::fontProgram(bool* isOpenTypeCff) const
+std::string PdfFont::fontProgram() const
 {
     // Outlives every HarfBuzz object below.
     FontTables tables { font_, {} };
@@ -170,9 +186,6 @@ std::string PdfFont::fontProgram(bool* isOpenTypeCff) const
     const char* data = hb_blob_get_data(blob.get(), &length);
     if (!data || length == 0)
         cannotEmbed(font_);
-    *isOpenTypeCff = !font_.fontTable("CFF ").isEmpty();
-    if (!*isOpenTypeCff && font_.fontTable("glyf").isEmpty())
-        cannotEmbed(font_);
     return std::string(data, length);
 }
 
@@ -199,8 +212,9 @@ std::vector<std::string> PdfFont::programObjects(int first, std::vector<int>* pa
         name += char('A' + hash % 26);
     name += '+' + postScriptName(font_);
 
-    bool cff = false;
-    const std::string program = fontProgram(&cff);
+    // The program is TrueType outlines, or else (hasProgram_) OpenType CFF.
+    const bool cff = font_.fontTable("glyf").isEmpty();
+    const std::string program = fontProgram();
 
     // The most common width is the default; the others are listed.
     std::map<double, int> widthCount;
@@ -258,36 +272,14 @@ std::vector<std::string> PdfFont::programObjects(int first, std::vector<int>* pa
         + " >>\nendobj\n";
     out.push_back(std::move(descriptor));
 
-    const std::string packedProgram = deflated(program);
-    out.push_back(begin(3) + "<< /Length " + std::to_string(packedProgram.size())
-        + " /Filter /FlateDecode"
-        + (cff ? " /Subtype /OpenType" : " /Length1 " + std::to_string(program.size()))
-        + " >>\nstream\n" + packedProgram + "\nendstream\nendobj\n");
+    out.push_back(flateStreamObject(first + 3, program, kFontCompression,
+        cff ? " /Subtype /OpenType" : " /Length1 " + std::to_string(program.size())));
 
-    std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<std::size_t> mapped;
+    std::vector<std::pair<unsigned, char32_t>> mapped;
     for (std::size_t g = 0; g < glyphs_.size(); ++g)
         if (glyphs_[g].code.width >= 0 && glyphs_[g].character != 0)
-            mapped.push_back(g);
-    for (std::size_t at = 0; at < mapped.size(); at += 100) {
-        const std::size_t count = std::min<std::size_t>(100, mapped.size() - at);
-        cmap += std::to_string(count) + " beginbfchar\n";
-        for (std::size_t i = at; i < at + count; ++i) {
-            cmap += '<';
-            appendPdfHex(cmap, unsigned(mapped[i]), 4);
-            cmap += "> <";
-            appendUtf16Hex(cmap, glyphs_[mapped[i]].character);
-            cmap += ">\n";
-        }
-        cmap += "endbfchar\n";
-    }
-    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    const std::string packedMap = deflated(cmap);
-    out.push_back(begin(4) + "<< /Length " + std::to_string(packedMap.size())
-        + " /Filter /FlateDecode >>\nstream\n" + packedMap + "\nendstream\nendobj\n");
+            mapped.emplace_back(unsigned(g), glyphs_[g].character);
+    out.push_back(flateStreamObject(first + 4, toUnicodeMap(mapped, 4), kFontCompression));
     return out;
 }
 
@@ -307,12 +299,7 @@ std::vector<std::string> PdfFont::outlineObjects(int first, std::vector<int>* pa
         std::string procs;
         std::string differences;
         std::string widths;
-        std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> "
-                           "def\n/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                           "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
-        std::string chars;
-        int mapped = 0;
+        std::vector<std::pair<unsigned, char32_t>> mapped;
         std::vector<std::string> glyphObjects;
         // Readers take a line's height from the box: the font's ascent and descent, as for the
         // other fonts, across the glyphs' widths.
@@ -351,29 +338,14 @@ std::vector<std::string> PdfFont::outlineObjects(int first, std::vector<int>* pa
             }
             proc += path.elementCount() > 0 ? "h f\n" : "";
             const int procObject = next++;
-            const std::string packedProc = deflated(proc);
-            glyphObjects.push_back(std::to_string(procObject) + " 0 obj\n<< /Length "
-                + std::to_string(packedProc.size()) + " /Filter /FlateDecode >>\nstream\n"
-                + packedProc + "\nendstream\nendobj\n");
+            glyphObjects.push_back(flateStreamObject(procObject, proc, kFontCompression));
             procs += "/g" + std::to_string(code) + ' ' + std::to_string(procObject) + " 0 R ";
             differences += "/g" + std::to_string(code) + ' ';
             appendPdfNumber(widths, noted.code.width);
             widths += ' ';
-            if (noted.character != 0) {
-                chars += '<';
-                appendPdfHex(chars, unsigned(code), 2);
-                chars += "> <";
-                appendUtf16Hex(chars, noted.character);
-                chars += ">\n";
-                if (++mapped % 100 == 0) {
-                    cmap += "100 beginbfchar\n" + chars + "endbfchar\n";
-                    chars.clear();
-                }
-            }
+            if (noted.character != 0)
+                mapped.emplace_back(unsigned(code), noted.character);
         }
-        if (mapped % 100 != 0)
-            cmap += std::to_string(mapped % 100) + " beginbfchar\n" + chars + "endbfchar\n";
-        cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
         out.push_back(std::to_string(fontObject)
             + " 0 obj\n<< /Type /Font /Subtype /Type3 /FontBBox ["
             + std::to_string(std::lround(box.left() * scale)) + ' '
@@ -384,10 +356,7 @@ std::vector<std::string> PdfFont::outlineObjects(int first, std::vector<int>* pa
             + ">> /Encoding << /Type /Encoding /Differences [0 " + differences
             + "] >> /FirstChar 0 /LastChar " + std::to_string(count - 1) + " /Widths [" + widths
             + "] /Resources << >> /ToUnicode " + std::to_string(mapObject) + " 0 R >>\nendobj\n");
-        const std::string packedMap = deflated(cmap);
-        out.push_back(std::to_string(mapObject) + " 0 obj\n<< /Length "
-            + std::to_string(packedMap.size()) + " /Filter /FlateDecode >>\nstream\n" + packedMap
-            + "\nendstream\nendobj\n");
+        out.push_back(flateStreamObject(mapObject, toUnicodeMap(mapped, 2), kFontCompression));
         for (std::string& object : glyphObjects)
             out.push_back(std::move(object));
     }

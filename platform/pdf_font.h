@@ -42,7 +42,7 @@ public:
 
 private:
     const Code& firstUse(quint32 glyph, char32_t character);
-    std::string fontProgram(bool* isOpenTypeCff) const;
+    std::string fontProgram() const;
     std::vector<std::string> programObjects(int first, std::vector<int>* parts) const;
     std::vector<std::string> outlineObjects(int first, std::vector<int>* parts) const;
 

@@ -48,4 +48,9 @@ inline void appendUtf16Hex(std::string& out, char32_t c)
     appendPdfHex(out, unsigned(c), 4);
 }
 
+// A stream object, its data compressed at zlib's level: "N 0 obj", the dictionary with the
+// length, the filter and the given keys (each led by a space), the data, "endobj".
+std::string flateStreamObject(
+    int number, std::string_view data, int level, std::string_view keys = {});
+
 } // namespace pimlai

@@ -7,8 +7,6 @@
 #include <QIODevice>
 #include <QRawFont>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -52,14 +50,10 @@ std::string textString(QStringView text)
     return hex;
 }
 
-std::string deflated(const std::string& in)
+// The name of a font's part among the page's resources.
+std::string fontResource(std::size_t font, int part)
 {
-    uLongf size = compressBound(uLong(in.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-        reinterpret_cast<const Bytef*>(in.data()), uLong(in.size()), kPageCompression);
-    out.resize(size);
-    return out;
+    return "/F" + std::to_string(font) + (part > 0 ? 'p' + std::to_string(part) : std::string());
 }
 } // namespace
 
@@ -100,11 +94,16 @@ SheetPdf::SheetPdf(
 
 SheetPdf::~SheetPdf() = default;
 
-void SheetPdf::beginObject(int number)
+void SheetPdf::noteObject(int number)
 {
     if (std::size_t(number) >= offsets_.size())
         offsets_.resize(std::size_t(number) + 1, 0);
     offsets_[std::size_t(number)] = written_ + qint64(pending_.size());
+}
+
+void SheetPdf::beginObject(int number)
+{
+    noteObject(number);
     pending_ += std::to_string(number) + " 0 obj\n";
 }
 
@@ -158,16 +157,13 @@ void SheetPdf::endSheet()
 {
     endText();
     content_ += "Q\n";
-    const qint64 sheet = pages_ - 1;
-    const std::string packed = deflated(content_);
-    content_.clear();
-    beginObject(pageObject(sheet));
+    const int page = pageObject(pages_ - 1);
+    beginObject(page);
     write("<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox_ + " /Resources 4 0 R /Contents "
-        + std::to_string(pageObject(sheet) + 1) + " 0 R >>\nendobj\n");
-    beginObject(pageObject(sheet) + 1);
-    write("<< /Length " + std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n");
-    write(packed);
-    write("\nendstream\nendobj\n");
+        + std::to_string(page + 1) + " 0 R >>\nendobj\n");
+    noteObject(page + 1);
+    write(flateStreamObject(page + 1, content_, kPageCompression));
+    content_.clear();
     currentFont_ = -1;
     rise_ = 0;
 }
@@ -198,10 +194,7 @@ void SheetPdf::show(PdfFont& font, int fontIndex, quint32 glyph, char32_t charac
     const int resource = fontIndex * kPartsOfAFont + code.part;
     if (resource != currentFont_ || runSize_ != fontSize_) {
         closeArray();
-        content_ += "/F" + std::to_string(fontIndex);
-        if (code.part > 0)
-            content_ += 'p' + std::to_string(code.part);
-        content_ += ' ';
+        content_ += fontResource(std::size_t(fontIndex), code.part) + ' ';
         appendPdfNumber(content_, runSize_);
         content_ += " Tf\n";
         currentFont_ = resource;
@@ -311,15 +304,12 @@ void SheetPdf::finish()
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
         std::vector<int> parts;
         for (const std::string& body : fonts_[i]->objects(object, &parts)) {
-            if (std::size_t(object) >= offsets_.size())
-                offsets_.resize(std::size_t(object) + 1, 0);
-            offsets_[std::size_t(object++)] = written_ + qint64(pending_.size());
+            noteObject(object++);
             write(body);
         }
         for (std::size_t part = 0; part < parts.size(); ++part)
-            resources += " /F" + std::to_string(i)
-                + (part > 0 ? 'p' + std::to_string(part) : std::string()) + ' '
-                + std::to_string(parts[part]) + " 0 R";
+            resources
+                += ' ' + fontResource(i, int(part)) + ' ' + std::to_string(parts[part]) + " 0 R";
     }
     beginObject(kResources);
     write(resources + " >> >>\nendobj\n");

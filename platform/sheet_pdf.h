@@ -40,6 +40,8 @@ public:
     int sheetCount() const { return int(pages_); }
 
 private:
+    // Notes where an object starts: at what is written next.
+    void noteObject(int number);
     void beginObject(int number);
     void write(std::string_view bytes);
     void flushOutput();
