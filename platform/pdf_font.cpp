@@ -140,8 +140,14 @@ const PdfFont::Code& PdfFont::firstUse(quint32 glyph, char32_t character)
     const qreal pixelSize = std::max<qreal>(font_.pixelSize(), 1e-6);
     Glyph& noted = glyphs_[glyph];
     // Rounded as it is written, so that whoever follows the widths places glyphs where we do.
-    noted.code.width
-        = std::max(0.0, std::round(advances.value(0).x() * 1000 / pixelSize * 1000) / 1000);
+    // A mark, or a character that takes no room, is given none: readers that place the text by
+    // the widths put it where it is drawn.
+    const QChar::Category category = QChar::category(character);
+    const bool noWidth = category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing
+        || category == QChar::Other_Format;
+    noted.code.width = noWidth
+        ? 0.0
+        : std::max(0.0, std::round(advances.value(0).x() * 1000 / pixelSize * 1000) / 1000);
     noted.character = character;
     if (hasProgram_) {
         noted.code.value = glyph;

@@ -26,6 +26,8 @@ constexpr int kPageCompression = 3;
 constexpr std::size_t kOutputPiece = 256 * 1024;
 // Closer than this (in dots) is where the pen already is.
 constexpr qreal kSamePlace = 0.002;
+// What the blank glyph that closes a cluster shows: a zero width space, which takes no room.
+constexpr char32_t kInvisible = 0x200B;
 // Fonts are told apart from their parts (see PdfFont::Code) by number: font * this + part.
 constexpr int kPartsOfAFont = 1 << 16;
 
@@ -274,16 +276,25 @@ void SheetPdf::place(const ClusterGlyphs& glyphs, QPointF origin, int cells, QSt
         spanOrigin_ = origin;
     }
     // A character the font lacks is not drawn (as on the screen); its span still tells it.
-    for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i)
-        if (glyphs.glyphs[i] != 0)
+    bool drawn = false;
+    for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
+        if (glyphs.glyphs[i] != 0) {
             show(font, index, glyphs.glyphs[i], glyphs.characters[i], origin + glyphs.positions[i]);
+            drawn = true;
+        }
+    }
     // Readers spread a cluster's characters from its first glyph's origin to its last glyph's
-    // far edge: a blank glyph last makes that the end of the cluster's cell whatever the marks'
-    // own origins and widths, so no word is split at a mark.
-    if (spanned && cells > 0 && glyphs.blank != 0)
-        show(font, index, glyphs.blank, U' ',
-            QPointF(origin.x() + (cells - 1) * cellWidth_,
-                origin.y() + (glyphs.positions.empty() ? 0 : glyphs.positions[0].y())));
+    // far edge: a blank glyph at the end of the cluster's cells makes that the end whatever the
+    // marks' own origins, so no word is split at a mark (and one at its start when nothing else
+    // is drawn). It takes no room and shows an invisible character, as a mark takes no room, so
+    // readers that take the text from the glyphs and place it by their own measure find the
+    // pen where it is and no space in the word.
+    if (spanned && cells > 0 && glyphs.blank != 0) {
+        const qreal y = origin.y() + (glyphs.positions.empty() ? 0 : glyphs.positions[0].y());
+        if (!drawn)
+            show(font, index, glyphs.blank, kInvisible, QPointF(origin.x(), y));
+        show(font, index, glyphs.blank, kInvisible, QPointF(origin.x() + cells * cellWidth_, y));
+    }
 }
 
 void SheetPdf::closeSpan()

@@ -172,8 +172,9 @@ private slots:
             for (char32_t c : mapped.toUcs4())
                 QVERIFY2(c < 0xE000 || (c > 0xF8FF && c < 0xF0000), qPrintable(mapped));
         // In content order, once normalized as viewers do: marks of one cluster above and below
-        // come in either order, and sara am comes as the nikhahit and sara aa the font draws.
-        static const QRegularExpression spaces(QStringLiteral("\\s"));
+        // come in either order, sara am comes as the nikhahit and sara aa the font draws, and
+        // invisible characters go.
+        static const QRegularExpression spaces(QStringLiteral("[\\s\\x{200B}]"));
         QCOMPARE(byFonts.runs.size(), kThaiWords.size());
         for (qsizetype i = 0; i < kThaiWords.size(); ++i)
             QCOMPARE(byFonts.runs[i].normalized(QString::NormalizationForm_KC).remove(spaces),
