@@ -75,20 +75,24 @@ std::string nativeName(QStringView name)
     return bytes;
 }
 
-QString escapedName(QStringView name)
+namespace {
+
+// The control characters of text in a shell's $'...' notation; with quoting, a backslash and a
+// quote too, so that the text reads back exactly.
+QString escaped(QStringView text, bool quoting)
 {
-    if (std::none_of(name.begin(), name.end(), [](QChar c) { return isControl(c.unicode()); }))
-        return name.toString();
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); }))
+        return text.toString();
     QString shown;
-    shown.reserve(name.size() + 8);
-    for (const QChar c : name) {
+    shown.reserve(text.size() + 8);
+    for (const QChar c : text) {
         const char16_t u = c.unicode();
         switch (u) {
         case u'\\':
-            shown += QStringLiteral("\\\\");
+            shown += quoting ? QStringLiteral("\\\\") : QStringLiteral("\\");
             break;
         case u'\'':
-            shown += QStringLiteral("\\'");
+            shown += quoting ? QStringLiteral("\\'") : QStringLiteral("'");
             break;
         case 0x1B:
             shown += QStringLiteral("\\e");
@@ -114,6 +118,18 @@ QString escapedName(QStringView name)
         }
     }
     return shown;
+}
+
+} // namespace
+
+QString escapedName(QStringView name)
+{
+    return escaped(name, true);
+}
+
+QString escapedControls(QStringView text)
+{
+    return escaped(text, false);
 }
 
 QString displayName(QStringView name)

@@ -23,6 +23,10 @@ std::string nativeName(QStringView name);
 // A name without them is shown as it is, its other bytes kept, since a terminal in a TIS-620
 // locale shows those as Thai.
 QString escapedName(QStringView name);
+// Text for a message (a whole message, a line of a file quoted in one) with its control
+// characters written as escapedName writes them, and nothing else changed: a name already
+// escaped in it stays as it is.
+QString escapedControls(QStringView text);
 // A name as a person should read it in the window: a name that is not UTF-8 is shown as code
 // page 874, the encoding legacy Thai systems name their files in, its control characters escaped.
 QString displayName(QStringView name);

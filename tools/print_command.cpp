@@ -22,8 +22,10 @@ MessageForm messageForm = MessageForm::Program;
 
 void writeMessage(const char* prefix, const QString& message)
 {
-    // File names in the message keep the bytes they were given as.
-    std::fprintf(stderr, "%s%s\n", prefix, nativeName(message).c_str());
+    // File names in the message keep the bytes they were given as. Control characters of
+    // whatever the message quotes (an option's text, a line of a profile) are shown escaped, not
+    // left for the terminal to act on.
+    std::fprintf(stderr, "%s%s\n", prefix, nativeName(escapedControls(message)).c_str());
     std::fflush(stderr);
 }
 
