@@ -1,5 +1,6 @@
 #include "sheet_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -13,9 +14,10 @@ constexpr std::size_t kFlushSize = 256 * 1024;
 
 class CsvWriter final : public SheetWriter {
 public:
-    CsvWriter(std::function<void(std::string_view)> sink, bool byteOrderMark)
+    CsvWriter(std::function<void(std::string_view)> sink, bool byteOrderMark, CsvFormulas formulas)
         : sink_(std::move(sink))
         , buffer_(kFlushSize + 4096)
+        , neutralise_(formulas == CsvFormulas::Neutralised)
     {
         if (byteOrderMark) {
             std::memcpy(buffer_.data(), "\xEF\xBB\xBF", 3);
@@ -33,10 +35,11 @@ public:
 
     void writeRow(std::span<const SheetCell> cells) override
     {
-        // Room for the row at its longest: every field quoted, every byte a doubled quote.
+        // Room for the row at its longest: every field quoted and neutralised, every byte a
+        // doubled quote.
         std::size_t most = cells.size() + 2;
         for (const SheetCell& cell : cells)
-            most += 2 * cell.text.size() + 2;
+            most += 2 * cell.text.size() + 3;
         makeRoom(most);
         char* to = buffer_.data() + used_;
         bool first = true;
@@ -45,7 +48,12 @@ public:
                 *to++ = ',';
             first = false;
             // Numbers and dates need no quotes.
-            to = cell.kind == SheetCell::Kind::Text ? putText(to, cell.text) : put(to, cell.text);
+            if (cell.kind != SheetCell::Kind::Text)
+                to = put(to, cell.text);
+            else if (neutralise_ && startsLikeFormula(cell.text))
+                to = putNeutralised(to, cell.text);
+            else
+                to = putText(to, cell.text);
         }
         *to++ = '\r';
         *to++ = '\n';
@@ -147,6 +155,31 @@ private:
         return to + size;
     }
 
+    static bool startsLikeFormula(std::string_view text) noexcept
+    {
+        if (text.empty())
+            return false;
+        const char c = text.front();
+        return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+    }
+
+    // A text cell after an apostrophe, inside the quotes when it needs them.
+    static char* putNeutralised(char* to, std::string_view text) noexcept
+    {
+        const bool quoted = std::any_of(text.begin(), text.end(), isSpecial);
+        if (quoted)
+            *to++ = '"';
+        *to++ = '\'';
+        for (const char c : text) {
+            if (c == '"')
+                *to++ = '"';
+            *to++ = c;
+        }
+        if (quoted)
+            *to++ = '"';
+        return to;
+    }
+
     static char* putQuoted(char* to, std::string_view text) noexcept
     {
         *to++ = '"';
@@ -178,14 +211,15 @@ private:
     std::function<void(std::string_view)> sink_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
+    bool neutralise_;
 };
 
 } // namespace
 
 std::unique_ptr<SheetWriter> makeCsvWriter(
-    std::function<void(std::string_view)> sink, bool byteOrderMark)
+    std::function<void(std::string_view)> sink, bool byteOrderMark, CsvFormulas formulas)
 {
-    return std::make_unique<CsvWriter>(std::move(sink), byteOrderMark);
+    return std::make_unique<CsvWriter>(std::move(sink), byteOrderMark, formulas);
 }
 
 } // namespace pimlai

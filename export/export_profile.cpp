@@ -3,10 +3,10 @@
 #include "export/record_pattern.h"
 #include "report/column_cut.h"
 #include "report/io_error.h"
+#include "report/small_file.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <set>
 
 namespace pimlai {
@@ -35,14 +35,29 @@ ProfileError::ProfileError(std::string file, std::string key, std::string why)
 
 ExportProfile readExportProfile(const std::string& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw IoError::fromErrno(file, errno != 0 ? errno : ENOENT);
+    const SmallFile read = readSmallFile(file, kLargestProfileFile);
+    switch (read.state) {
+    case SmallFile::State::Read:
+        break;
+    case SmallFile::State::Missing:
+    case SmallFile::State::Unreadable:
+        throw IoError::fromErrno(file, read.error != 0 ? read.error : ENOENT);
+    case SmallFile::State::NotRegular:
+        throw IoError(file, "not a regular file");
+    case SmallFile::State::TooLarge:
+        throw IoError(file, "larger than 1 MiB");
+    }
+    std::string_view rest = read.bytes;
+    // Windows' Notepad starts a UTF-8 file with a byte order mark.
+    if (rest.starts_with("\xEF\xBB\xBF"))
+        rest.remove_prefix(3);
     ExportProfile profile;
     profile.file = file;
     std::set<std::string> seen;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    for (int number = 1; !rest.empty(); ++number) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string line(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
         const std::string text = trimmed(line);
         if (text.empty() || text.front() == '#' || text.front() == ';'
             || (text.front() == '[' && text.back() == ']'))
@@ -53,8 +68,12 @@ ExportProfile readExportProfile(const std::string& file)
                 file, "line " + std::to_string(number), "not key=value: \"" + text + "\"");
         const std::string key = trimmed(text.substr(0, equals));
         std::string value = trimmed(text.substr(equals + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        if (!value.empty() && value.front() == '"') {
+            if (value.size() < 2 || value.back() != '"')
+                throw ProfileError(file, "line " + std::to_string(number),
+                    key + ": the value's closing quote is missing");
             value = value.substr(1, value.size() - 2);
+        }
         if (!seen.insert(key).second)
             throw ProfileError(file, key, "given twice");
 
@@ -90,8 +109,6 @@ ExportProfile readExportProfile(const std::string& file)
                 "unknown key (known: columns, records, carry.NAME, compensation, encoding, match)");
         }
     }
-    if (in.bad())
-        throw IoError::fromErrno(file, EIO);
     return profile;
 }
 

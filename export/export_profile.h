@@ -35,7 +35,8 @@ private:
 //
 // One key=value a line; blank lines and lines starting with # or ; are skipped, and so is a
 // [section] line. Spaces around the key and the value are dropped; a value in double quotes
-// keeps the spaces inside them. Every key is optional.
+// keeps the spaces inside them, and a value that opens a quote must close it. A UTF-8 byte order
+// mark at the start is skipped. Every key is optional.
 struct ExportProfile {
     std::string file;
     std::optional<std::string> columns;
@@ -46,9 +47,14 @@ struct ExportProfile {
     std::optional<std::string> match;
 };
 
+// A profile is a few lines; a larger file is no profile, and reading it would only fill memory.
+inline constexpr std::size_t kLargestProfileFile = 1024 * 1024;
+
 // Reads and checks a profile file: the keys, the columns and every pattern (a carry pattern must
 // have a group). compensation and encoding are checked by the caller, which knows their values.
-// Throws ProfileError, and IoError when the file cannot be read.
+// Only a regular file (or a link to one) of at most kLargestProfileFile bytes is read, as
+// readSmallFile reads it. Throws ProfileError, and IoError when the file cannot be read or is
+// not such a file.
 ExportProfile readExportProfile(const std::string& file);
 
 // The lines of page 1 a profile's match= is tried on.

@@ -38,11 +38,18 @@ public:
     virtual bool wantsValues() const noexcept { return true; }
 };
 
+// What becomes of a CSV text cell a spreadsheet would take for a formula: one starting with =,
+// +, -, @, a tab or a carriage return (=HYPERLINK(...), -2+3). Neutralised, it gets an apostrophe
+// before it, so a spreadsheet opening the file shows the text instead of working it out; Raw
+// keeps it as it is, for programs that read the CSV themselves. Number and date cells are never
+// changed.
+enum class CsvFormulas { Neutralised, Raw };
+
 // RFC 4180 text: UTF-8 (with a byte order mark unless told not to, so spreadsheet programs read
 // Thai), CR LF line ends, a field quoted when it holds a quote, a comma or a line end. The text
 // goes to sink in pieces of a good size; what sink throws passes on.
-std::unique_ptr<SheetWriter> makeCsvWriter(
-    std::function<void(std::string_view)> sink, bool byteOrderMark);
+std::unique_ptr<SheetWriter> makeCsvWriter(std::function<void(std::string_view)> sink,
+    bool byteOrderMark, CsvFormulas formulas = CsvFormulas::Neutralised);
 
 // The most rows below the header an XLSX sheet holds; the rows go on in another sheet.
 inline constexpr std::int64_t kXlsxSheetRows = 1048575;

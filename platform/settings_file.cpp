@@ -3,6 +3,7 @@
 #include "platform/native_name.h"
 #include "platform/print_spool.h"
 #include "platform/printer_error.h"
+#include "report/small_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +15,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pimlai {
@@ -37,67 +36,30 @@ QString reasonOf(int error)
 FileState readSettingsFile(const QString& path, QByteArray& bytes, QString& problem)
 {
     const QString label = displayName(QDir::toNativeSeparators(path));
-    const std::string name = nativeName(path);
-    const auto unreadable = [&](int error) {
-        problem = QCoreApplication::translate("ProgramSettings",
-            "The settings file %1 cannot be read (%2); its settings are not used.")
-                      .arg(label, reasonOf(error));
-        return FileState::Refused;
-    };
-    const auto notRegular = [&] {
+    const SmallFile file = readSmallFile(nativeName(path), kLargestSettingsFile);
+    switch (file.state) {
+    case SmallFile::State::Missing:
+        return FileState::Missing;
+    case SmallFile::State::Read:
+        bytes = QByteArray::fromStdString(file.bytes);
+        return FileState::Read;
+    case SmallFile::State::NotRegular:
         problem = QCoreApplication::translate("ProgramSettings",
             "The settings file %1 is not a regular file; its settings are not used.")
                       .arg(label);
-        return FileState::Refused;
-    };
-    const auto tooLarge = [&] {
+        break;
+    case SmallFile::State::TooLarge:
         problem = QCoreApplication::translate("ProgramSettings",
             "The settings file %1 is larger than 1 MiB; its settings are not used.")
                       .arg(label);
-        return FileState::Refused;
-    };
-    // A device is not even opened: opening one can act (a tape rewinds, a modem hangs up).
-    struct stat st { };
-    if (::stat(name.c_str(), &st) != 0)
-        return errno == ENOENT ? FileState::Missing : unreadable(errno);
-    if (!S_ISREG(st.st_mode))
-        return notRegular();
-    // Without blocking, and checked on the descriptor: what the name leads to may have changed.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? FileState::Missing : unreadable(errno);
-    FileState state = FileState::Read;
-    if (::fstat(fd, &st) != 0) {
-        state = unreadable(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        state = notRegular();
-    } else if (st.st_size > kLargestSettingsFile) {
-        state = tooLarge();
-    } else {
-        // One byte more than allowed tells a file that grew since fstat.
-        bytes.resize(kLargestSettingsFile + 1);
-        qsizetype size = 0;
-        while (size < bytes.size()) {
-            const ssize_t n
-                = ::read(fd, bytes.data() + size, static_cast<std::size_t>(bytes.size() - size));
-            if (n == 0)
-                break;
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                state = unreadable(errno);
-                break;
-            }
-            size += n;
-        }
-        bytes.resize(size);
-        if (state == FileState::Read && size > kLargestSettingsFile)
-            state = tooLarge();
+        break;
+    case SmallFile::State::Unreadable:
+        problem = QCoreApplication::translate("ProgramSettings",
+            "The settings file %1 cannot be read (%2); its settings are not used.")
+                      .arg(label, reasonOf(file.error));
+        break;
     }
-    ::close(fd);
-    if (state != FileState::Read)
-        bytes.clear();
-    return state;
+    return FileState::Refused;
 }
 
 } // namespace

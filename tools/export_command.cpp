@@ -68,20 +68,28 @@ QString profilePath(const QString& profile)
     return exportProfileFolder() + QLatin1Char('/') + profile + QStringLiteral(".ini");
 }
 
-// The first saved profile, by name, whose match= fits one of the first lines of page 1.
+// The first saved profile, by name, whose match= fits one of the first lines of page 1. A
+// profile that cannot be read or is bad is named on standard error and passed over.
 std::optional<ExportProfile> findFittingProfile(const ChosenPages& pages, CompensationWidth width)
 {
     ReportFile file(pages.path);
     const MiningSource source { pages.inUse, width, { 1, 1 } };
     const std::vector<std::string> lines
         = firstRepairedLines(file, pages.index, source, kProfileMatchLines);
-    const QStringList names
-        = QDir(exportProfileFolder())
-              .entryList({ QStringLiteral("*.ini") }, QDir::Files | QDir::Readable, QDir::Name);
+    // Devices and FIFOs are listed too, so that they are named rather than passed over unseen.
+    const QStringList names = QDir(exportProfileFolder())
+                                  .entryList({ QStringLiteral("*.ini") },
+                                      QDir::Files | QDir::System, QDir::Name);
     for (const QString& name : names) {
-        ExportProfile profile = loadProfile(exportProfileFolder() + QLatin1Char('/') + name);
-        if (profileFits(profile, lines))
-            return profile;
+        try {
+            ExportProfile profile = loadProfile(exportProfileFolder() + QLatin1Char('/') + name);
+            if (profileFits(profile, lines))
+                return profile;
+        } catch (const UsageFailure& failure) {
+            reportError(
+                QCoreApplication::translate("ExportCommand", "%1 It is passed over.")
+                    .arg(failure.message));
+        }
     }
     return std::nullopt;
 }
@@ -256,6 +264,8 @@ int runExport(PrintOptions options)
     const auto stop = [] { return InterruptionGuard::interruption() != 0; };
     std::unique_ptr<PrintSpool> spool;
     std::unique_ptr<SheetWriter> writer;
+    const CsvFormulas csvFormulas
+        = exportOptions.csvRaw ? CsvFormulas::Raw : CsvFormulas::Neutralised;
     if (!toStandardOutput)
         spool = PrintSpool::toFile(target, label, stop);
     if (exportOptions.xlsx) {
@@ -267,9 +277,9 @@ int runExport(PrintOptions options)
                 spool->write(bytes.data(), static_cast<qint64>(bytes.size()));
                 spool->checkWritten();
             },
-            exportOptions.byteOrderMark);
+            exportOptions.byteOrderMark, csvFormulas);
     } else {
-        writer = makeCsvWriter(writeToStandardOutput, exportOptions.byteOrderMark);
+        writer = makeCsvWriter(writeToStandardOutput, exportOptions.byteOrderMark, csvFormulas);
     }
 
     const QString interrupted = toStandardOutput

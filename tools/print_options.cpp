@@ -105,6 +105,12 @@ struct Options {
     QCommandLineOption noBom { QStringLiteral("no-bom"),
         QCoreApplication::translate(
             "PrintOptions", "Leave the byte order mark out of a CSV export.") };
+    QCommandLineOption csvRaw { QStringLiteral("csv-raw"),
+        QCoreApplication::translate("PrintOptions",
+            "Write CSV text cells as they are. By default a text cell starting with =, +, -, @, "
+            "a tab or a carriage return gets an apostrophe before it, so that a spreadsheet "
+            "opening the file does not take it for a formula; number and date cells are never "
+            "changed.") };
 
     void addTo(QCommandLineParser& parser) const
     {
@@ -112,7 +118,8 @@ struct Options {
         parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
         parser.addOptions(
             { help, version, pages, output, printer, font, size, landscape, fit, margins,
-                compensation, text, encoding, exportTo, columns, records, carry, profile, noBom });
+                compensation, text, encoding, exportTo, columns, records, carry, profile, noBom,
+                csvRaw });
         parser.addPositionalArgument(QStringLiteral("REPORT"),
             QCoreApplication::translate("PrintOptions", "The report file."));
     }
@@ -146,9 +153,10 @@ CommandLine usageError(QString error)
 const QString* firstExportOnly(const QCommandLineParser& parser, const Options& o)
 {
     static const QString names[] = { QStringLiteral("--columns"), QStringLiteral("--records"),
-        QStringLiteral("--carry"), QStringLiteral("--profile"), QStringLiteral("--no-bom") };
+        QStringLiteral("--carry"), QStringLiteral("--profile"), QStringLiteral("--no-bom"),
+        QStringLiteral("--csv-raw") };
     const QCommandLineOption* options[]
-        = { &o.columns, &o.records, &o.carry, &o.profile, &o.noBom };
+        = { &o.columns, &o.records, &o.carry, &o.profile, &o.noBom, &o.csvRaw };
     for (std::size_t i = 0; i < std::size(names); ++i) {
         if (parser.isSet(*options[i]))
             return &names[i];
@@ -176,6 +184,10 @@ std::optional<QString> readExportOptions(
     if (parser.isSet(o.noBom) && out.xlsx)
         return QCoreApplication::translate("PrintOptions", "--no-bom is only for a CSV export.");
     out.byteOrderMark = !parser.isSet(o.noBom);
+    if (parser.isSet(o.csvRaw) && out.xlsx)
+        return QCoreApplication::translate(
+            "PrintOptions", "--csv-raw is only for a CSV export: XLSX keeps text as text.");
+    out.csvRaw = parser.isSet(o.csvRaw);
 
     if (parser.isSet(o.columns)) {
         out.columns = parser.value(o.columns);

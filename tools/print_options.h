@@ -58,6 +58,8 @@ struct ExportOptions {
     // A file, the name of a saved profile, or "auto"; empty for none.
     QString profile;
     bool byteOrderMark = true;
+    // CSV text cells written as they are, a formula's first character included.
+    bool csvRaw = false;
 };
 
 struct PrintOptions {

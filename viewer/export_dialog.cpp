@@ -111,6 +111,7 @@ ExportDialog::ExportDialog(ExportDialogInput input, QWidget* parent)
     // A saved profile whose match= fits the report is chosen by itself.
     int fitting = 0;
     const QDir folder(exportProfileFolder());
+    QStringList passedOver;
     for (int i = 1; i < profile_->count() && fitting == 0; ++i) {
         try {
             if (profileFits(readExportProfile(
@@ -119,8 +120,12 @@ ExportDialog::ExportDialog(ExportDialogInput input, QWidget* parent)
                 fitting = i;
         } catch (const std::exception&) {
             // A profile that cannot be read fits nothing; choosing it says why.
+            passedOver << displayName(profile_->itemData(i).toString());
         }
     }
+    if (!passedOver.isEmpty())
+        passedOver_ = tr("Passed over, as they cannot be read or are bad: %1.")
+                          .arg(passedOver.join(QStringLiteral(", ")));
     profile_->setCurrentIndex(fitting);
     connect(profile_, &QComboBox::activated, this, &ExportDialog::chooseProfile);
     // The columns are found first, on their task, so the page shown meanwhile reads no rows.

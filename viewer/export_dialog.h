@@ -127,6 +127,9 @@ private:
     bool columnsWaiting_ = false;
     bool drawn_ = false;
     bool guessed_ = false;
+    // The saved profiles that could not be read when one was chosen by itself, named on the
+    // status line once.
+    QString passedOver_;
     std::optional<ExportProfile> chosen_;
     QString chosenName_;
     bool chosenByItself_ = false;

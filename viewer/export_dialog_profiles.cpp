@@ -78,11 +78,12 @@ void ExportDialog::fillProfiles(const QString& select)
 {
     profile_->clear();
     profile_->addItem(tr("(columns found from the report)"));
+    // Devices and FIFOs are listed too: choosing one says why it is not read.
     const QStringList names
         = QDir(exportProfileFolder())
-              .entryList({ QStringLiteral("*.ini") }, QDir::Files | QDir::Readable, QDir::Name);
+              .entryList({ QStringLiteral("*.ini") }, QDir::Files | QDir::System, QDir::Name);
     for (const QString& name : names) {
-        profile_->addItem(QFileInfo(name).completeBaseName(), name);
+        profile_->addItem(displayName(QFileInfo(name).completeBaseName()), name);
         if (QFileInfo(name).completeBaseName() == select)
             profile_->setCurrentIndex(profile_->count() - 1);
     }
@@ -105,8 +106,8 @@ void ExportDialog::choose(int index, bool chosenByItself)
         } catch (const ProfileError& error) {
             dialogs().information(this,
                 tr("Bad profile \"%1\": %2: %3.")
-                    .arg(displayName(path), QString::fromStdString(error.key()),
-                        QString::fromStdString(error.why())));
+                    .arg(displayName(path), escapedControls(QString::fromStdString(error.key())),
+                        escapedControls(QString::fromStdString(error.why()))));
             return;
         } catch (const IoError& error) {
             dialogs().information(this,
@@ -162,6 +163,9 @@ void ExportDialog::applyChoice()
     view_->setLayout(ColumnLayout(setup_.columns));
     records_->setText(fromUtf8(setup_.records));
     checkRecords();
+    if (!passedOver_.isEmpty())
+        status = status.isEmpty() ? passedOver_ : status + QLatin1Char(' ') + passedOver_;
+    passedOver_.clear();
     // The page again, in the width the profile reads it with.
     showPage(page_);
     setStatus(status);

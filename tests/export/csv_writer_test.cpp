@@ -82,4 +82,47 @@ TEST(CsvWriter, RowsLongerThanAPieceAndEmptyCells)
     EXPECT_GE(pieces, 2u);
 }
 
+TEST(CsvWriter, TextThatASpreadsheetWouldTakeForAFormulaIsNeutralised)
+{
+    struct Case {
+        SheetCell::Kind kind;
+        const char* text;
+        const char* neutralised;
+    };
+    const Case cases[] = {
+        { SheetCell::Kind::Text, "=HYPERLINK(\"http://x\",\"x\")",
+            "\"'=HYPERLINK(\"\"http://x\"\",\"\"x\"\")\"" },
+        { SheetCell::Kind::Text, "+1+1", "'+1+1" },
+        { SheetCell::Kind::Text, "-2+3", "'-2+3" },
+        { SheetCell::Kind::Text, "@SUM(A1)", "'@SUM(A1)" },
+        { SheetCell::Kind::Text, "\t=1", "'\t=1" },
+        { SheetCell::Kind::Text, "\r=1,2", "\"'\r=1,2\"" },
+        // Only the first character counts; Thai and plain text are left alone.
+        { SheetCell::Kind::Text, "a=1", "a=1" },
+        { SheetCell::Kind::Text, " =1", " =1" },
+        { SheetCell::Kind::Text, "สมศักดิ์ -1", "สมศักดิ์ -1" },
+        { SheetCell::Kind::Text, "", "" },
+        // Numbers and dates are values, never formulas.
+        { SheetCell::Kind::Number, "-1234.56", "-1234.56" },
+        { SheetCell::Kind::Date, "2024-02-29", "2024-02-29" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<SheetCell> row { { c.kind, c.text, 0 } };
+        for (const pimlai::CsvFormulas formulas :
+            { pimlai::CsvFormulas::Neutralised, pimlai::CsvFormulas::Raw }) {
+            std::string out;
+            const auto writer = pimlai::makeCsvWriter(
+                [&](std::string_view bytes) { out += bytes; }, false, formulas);
+            writer->begin(std::vector<pimlai::SheetColumn> { { "-x" } });
+            writer->writeRow(row);
+            writer->finish();
+            if (formulas == pimlai::CsvFormulas::Neutralised)
+                EXPECT_EQ(out, "'-x\r\n" + std::string(c.neutralised) + "\r\n");
+            else
+                EXPECT_EQ(out, "-x\r\n" + fieldByRule(c.text) + "\r\n");
+        }
+    }
+}
+
 } // namespace

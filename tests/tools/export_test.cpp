@@ -25,6 +25,8 @@ private slots:
     void xlsxOfTheLedger();
     void autoColumnsOnTheSample();
     void profiles();
+    void profilesThatAreNoFiles();
+    void formulasInCsv();
     void badInput_data();
     void badInput();
     void noRowsWritesNothing();
@@ -239,7 +241,8 @@ void ExportTest::profiles()
     const QString folder = config.filePath("pimlai/profiles");
     QVERIFY(write(folder + "/a-payroll.ini", "match=^nothing like this\ncolumns=x:1-4\n"));
     QVERIFY(write(folder + "/ledger.ini",
-        "# the branch ledger\n[export]\nmatch = ^บริษัท ตัวอย่าง\n"
+        // Notepad's byte order mark first.
+        "\xEF\xBB\xBFmatch = ^บริษัท ตัวอย่าง\n# the branch ledger\n[export]\n"
         "columns=code:1-5:text,name:8-29,date:30-41:date,debit:42-53:number,credit:56-67:number\n"
         "records=\"^\\d{5} \"\ncarry.branch=^สาขา: (.+)$\ncompensation=2\nencoding=cp874\n"));
     const QStringList home { "XDG_CONFIG_HOME=" + config.path() };
@@ -271,6 +274,10 @@ void ExportTest::profiles()
         { "compensation=4\n", "compensation: give none, 1, 2 or 3." },
         { "records=a\nrecords=b\n", "records: given twice." },
         { "just words\n", "line 1: not key=value: \"just words\"." },
+        { "# quoted\nrecords=\"^\\d{5} \n", "line 2: records: the value's closing quote is missing." },
+        { "records=\"\n", "line 1: records: the value's closing quote is missing." },
+        // A line quoted in the message shows its control characters escaped.
+        { "\x1b]0;title\x07\n", "line 1: not key=value: \"\\e]0;title\\x07\"." },
     };
     for (const auto& c : bad) {
         const QString file = config.filePath("bad.ini");
@@ -285,6 +292,83 @@ void ExportTest::profiles()
         { "XDG_CONFIG_HOME=" + dir_.path() });
     QCOMPARE(none.exitCode, 1);
     QVERIFY2(none.err.contains("fits"), none.err);
+}
+
+// Only a regular file of at most 1 MiB is a profile: a link to a device, a FIFO without a writer,
+// a huge sparse file and a folder are each refused at once in one line naming the file, and in
+// the saved profiles --profile auto passes over them, naming them, and uses the one that fits.
+void ExportTest::profilesThatAreNoFiles()
+{
+    QTemporaryDir config;
+    const QString folder = config.filePath("pimlai/profiles");
+    QVERIFY(QDir().mkpath(folder));
+    const QString zero = folder + "/a-zero.ini";
+    const QString fifo = folder + "/b-fifo.ini";
+    const QString sparse = folder + "/c-sparse.ini";
+    const QString directory = folder + "/d-folder.ini";
+    QVERIFY(QFile::link("/dev/zero", zero));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile big(sparse);
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(2) << 30));
+    big.close();
+    QVERIFY(QDir().mkpath(directory));
+    const struct {
+        QString file;
+        QByteArray why;
+    } cases[] = {
+        { zero, "not a regular file" },
+        { fifo, "not a regular file" },
+        { sparse, "larger than 1 MiB" },
+        { directory, "not a regular file" },
+    };
+    for (const auto& c : cases) {
+        const Result result = run({ "--export", "-", "--profile", c.file, path("ledger.out") });
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.err,
+            "pimlai-print: --profile: cannot read \"" + c.file.toUtf8() + "\": " + c.why + ".\n");
+        QCOMPARE(result.out, QByteArray());
+    }
+
+    QFile ledger(folder + "/e-ledger.ini");
+    QVERIFY(ledger.open(QIODevice::WriteOnly));
+    ledger.write("match=^บริษัท ตัวอย่าง\n"
+                 "columns=code:1-5:text,name:8-29,date:30-41:date,debit:42-53:number,"
+                 "credit:56-67:number\nrecords=\"^\\d{5} \"\ncarry.branch=^สาขา: (.+)$\n");
+    ledger.close();
+    const Result result = run({ "--export", "-", "--profile", "auto", path("ledger.out") },
+        { "XDG_CONFIG_HOME=" + config.path() });
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, run(ledgerArguments("-")).out);
+    QByteArray expected;
+    for (const auto& c : cases)
+        expected += "pimlai-print: --profile: cannot read \"" + c.file.toUtf8() + "\": " + c.why
+            + ". It is passed over.\n";
+    QCOMPARE(result.err, expected);
+}
+
+// Text cells a spreadsheet would take for formulas get an apostrophe before them, unless
+// --csv-raw; negative numbers stay numbers.
+void ExportTest::formulasInCsv()
+{
+    QFile report(path("formulas.out"));
+    QVERIFY(report.open(QIODevice::WriteOnly));
+    report.write(printed({ { "00001", 7 }, { "=1+1", 12 }, { "12.00", -8 } })
+        + printed({ { "00002", 7 }, { "@SUM(A1)", 12 }, { "-3.00", -8 } })
+        + printed({ { "00003", 7 }, { "-2+3", 12 }, { "(4.00)", -8 } })
+        + printed({ { "00004", 7 }, { "+ผลรวม", 12 }, { "5.00", -8 } }));
+    report.close();
+    const QStringList arguments { "--export", "-", "--no-bom", "--columns",
+        "code:1-5,text:8-19,amount:20-27:number", "--records", "^\\d", path("formulas.out") };
+    const Result safe = run(arguments);
+    QCOMPARE(safe.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(safe.out),
+        QString::fromUtf8("code,text,amount\r\n00001,'=1+1,12.00\r\n00002,'@SUM(A1),-3.00\r\n"
+                          "00003,'-2+3,-4.00\r\n00004,'+ผลรวม,5.00\r\n"));
+    const Result raw = run(QStringList { "--csv-raw" } + arguments);
+    QCOMPARE(raw.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(raw.out),
+        QString::fromUtf8("code,text,amount\r\n00001,=1+1,12.00\r\n00002,@SUM(A1),-3.00\r\n"
+                          "00003,-2+3,-4.00\r\n00004,+ผลรวม,5.00\r\n"));
 }
 
 void ExportTest::badInput_data()
@@ -317,6 +401,14 @@ void ExportTest::badInput_data()
         "a=(x)" } << 2 << QByteArray("--carry: the name \"a\" is given to another column too.");
     QTest::newRow("no bom for xlsx")
         << QStringList { "--no-bom" } << 2 << QByteArray("--no-bom is only for a CSV export.");
+    QTest::newRow("csv-raw for xlsx")
+        << QStringList { "--csv-raw" } << 2
+        << QByteArray("--csv-raw is only for a CSV export: XLSX keeps text as text.");
+    // What the terminal would act on is shown escaped.
+    QTest::newRow("control characters") << QStringList { "--columns", "a\x1b[2J\x07:5-1" } << 2
+                                        << QByteArray("--columns: bad range \"5-1\" for "
+                                                      "\"a\\e[2J\\x07\": give FROM-TO with 1 <= "
+                                                      "FROM <= TO.");
 }
 
 void ExportTest::badInput()
