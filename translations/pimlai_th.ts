@@ -116,6 +116,10 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
         <source>Cannot write to %1: %2.</source>
         <translation>เขียนลง %1 ไม่ได้: %2</translation>
     </message>
+    <message>
+        <source>%1 It is passed over.</source>
+        <translation>%1 จึงข้ามไป</translation>
+    </message>
 </context>
 <context>
     <name>FileTypeNames</name>
@@ -378,6 +382,14 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     <message>
         <source>%1 is only for --export.</source>
         <translation>%1 ใช้ได้กับ --export เท่านั้น</translation>
+    </message>
+    <message>
+        <source>Write CSV text cells as they are. By default a text cell starting with =, +, -, @, a tab or a carriage return gets an apostrophe before it, so that a spreadsheet opening the file does not take it for a formula; number and date cells are never changed.</source>
+        <translation>เขียนช่องข้อความของ CSV ตามที่เป็น โดยปกติช่องข้อความที่ขึ้นต้นด้วย =, +, -, @, แท็บ หรือการขึ้นบรรทัด (carriage return) จะมีเครื่องหมาย ' นำหน้า เพื่อไม่ให้โปรแกรมตารางคำนวณที่เปิดไฟล์ถือว่าเป็นสูตร ช่องตัวเลขและวันที่ไม่ถูกเปลี่ยน</translation>
+    </message>
+    <message>
+        <source>--csv-raw is only for a CSV export: XLSX keeps text as text.</source>
+        <translation>--csv-raw ใช้ได้กับการส่งออก CSV เท่านั้น: XLSX เก็บข้อความเป็นข้อความอยู่แล้ว</translation>
     </message>
 </context>
 <context>
@@ -1291,6 +1303,10 @@ This program comes with no warranty of any kind.</source>
     <message>
         <source>Finding the columns...</source>
         <translation>กำลังหาคอลัมน์...</translation>
+    </message>
+    <message>
+        <source>Passed over, as they cannot be read or are bad: %1.</source>
+        <translation>ข้ามโปรไฟล์ที่อ่านไม่ได้หรือไม่ถูกต้อง: %1</translation>
     </message>
 </context>
 <context>

@@ -19,7 +19,7 @@ std::string csvOf(const std::vector<std::vector<SheetCell>>& rows, std::size_t* 
             out += bytes;
             ++count;
         },
-        false);
+        false, pimlai::CsvFormulas::Raw);
     writer->begin(std::vector<pimlai::SheetColumn> { { "a,b" }, { "c" } });
     for (const auto& row : rows)
         writer->writeRow(row);

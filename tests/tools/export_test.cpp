@@ -337,13 +337,17 @@ void ExportTest::profilesThatAreNoFiles()
     ledger.close();
     const Result result = run({ "--export", "-", "--profile", "auto", path("ledger.out") },
         { "XDG_CONFIG_HOME=" + config.path() });
+    const Result direct = run(ledgerArguments("-"));
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.out, run(ledgerArguments("-")).out);
+    QCOMPARE(result.out, direct.out);
+    // A folder is no file of the list.
     QByteArray expected;
-    for (const auto& c : cases)
-        expected += "pimlai-print: --profile: cannot read \"" + c.file.toUtf8() + "\": " + c.why
-            + ". It is passed over.\n";
-    QCOMPARE(result.err, expected);
+    for (const auto& c : cases) {
+        if (c.file != directory)
+            expected += "pimlai-print: --profile: cannot read \"" + c.file.toUtf8() + "\": "
+                + c.why + ". It is passed over.\n";
+    }
+    QCOMPARE(result.err, expected + direct.err);
 }
 
 // Text cells a spreadsheet would take for formulas get an apostrophe before them, unless

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <sys/stat.h>
 
 using namespace pimlai;
 
@@ -102,6 +103,7 @@ private slots:
     void carriedHeading();
     void csvEqualsCommandLineAndProfileChosenByMatch();
     void profileCompensationAsCommandLine();
+    void badProfilesArePassedOver();
     void xlsxAndFailure();
     void cancelLeavesNoFileAndKeepsOld();
     void savedProfileReadsBack();
@@ -491,6 +493,24 @@ void ExportDialogTest::csvEqualsCommandLineAndProfileChosenByMatch()
     const QByteArray expected = a.readAll();
     QVERIFY(expected.contains("เชียงใหม่,0001"));
     QCOMPARE(b.readAll(), expected);
+}
+
+// Saved profiles that are no files (a link to a device, a FIFO) or are bad are passed over and
+// named on the status line; the dialog still opens at once and chooses the one that fits.
+void ExportDialogTest::badProfilesArePassedOver()
+{
+    writeProfile(QStringLiteral("b-quote"), "records=\"^\\d{4}\n");
+    writeProfile(QStringLiteral("payroll"), "match=^PAYROLL LISTING\n");
+    const QDir folder(exportProfileFolder());
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder.filePath("a-zero.ini")));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath("a-fifo.ini")).constData(), 0600), 0);
+    withDialog([&](ExportDialog& dialog) {
+        QCOMPARE(dialog.statusText(),
+            QStringLiteral("Profile \"payroll\" was chosen: its match= fits this report. Passed "
+                           "over, as they cannot be read or are bad: a-fifo.ini, a-zero.ini, "
+                           "b-quote.ini."));
+        QCOMPARE(dialog.findChild<QComboBox*>("Profile")->currentText(), QStringLiteral("payroll"));
+    });
 }
 
 // A profile's compensation= reads the report as pimlai-print reads it with that profile, whatever
