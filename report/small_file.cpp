@@ -18,14 +18,14 @@ SmallFile readSmallFile(const std::string& path, std::size_t largest)
     };
     struct stat st { };
     if (::stat(path.c_str(), &st) != 0)
-        return failed(errno == ENOENT ? SmallFile::State::Missing : SmallFile::State::Unreadable,
-            errno);
+        return failed(
+            errno == ENOENT ? SmallFile::State::Missing : SmallFile::State::Unreadable, errno);
     if (!S_ISREG(st.st_mode))
         return failed(SmallFile::State::NotRegular);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return failed(errno == ENOENT ? SmallFile::State::Missing : SmallFile::State::Unreadable,
-            errno);
+        return failed(
+            errno == ENOENT ? SmallFile::State::Missing : SmallFile::State::Unreadable, errno);
     file.state = SmallFile::State::Read;
     if (::fstat(fd, &st) != 0) {
         failed(SmallFile::State::Unreadable, errno);

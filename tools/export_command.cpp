@@ -77,18 +77,17 @@ std::optional<ExportProfile> findFittingProfile(const ChosenPages& pages, Compen
     const std::vector<std::string> lines
         = firstRepairedLines(file, pages.index, source, kProfileMatchLines);
     // Devices and FIFOs are listed too, so that they are named rather than passed over unseen.
-    const QStringList names = QDir(exportProfileFolder())
-                                  .entryList({ QStringLiteral("*.ini") },
-                                      QDir::Files | QDir::System, QDir::Name);
+    const QStringList names
+        = QDir(exportProfileFolder())
+              .entryList({ QStringLiteral("*.ini") }, QDir::Files | QDir::System, QDir::Name);
     for (const QString& name : names) {
         try {
             ExportProfile profile = loadProfile(exportProfileFolder() + QLatin1Char('/') + name);
             if (profileFits(profile, lines))
                 return profile;
         } catch (const UsageFailure& failure) {
-            reportError(
-                QCoreApplication::translate("ExportCommand", "%1 It is passed over.")
-                    .arg(failure.message));
+            reportError(QCoreApplication::translate("ExportCommand", "%1 It is passed over.")
+                            .arg(failure.message));
         }
     }
     return std::nullopt;

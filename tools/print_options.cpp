@@ -116,10 +116,9 @@ struct Options {
     {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
         parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-        parser.addOptions(
-            { help, version, pages, output, printer, font, size, landscape, fit, margins,
-                compensation, text, encoding, exportTo, columns, records, carry, profile, noBom,
-                csvRaw });
+        parser.addOptions({ help, version, pages, output, printer, font, size, landscape, fit,
+            margins, compensation, text, encoding, exportTo, columns, records, carry, profile,
+            noBom, csvRaw });
         parser.addPositionalArgument(QStringLiteral("REPORT"),
             QCoreApplication::translate("PrintOptions", "The report file."));
     }

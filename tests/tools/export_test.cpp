@@ -274,7 +274,8 @@ void ExportTest::profiles()
         { "compensation=4\n", "compensation: give none, 1, 2 or 3." },
         { "records=a\nrecords=b\n", "records: given twice." },
         { "just words\n", "line 1: not key=value: \"just words\"." },
-        { "# quoted\nrecords=\"^\\d{5} \n", "line 2: records: the value's closing quote is missing." },
+        { "# quoted\nrecords=\"^\\d{5} \n",
+            "line 2: records: the value's closing quote is missing." },
         { "records=\"\n", "line 1: records: the value's closing quote is missing." },
         // A line quoted in the message shows its control characters escaped.
         { "\x1b]0;title\x07\n", "line 1: not key=value: \"\\e]0;title\\x07\"." },
@@ -344,8 +345,8 @@ void ExportTest::profilesThatAreNoFiles()
     QByteArray expected;
     for (const auto& c : cases) {
         if (c.file != directory)
-            expected += "pimlai-print: --profile: cannot read \"" + c.file.toUtf8() + "\": "
-                + c.why + ". It is passed over.\n";
+            expected += "pimlai-print: --profile: cannot read \"" + c.file.toUtf8() + "\": " + c.why
+                + ". It is passed over.\n";
     }
     QCOMPARE(result.err, expected + direct.err);
 }
