@@ -76,7 +76,7 @@ struct ShapedCluster {
         std::vector<quint32> glyphs;
         std::vector<QPointF> positions;
         std::vector<char32_t> characters;
-        bool plain = false;
+        bool spelled = false;
         quint32 blank = 0;
     };
     std::vector<Run> runs;
@@ -162,8 +162,12 @@ ShapedCluster shapeCluster(const QString& cluster, const QFont& font)
         out.positions.assign(placed.begin(), placed.end());
         for (quint32 glyph : out.glyphs)
             out.characters.push_back(characterOfGlyph(out.font, cluster, glyph));
-        out.plain = cluster.size() == 1 && glyphs.size() == 1 && glyphs[0] != 0
-            && out.font.glyphIndexesForString(cluster).value(0) == glyphs[0];
+        std::u32string spelling;
+        for (char32_t c : out.characters)
+            spelling += c;
+        out.spelled = std::all_of(out.glyphs.begin(), out.glyphs.end(), [](quint32 g) {
+            return g != 0;
+        }) && QString::fromUcs4(spelling.data(), qsizetype(spelling.size())) == cluster;
         out.blank = out.font.glyphIndexesForString(QStringLiteral(" ")).value(0);
         shaped.runs.push_back(std::move(out));
     }
@@ -496,7 +500,7 @@ void PageLayout::layOutLine(int row, QStringView text, LineSink& sink) const
             const QPointF origin(column * cellWidth_, baseline);
             for (const ShapedCluster::Run& r : shapedCluster.runs)
                 sink.place(
-                    { r.font, r.face, r.glyphs, r.positions, r.characters, r.plain, r.blank },
+                    { r.font, r.face, r.glyphs, r.positions, r.characters, r.spelled, r.blank },
                     origin, cells, cluster);
         }
         column += cells;

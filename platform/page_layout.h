@@ -94,9 +94,9 @@ struct ClusterGlyphs {
     // The character each glyph shows, 0 for none: the character the font's character map gives
     // it, or for a Thai font's shifted form of a mark, the mark.
     std::span<const char32_t> characters;
-    // One glyph that the font's character map gives for the cluster's one character: a reader
-    // of the text finds the character by itself.
-    bool plain = false;
+    // The characters of the glyphs, in their order, are the cluster's text: a reader that takes
+    // the text from the glyphs finds the cluster as it is.
+    bool spelled = false;
     // The font's glyph for a space (0 when it has none).
     quint32 blank = 0;
 };

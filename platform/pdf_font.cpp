@@ -126,13 +126,68 @@ std::string toUnicodeMap(const std::vector<std::pair<unsigned, char32_t>>& codes
 
 } // namespace
 
-PdfFont::PdfFont(const QRawFont& font)
+PdfFont::PdfFont(const QRawFont& font, double cellWidth)
     : font_(font)
+    , cellWidth_(cellWidth)
     , hasProgram_(!font.fontTable("glyf").isEmpty() || !font.fontTable("CFF ").isEmpty())
 {
+    // Codes of their own for a glyph are only to be had where the document maps codes to
+    // glyphs: in a TrueType font (CIDToGIDMap) and in outlines.
+    if (!hasProgram_)
+        glyphCount_ = 0;
+    else if (font.fontTable("glyf").isEmpty() || readUint16(font.fontTable("maxp"), 4) == 0)
+        glyphCount_ = 0x10000;
+    else
+        glyphCount_ = readUint16(font.fontTable("maxp"), 4);
 }
 
-const PdfFont::Code& PdfFont::firstUse(quint32 glyph, char32_t character)
+std::vector<std::pair<unsigned, PdfFont::Coded>> PdfFont::codes() const
+{
+    std::vector<std::pair<unsigned, Coded>> out;
+    if (hasProgram_)
+        for (std::size_t g = 0; g < glyphs_.size(); ++g)
+            if (glyphs_[g].code.width >= 0)
+                out.push_back(
+                    { unsigned(g), { quint32(g), glyphs_[g].code.width, glyphs_[g].character } });
+    for (std::size_t i = 0; i < extraCodes_.size(); ++i)
+        out.push_back({ unsigned((hasProgram_ ? glyphCount_ : 0) + i), extraCodes_[i] });
+    return out;
+}
+
+double PdfFont::markWidth(long reach) const
+{
+    return std::max(0.0, std::round(double(reach) * 2 * 1000) / 1000);
+}
+
+void PdfFont::number(Code& code, quint32 glyph, char32_t character)
+{
+    if (hasProgram_) {
+        code.value = unsigned(glyphCount_ + extraCodes_.size());
+    } else {
+        code.value = unsigned(extraCodes_.size() % 256);
+        code.part = int(extraCodes_.size() / 256);
+        code.digits = 2;
+    }
+    extraCodes_.push_back({ glyph, code.width, character });
+}
+
+const PdfFont::Code& PdfFont::markCode(quint32 glyph, double reach)
+{
+    Glyph& noted = glyphs_[glyph];
+    const long step = reachStep(reach);
+    for (const auto& [other, code] : noted.variants)
+        if (other == step)
+            return code;
+    // Past the codes Identity-H can give, the mark keeps its first width.
+    if (hasProgram_ && glyphCount_ + extraCodes_.size() > 0xFFFF)
+        return noted.code;
+    Code code = noted.code;
+    code.width = markWidth(step);
+    number(code, glyph, noted.character);
+    return noted.variants.emplace_back(step, code).second;
+}
+
+const PdfFont::Code& PdfFont::firstUse(quint32 glyph, char32_t character, double reach)
 {
     if (glyph >= glyphs_.size())
         glyphs_.resize(std::size_t(glyph) + 1);
@@ -140,23 +195,23 @@ const PdfFont::Code& PdfFont::firstUse(quint32 glyph, char32_t character)
     const qreal pixelSize = std::max<qreal>(font_.pixelSize(), 1e-6);
     Glyph& noted = glyphs_[glyph];
     // Rounded as it is written, so that whoever follows the widths places glyphs where we do.
-    // A mark, or a character that takes no room, is given none: readers that place the text by
-    // the widths put it where it is drawn.
+    // A mark is drawn over its letter (the pen goes back to it), and is given the width that
+    // takes it to the end of its cluster's cells: readers that measure the text by the glyphs'
+    // boxes then see a cluster that ends with a mark end where its cells end, and no gap (no
+    // space) before the next cluster, nor glyphs standing on each other. The same mark drawn
+    // at another distance from its cluster's end (a little to the left over a tall letter, or
+    // the nikhahit of sara am over two cells) gets a code of its own with its own width.
     const QChar::Category category = QChar::category(character);
-    const bool noWidth = category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing
-        || category == QChar::Other_Format;
-    noted.code.width = noWidth
-        ? 0.0
+    noted.code.mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+    noted.reach = reachStep(reach);
+    noted.code.width = noted.code.mark
+        ? markWidth(noted.reach)
         : std::max(0.0, std::round(advances.value(0).x() * 1000 / pixelSize * 1000) / 1000);
     noted.character = character;
-    if (hasProgram_) {
+    if (hasProgram_)
         noted.code.value = glyph;
-    } else {
-        noted.code.value = unsigned(byCode_.size() % 256);
-        noted.code.part = int(byCode_.size() / 256);
-        noted.code.digits = 2;
-        byCode_.push_back(glyph);
-    }
+    else
+        number(noted.code, glyph, character);
     return noted.code;
 }
 
@@ -222,11 +277,11 @@ std::vector<std::string> PdfFont::programObjects(int first, std::vector<int>* pa
     const bool cff = font_.fontTable("glyf").isEmpty();
     const std::string program = fontProgram();
 
-    // The most common width is the default; the others are listed.
+    // The most common width is the default; the others are listed, codes in a row together.
+    const std::vector<std::pair<unsigned, Coded>> coded = codes();
     std::map<double, int> widthCount;
-    for (const Glyph& glyph : glyphs_)
-        if (glyph.code.width >= 0)
-            ++widthCount[glyph.code.width];
+    for (const auto& [value, code] : coded)
+        ++widthCount[code.width];
     double common = 0;
     int most = 0;
     for (const auto& [width, count] : widthCount)
@@ -237,14 +292,19 @@ std::vector<std::string> PdfFont::programObjects(int first, std::vector<int>* pa
     // Some readers take the default width only as a whole number; the others are listed.
     common = std::round(common);
     std::string widths;
-    for (std::size_t g = 0; g < glyphs_.size(); ++g) {
-        if (glyphs_[g].code.width < 0 || glyphs_[g].code.width == common)
+    unsigned next = 0;
+    for (const auto& [value, code] : coded) {
+        if (code.width == common)
             continue;
-        widths += std::to_string(g) + " [";
-        appendPdfNumber(widths, glyphs_[g].code.width);
-        widths += "] ";
+        if (widths.empty() || value != next)
+            widths += (widths.empty() ? "" : "] ") + std::to_string(value) + " [";
+        else
+            widths += ' ';
+        appendPdfNumber(widths, code.width);
+        next = value + 1;
     }
-
+    if (!widths.empty())
+        widths += ']';
     std::vector<std::string> out;
     out.push_back(begin(0) + "<< /Type /Font /Subtype /Type0 /BaseFont /" + name
         + " /Encoding /Identity-H /DescendantFonts [" + reference(1) + "] /ToUnicode "
@@ -257,8 +317,19 @@ std::vector<std::string> PdfFont::programObjects(int first, std::vector<int>* pa
     appendPdfNumber(cidFont, common);
     if (!widths.empty())
         cidFont += " /W [" + widths + "]";
-    if (!cff)
+    // Codes past the font's glyphs (a mark's other widths) map to their glyphs; the others are
+    // the glyphs' own numbers.
+    std::string glyphMap;
+    if (!cff && !extraCodes_.empty()) {
+        for (unsigned code = 0; code < glyphCount_ + extraCodes_.size(); ++code) {
+            const quint32 glyph = code < glyphCount_ ? code : extraCodes_[code - glyphCount_].glyph;
+            glyphMap += char(glyph >> 8);
+            glyphMap += char(glyph & 0xFF);
+        }
+        cidFont += " /CIDToGIDMap " + reference(5);
+    } else if (!cff) {
         cidFont += " /CIDToGIDMap /Identity";
+    }
     cidFont += " >>\nendobj\n";
     out.push_back(std::move(cidFont));
 
@@ -282,10 +353,12 @@ std::vector<std::string> PdfFont::programObjects(int first, std::vector<int>* pa
         cff ? " /Subtype /OpenType" : " /Length1 " + std::to_string(program.size())));
 
     std::vector<std::pair<unsigned, char32_t>> mapped;
-    for (std::size_t g = 0; g < glyphs_.size(); ++g)
-        if (glyphs_[g].code.width >= 0 && glyphs_[g].character != 0)
-            mapped.emplace_back(unsigned(g), glyphs_[g].character);
+    for (const auto& [value, code] : coded)
+        if (code.character != 0)
+            mapped.emplace_back(value, code.character);
     out.push_back(flateStreamObject(first + 4, toUnicodeMap(mapped, 4), kFontCompression));
+    if (!glyphMap.empty())
+        out.push_back(flateStreamObject(first + 5, glyphMap, kFontCompression));
     return out;
 }
 
@@ -297,8 +370,8 @@ std::vector<std::string> PdfFont::outlineObjects(int first, std::vector<int>* pa
     std::vector<std::string> out;
     parts->clear();
     int next = first;
-    for (std::size_t start = 0; start < byCode_.size(); start += 256) {
-        const std::size_t count = std::min<std::size_t>(256, byCode_.size() - start);
+    for (std::size_t start = 0; start < extraCodes_.size(); start += 256) {
+        const std::size_t count = std::min<std::size_t>(256, extraCodes_.size() - start);
         const int fontObject = next++;
         const int mapObject = next++;
         parts->push_back(fontObject);
@@ -311,10 +384,10 @@ std::vector<std::string> PdfFont::outlineObjects(int first, std::vector<int>* pa
         // other fonts, across the glyphs' widths.
         QRectF box;
         for (std::size_t code = 0; code < count; ++code) {
-            const quint32 glyph = byCode_[start + code];
-            const Glyph& noted = glyphs_[glyph];
+            const Coded& noted = extraCodes_[start + code];
+            const quint32 glyph = noted.glyph;
             std::string proc;
-            appendPdfNumber(proc, noted.code.width);
+            appendPdfNumber(proc, noted.width);
             proc += " 0 d0\n";
             const QPainterPath path = font_.pathForGlyph(glyph);
             box |= path.boundingRect();
@@ -347,7 +420,7 @@ std::vector<std::string> PdfFont::outlineObjects(int first, std::vector<int>* pa
             glyphObjects.push_back(flateStreamObject(procObject, proc, kFontCompression));
             procs += "/g" + std::to_string(code) + ' ' + std::to_string(procObject) + " 0 R ";
             differences += "/g" + std::to_string(code) + ' ';
-            appendPdfNumber(widths, noted.code.width);
+            appendPdfNumber(widths, noted.width);
             widths += ' ';
             if (noted.character != 0)
                 mapped.emplace_back(unsigned(code), noted.character);

@@ -26,8 +26,6 @@ constexpr int kPageCompression = 3;
 constexpr std::size_t kOutputPiece = 256 * 1024;
 // Closer than this (in dots) is where the pen already is.
 constexpr qreal kSamePlace = 0.002;
-// What the blank glyph that closes a cluster shows: a zero width space, which takes no room.
-constexpr char32_t kInvisible = 0x200B;
 // Fonts are told apart from their parts (see PdfFont::Code) by number: font * this + part.
 constexpr int kPartsOfAFont = 1 << 16;
 
@@ -184,15 +182,17 @@ PdfFont& SheetPdf::fontFor(const ClusterGlyphs& glyphs, int* index)
     int& font = fontOfFace_[std::size_t(glyphs.face)];
     if (font < 0) {
         font = int(fonts_.size());
-        fonts_.push_back(std::make_unique<PdfFont>(glyphs.font));
+        fonts_.push_back(std::make_unique<PdfFont>(
+            glyphs.font, cellWidth_ * 1000 / std::max<qreal>(glyphs.font.pixelSize(), 1e-6)));
     }
     *index = font;
     return *fonts_[std::size_t(font)];
 }
 
-void SheetPdf::show(PdfFont& font, int fontIndex, quint32 glyph, char32_t character, QPointF at)
+void SheetPdf::show(
+    PdfFont& font, int fontIndex, quint32 glyph, char32_t character, QPointF at, qreal end)
 {
-    const PdfFont::Code& code = font.use(glyph, character);
+    const PdfFont::Code& code = font.use(glyph, character, (end - at.x()) * 1000 / runSize_);
     const int resource = fontIndex * kPartsOfAFont + code.part;
     if (resource != currentFont_ || runSize_ != fontSize_) {
         closeArray();
@@ -211,6 +211,8 @@ void SheetPdf::show(PdfFont& font, int fontIndex, quint32 glyph, char32_t charac
         content_ += " Ts\n";
         rise_ = rise;
     }
+    if (afterMark_ && !code.mark)
+        placeLine(at.x());
     openArray();
     if (std::abs(at.x() - penX_) > kSamePlace) {
         // The pen moves by the number as written, to three decimals.
@@ -231,6 +233,42 @@ void SheetPdf::show(PdfFont& font, int fontIndex, quint32 glyph, char32_t charac
     inString_ = true;
     appendPdfHex(content_, code.value, code.digits);
     penX_ += code.width * fontSize_ / 1000;
+    afterMark_ = afterMark_ || code.mark;
+}
+
+void SheetPdf::placeLine(qreal x)
+{
+    // Some readers (pdf.js) take a mark to take no room whatever its width, and lose their place
+    // by it: the line matrix puts every reader back where the pen is. In sara am it comes inside
+    // the span, before sara aa: the nikhahit's width reaches the end of the span's cells, as
+    // readers that measure a span from its first run of glyphs (PDFium) need.
+    closeArray();
+    x = std::round(x * 1000) / 1000;
+    appendPdfNumber(content_, x - lineX_);
+    content_ += " 0 Td\n";
+    lineX_ = x;
+    penX_ = x;
+    afterMark_ = false;
+}
+
+void SheetPdf::fillColumns(PdfFont& font, int fontIndex, quint32 blank, int column)
+{
+    if (nextColumn_ >= column)
+        return;
+    show(font, fontIndex, blank, U' ', QPointF(nextColumn_ * cellWidth_, lineY_),
+        (nextColumn_ + 1) * cellWidth_);
+    // The rest in a row, while the pen keeps to the columns (a report's gaps are wide).
+    const PdfFont::Code& code = font.use(blank, U' ', 0);
+    const qreal step = code.width * fontSize_ / 1000;
+    for (++nextColumn_; nextColumn_ < column; ++nextColumn_) {
+        const qreal x = nextColumn_ * cellWidth_;
+        if (!inString_ || std::abs(x - penX_) > kSamePlace) {
+            show(font, fontIndex, blank, U' ', QPointF(x, lineY_), x + cellWidth_);
+            continue;
+        }
+        appendPdfHex(content_, code.value, code.digits);
+        penX_ += step;
+    }
 }
 
 void SheetPdf::place(const ClusterGlyphs& glyphs, QPointF origin, int cells, QStringView cluster)
@@ -242,6 +280,7 @@ void SheetPdf::place(const ClusterGlyphs& glyphs, QPointF origin, int cells, QSt
     const bool sameCluster = spanOpen_ && cluster.data() == spanCluster_ && origin == spanOrigin_;
     if (!sameCluster)
         closeSpan();
+    const int column = int(std::lround(origin.x() / cellWidth_));
     if (!inText_ || origin.y() != lineOrigin_) {
         // A new line: a text object of its own, its pen at its first glyph.
         endText();
@@ -259,14 +298,27 @@ void SheetPdf::place(const ClusterGlyphs& glyphs, QPointF origin, int cells, QSt
         // Tm is given with three decimals: the pen is where it says.
         penX_ = std::round(penX_ * 1000) / 1000;
         lineY_ = std::round(lineY_ * 1000) / 1000;
+        lineX_ = penX_;
+        afterMark_ = false;
+        nextColumn_ = column;
     }
     runSize_ = size;
-    // A control character tells readers nothing: it is left out, as is a glyph that stands for
-    // none.
-    const bool spanned = !glyphs.plain && !cluster.isEmpty()
+    // The columns between this cluster and the last are blanks of the report: shown as the
+    // font's blank glyphs, they keep the line one line with its spaces in every reader (some
+    // take a wide gap for the end of a line, or of a column of text).
+    if (!sameCluster && glyphs.blank != 0)
+        fillColumns(font, index, glyphs.blank, column);
+    nextColumn_ = std::max(nextColumn_, column + cells);
+    // A cluster of more than one glyph (a letter with marks, sara am drawn as nikhahit and sara
+    // aa) or whose glyphs do not tell its text (a character no font has, a cluster in two fonts)
+    // is wrapped in a span that tells it. A control character tells readers nothing: it is left
+    // out, as is a glyph that stands for none.
+    const bool spanned = !(glyphs.spelled && glyphs.glyphs.size() == 1) && !cluster.isEmpty()
         && std::none_of(cluster.begin(), cluster.end(),
             [](QChar c) { return c.category() == QChar::Other_Control; });
     if (spanned && !sameCluster) {
+        if (afterMark_)
+            placeLine(origin.x());
         closeArray();
         content_ += "/Span<</ActualText";
         appendTextString(content_, cluster);
@@ -279,21 +331,16 @@ void SheetPdf::place(const ClusterGlyphs& glyphs, QPointF origin, int cells, QSt
     bool drawn = false;
     for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
         if (glyphs.glyphs[i] != 0) {
-            show(font, index, glyphs.glyphs[i], glyphs.characters[i], origin + glyphs.positions[i]);
+            show(font, index, glyphs.glyphs[i], glyphs.characters[i], origin + glyphs.positions[i],
+                origin.x() + cells * cellWidth_);
             drawn = true;
         }
     }
-    // Readers spread a cluster's characters from its first glyph's origin to its last glyph's
-    // far edge: a blank glyph at the end of the cluster's cells makes that the end whatever the
-    // marks' own origins, so no word is split at a mark (and one at its start when nothing else
-    // is drawn). It takes no room and shows an invisible character, as a mark takes no room, so
-    // readers that take the text from the glyphs and place it by their own measure find the
-    // pen where it is and no space in the word.
-    if (spanned && cells > 0 && glyphs.blank != 0) {
-        const qreal y = origin.y() + (glyphs.positions.empty() ? 0 : glyphs.positions[0].y());
-        if (!drawn)
-            show(font, index, glyphs.blank, kInvisible, QPointF(origin.x(), y));
-        show(font, index, glyphs.blank, kInvisible, QPointF(origin.x() + cells * cellWidth_, y));
+    // Readers place a span's text where its glyphs are: a cluster that draws nothing is given
+    // blanks across its cells to hold it.
+    if (spanned && !drawn && !sameCluster && glyphs.blank != 0) {
+        nextColumn_ = column;
+        fillColumns(font, index, glyphs.blank, column + cells);
     }
 }
 

@@ -51,8 +51,13 @@ private:
     void closeString();
     void closeArray();
     void closeSpan();
-    // Moves the pen to where a glyph goes and shows it.
-    void show(PdfFont& font, int fontIndex, quint32 glyph, char32_t character, QPointF at);
+    // Moves the pen to where a glyph goes and shows it; end: where its cluster's cells end.
+    void show(
+        PdfFont& font, int fontIndex, quint32 glyph, char32_t character, QPointF at, qreal end);
+    // Sets the line matrix where the pen is to go next.
+    void placeLine(qreal x);
+    // Shows the font's blank glyph in each column from the pen's up to column.
+    void fillColumns(PdfFont& font, int fontIndex, quint32 blank, int column);
     PdfFont& fontFor(const ClusterGlyphs& glyphs, int* index);
 
     QIODevice& out_;
@@ -76,8 +81,13 @@ private:
     // The baseline of the line being drawn as given, and as written.
     qreal lineOrigin_ = 0;
     qreal lineY_ = 0;
-    // The pen in the text object, in dots, and the text rise.
+    // The pen in the text object, in dots, where the line matrix stands, and the text rise.
     qreal penX_ = 0;
+    qreal lineX_ = 0;
+    // A mark was shown since the line matrix was last set.
+    bool afterMark_ = false;
+    // The column after the last cluster placed on the line.
+    int nextColumn_ = 0;
     // The last move of the pen within a line, and as written.
     double lastMove_ = 0;
     std::string lastMoveText_ = "0";

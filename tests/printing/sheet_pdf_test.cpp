@@ -160,7 +160,7 @@ private slots:
     void initTestCase() { installThaiFontSubstitutes(); }
 
     // Readers get every Thai word back, from the spans, and from the fonts' character maps
-    // alone, which hold no private-use character; the file is sound.
+    // alone, which hold no private-use or zero width character; the file is sound.
     void thaiWordsReadBack()
     {
         QTemporaryDir dir;
@@ -170,11 +170,12 @@ private slots:
         const FontText byFonts = readByFonts(pdf);
         for (const QString& mapped : byFonts.mapped)
             for (char32_t c : mapped.toUcs4())
-                QVERIFY2(c < 0xE000 || (c > 0xF8FF && c < 0xF0000), qPrintable(mapped));
-        // In content order, once normalized as viewers do: marks of one cluster above and below
-        // come in either order, sara am comes as the nikhahit and sara aa the font draws, and
-        // invisible characters go.
-        static const QRegularExpression spaces(QStringLiteral("[\\s\\x{200B}]"));
+                QVERIFY2((c < 0xE000 || (c > 0xF8FF && c < 0xF0000)) && c != 0x200B && c != 0x200C
+                        && c != 0x200D && c != 0x2060 && c != 0xFEFF,
+                    qPrintable(mapped));
+        // In content order, once normalized as viewers do: sara am comes as the nikhahit and
+        // sara aa the font draws; the blanks between words are spaces.
+        static const QRegularExpression spaces(QStringLiteral("\\s"));
         QCOMPARE(byFonts.runs.size(), kThaiWords.size());
         for (qsizetype i = 0; i < kThaiWords.size(); ++i)
             QCOMPARE(byFonts.runs[i].normalized(QString::NormalizationForm_KC).remove(spaces),
