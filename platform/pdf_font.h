@@ -58,7 +58,7 @@ private:
         char32_t character = 0;
     };
 
-    static long reachStep(double reach) { return std::lround(reach / 2); }
+    static long reachStep(double reach) { return long(std::floor(reach / 2 + 0.5)); }
     const Code& firstUse(quint32 glyph, char32_t character, double reach);
     const Code& markCode(quint32 glyph, double reach);
     double markWidth(long reach) const;

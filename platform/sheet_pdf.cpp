@@ -280,7 +280,8 @@ void SheetPdf::place(const ClusterGlyphs& glyphs, QPointF origin, int cells, QSt
     const bool sameCluster = spanOpen_ && cluster.data() == spanCluster_ && origin == spanOrigin_;
     if (!sameCluster)
         closeSpan();
-    const int column = int(std::lround(origin.x() / cellWidth_));
+    // Clusters start at whole columns (from 0): a cheap rounding is exact.
+    const int column = int(origin.x() / cellWidth_ + 0.5);
     if (!inText_ || origin.y() != lineOrigin_) {
         // A new line: a text object of its own, its pen at its first glyph.
         endText();
