@@ -9,6 +9,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -29,6 +30,8 @@ constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr off_t kWritebackStep = 8 * 1024 * 1024;
 // As many links as the kernel itself follows in one name.
 constexpr int kMaxLinks = 40;
+// How often a FIFO is tried again for a reader: a stop is heard within this time.
+constexpr long kReaderWaitNs = 20'000'000;
 constexpr int kMaxAttempts = 100;
 
 std::string folderOf(const std::string& path)
@@ -190,15 +193,25 @@ std::unique_ptr<PrintSpool> PrintSpool::openFile(const std::string& target, cons
         if (!S_ISREG(st.st_mode)) {
             // A device or a FIFO cannot be replaced by a file; it takes the document as it comes.
             spool->kind_ = Kind::Stream;
+            // A FIFO without a reader would block the open until one comes, deaf to a stop
+            // asked from another thread: it is tried without blocking until a reader is there.
+            const bool fifo = S_ISFIFO(st.st_mode);
             for (;;) {
-                spool->fd_ = ::open(spool->target_.c_str(), O_WRONLY | O_CLOEXEC);
-                if (spool->fd_ >= 0)
+                spool->fd_ = ::open(
+                    spool->target_.c_str(), O_WRONLY | O_CLOEXEC | (fifo ? O_NONBLOCK : 0));
+                if (spool->fd_ >= 0) {
+                    if (fifo)
+                        ::fcntl(spool->fd_, F_SETFL, ::fcntl(spool->fd_, F_GETFL) & ~O_NONBLOCK);
                     return spool;
-                // A FIFO blocks the open until a reader comes; an interrupt must still stop it.
-                if (errno != EINTR)
+                }
+                if (errno != EINTR && !(fifo && errno == ENXIO))
                     spool->fail(errno);
                 if (stop && stop())
                     throw PrintStopped();
+                if (fifo) {
+                    const timespec wait { 0, kReaderWaitNs };
+                    ::nanosleep(&wait, nullptr);
+                }
             }
         }
         // Until it has the old file's mode, the new one is for nobody else to read.
@@ -237,6 +250,49 @@ std::string PrintSpool::workFolder() const
     if (kind_ == Kind::File)
         return folderOf(target_);
     return QFile::encodeName(QDir::tempPath()).toStdString();
+}
+
+std::string PrintSpool::namedDocumentPath()
+{
+    if (kind_ != Kind::Stream)
+        return documentPath();
+    if (staged_ < 0) {
+        const std::string folder = workFolder();
+        staged_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        for (int attempt = 0; staged_ < 0 && attempt < kMaxAttempts; ++attempt) {
+            // Without nameless files: a named one, its name gone at once.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != EEXIST)
+                fail(errno);
+            const std::string name = temporaryName(folder, attempt);
+            staged_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (staged_ >= 0)
+                ::unlink(name.c_str());
+        }
+        if (staged_ < 0)
+            fail(errno);
+    }
+    return "/proc/self/fd/" + std::to_string(staged_);
+}
+
+void PrintSpool::sendStaged()
+{
+    std::string piece(kBufferSize, '\0');
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(staged_, piece.data(), piece.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(errno);
+        if (n == 0)
+            break;
+        if (!writeOut(piece.data(), static_cast<std::size_t>(n))) {
+            if (stopped_)
+                throw PrintStopped();
+            fail(error_);
+        }
+        at += n;
+    }
+    ::close(std::exchange(staged_, -1));
 }
 
 void PrintSpool::openTemporary(const std::string& folder, mode_t mode)
@@ -373,6 +429,8 @@ void PrintSpool::commit()
         fail(error_);
     }
     if (kind_ == Kind::Stream) {
+        if (staged_ >= 0)
+            sendStaged();
         if (ownsFd_) {
             const int fd = std::exchange(fd_, -1);
             if (::close(fd) != 0 && errno != EINTR)
@@ -430,6 +488,8 @@ void PrintSpool::discard() noexcept
 {
     discarded_ = true;
     buffer_.clear();
+    if (staged_ >= 0)
+        ::close(std::exchange(staged_, -1));
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
     temporary_.clear();

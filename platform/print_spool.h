@@ -72,6 +72,12 @@ public:
     void discard() noexcept;
     // The name a print queue reads the committed document from.
     std::string documentPath() const;
+    // The name of the file a writer that makes its document by name (libxlsxwriter, which
+    // opens it anew and cuts it short) is to make it in: the document itself for a file target;
+    // for a stream, a nameless file of its own in the temporary folder, which commit() sends down
+    // the stream from where the stream stands, so that a descriptor opened to append is appended
+    // to, never cut short.
+    std::string namedDocumentPath();
 
     bool isSequential() const override { return true; }
 
@@ -90,6 +96,8 @@ private:
     // Writes the bytes to fd_; false with error_ or stopped_ set when that fails.
     bool writeOut(const char* data, std::size_t size);
     void probeStream();
+    // Sends what was made in the file of namedDocumentPath() down the stream.
+    void sendStaged();
     [[noreturn]] void fail(int error) const;
     void closeFd() noexcept;
 
@@ -97,6 +105,8 @@ private:
     QString label_;
     int fd_ = -1;
     bool ownsFd_ = true;
+    // The file of namedDocumentPath() for a stream; -1 while there is none.
+    int staged_ = -1;
     // The final name of a file target, links followed.
     std::string target_;
     // The temporary file's name; empty while it has none.

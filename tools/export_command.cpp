@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pimlai {
@@ -252,12 +251,6 @@ int runExport(PrintOptions options)
     if (toStandardOutput ? isSameFile(STDOUT_FILENO, pages->path) : isSameFile(target, pages->path))
         throw Failure { reportItselfMessage(escapedName(label)) };
     const FileOwner owner = toStandardOutput ? FileOwner {} : ownerOf(target);
-    struct stat st { };
-    if (exportOptions.xlsx && ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
-        && !S_ISDIR(st.st_mode))
-        throw Failure { QCoreApplication::translate(
-            "ExportCommand", "Cannot write to %1: an XLSX workbook needs a regular file.")
-                            .arg(escapedName(label)) };
 
     const InterruptionGuard guard;
     const auto stop = [] { return InterruptionGuard::interruption() != 0; };
@@ -268,7 +261,9 @@ int runExport(PrintOptions options)
     if (!toStandardOutput)
         spool = PrintSpool::toFile(target, label, stop);
     if (exportOptions.xlsx) {
-        writer = makeXlsxWriter(spool->documentPath(), label.toStdString(),
+        // Made aside and sent down a descriptor, a device or a FIFO as -o sends a PDF: never by
+        // opening the name again, which would cut short what a descriptor opened to append holds.
+        writer = makeXlsxWriter(spool->namedDocumentPath(), label.toStdString(),
             QFileInfo(options.report).completeBaseName().toStdString());
     } else if (spool) {
         writer = makeCsvWriter(
@@ -328,7 +323,12 @@ int runExport(PrintOptions options)
         return kExitFailure;
     }
     if (spool) {
-        spool->commit();
+        try {
+            spool->commit();
+        } catch (const PrintStopped&) {
+            dieOfInterruption();
+            return kExitFailure;
+        }
         const QString notice = ownerChangeNotice(owner, target, escapedName(label));
         if (!notice.isEmpty())
             reportError(notice);

@@ -66,7 +66,7 @@ ExportOutcome runExport(const ExportRequest& request, const std::function<bool()
         spool = PrintSpool::toFile(request.target, request.label, stop);
         if (request.format == SaveFormat::Xlsx) {
             writer = makeXlsxWriter(
-                spool->documentPath(), request.label.toStdString(), request.sheetName);
+                spool->namedDocumentPath(), request.label.toStdString(), request.sheetName);
         } else {
             writer = makeCsvWriter(
                 [&spool](std::string_view bytes) {

@@ -23,6 +23,7 @@ private slots:
     void initTestCase();
     void csvOfTheLedger();
     void xlsxOfTheLedger();
+    void xlsxToADescriptorOpenedToAppend();
     void autoColumnsOnTheSample();
     void profiles();
     void profilesThatAreNoFiles();
@@ -201,6 +202,43 @@ void ExportTest::xlsxOfTheLedger()
         expected << cells.join('\t');
     }
     QCOMPARE(lines, expected);
+}
+
+// A workbook for /dev/stdout (or a link to it) goes to the descriptor at its place, as -o sends
+// a PDF: what a log opened to append held stays, the workbook after it.
+void ExportTest::xlsxToADescriptorOpenedToAppend()
+{
+    const QString log = path("append.log");
+    const QString link = path("stdout.xlsx");
+    QVERIFY(QFile::link(QStringLiteral("/dev/stdout"), link));
+    QFile before(log);
+    QVERIFY(before.open(QIODevice::WriteOnly) && before.write("keep me\n") == 8);
+    before.close();
+    QProcess process;
+    process.setStandardOutputFile(log, QIODevice::Append);
+    process.start(QStringLiteral(PIMLAI_PRINT), ledgerArguments(link));
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QFile after(log);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    const QByteArray bytes = after.readAll();
+    QVERIFY(bytes.startsWith("keep me\nPK"));
+    QFile workbook(path("appended.xlsx"));
+    QVERIFY(
+        workbook.open(QIODevice::WriteOnly) && workbook.write(bytes.mid(8)) == bytes.size() - 8);
+    workbook.close();
+
+    const auto read = [](const QString& file) {
+        QProcess reader;
+        reader.start(QStringLiteral(PIMLAI_PYTHON3), { QStringLiteral(PIMLAI_READ_XLSX), file });
+        reader.waitForFinished(60000);
+        return reader.readAllStandardError() + reader.readAllStandardOutput();
+    };
+    const QString plain = path("plain.xlsx");
+    QCOMPARE(run(ledgerArguments(plain)).exitCode, 0);
+    const QByteArray expected = read(plain);
+    QVERIFY(expected.startsWith("sheet\t"));
+    QCOMPARE(read(path("appended.xlsx")), expected);
 }
 
 void ExportTest::autoColumnsOnTheSample()
