@@ -89,10 +89,6 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
         <translation>ไม่มีโปรไฟล์ใน &quot;%1&quot; ที่ตรงกับ &quot;%2&quot; (ตาม match=)</translation>
     </message>
     <message>
-        <source>Cannot write to %1: an XLSX workbook needs a regular file.</source>
-        <translation>เขียนลง %1 ไม่ได้: สมุดงาน XLSX ต้องเป็นไฟล์ปกติ</translation>
-    </message>
-    <message>
         <source>Interrupted; the export was not finished.</source>
         <translation>ถูกขัดจังหวะ การส่งออกยังไม่เสร็จ</translation>
     </message>
@@ -385,7 +381,7 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     </message>
     <message>
         <source>Write CSV text cells as they are. By default a text cell starting with =, +, -, @, a tab or a carriage return gets an apostrophe before it, so that a spreadsheet opening the file does not take it for a formula; number and date cells are never changed.</source>
-        <translation>เขียนช่องข้อความของ CSV ตามที่เป็น โดยปกติช่องข้อความที่ขึ้นต้นด้วย =, +, -, @, แท็บ หรือการขึ้นบรรทัด (carriage return) จะมีเครื่องหมาย ' นำหน้า เพื่อไม่ให้โปรแกรมตารางคำนวณที่เปิดไฟล์ถือว่าเป็นสูตร ช่องตัวเลขและวันที่ไม่ถูกเปลี่ยน</translation>
+        <translation>เขียนช่องข้อความของ CSV ตามที่เป็น โดยปกติช่องข้อความที่ขึ้นต้นด้วย =, +, -, @, แท็บ หรือการขึ้นบรรทัด (carriage return) จะมีเครื่องหมาย &apos; นำหน้า เพื่อไม่ให้โปรแกรมตารางคำนวณที่เปิดไฟล์ถือว่าเป็นสูตร ช่องตัวเลขและวันที่ไม่ถูกเปลี่ยน</translation>
     </message>
     <message>
         <source>--csv-raw is only for a CSV export: XLSX keeps text as text.</source>
@@ -1033,6 +1029,26 @@ This program comes with no warranty of any kind.</source>
         <source>match %1 of %2</source>
         <translation>รายการที่ %1 จาก %2</translation>
     </message>
+    <message>
+        <source>Stop Saving</source>
+        <translation>หยุดบันทึก</translation>
+    </message>
+    <message>
+        <source>Saving %1 of %2 results to %3...</source>
+        <translation>กำลังบันทึกผลลัพธ์ %1 จาก %2 รายการลง %3...</translation>
+    </message>
+    <message>
+        <source>%1 was not saved</source>
+        <translation>ไม่ได้บันทึก %1</translation>
+    </message>
+    <message>
+        <source>Saving stopped; %1 was not written</source>
+        <translation>หยุดการบันทึกแล้ว ไม่ได้เขียน %1</translation>
+    </message>
+    <message>
+        <source>Saved %1 results to %2</source>
+        <translation>บันทึกผลลัพธ์ %1 รายการลง %2 แล้ว</translation>
+    </message>
 </context>
 <context>
     <name>pimlai::ExportDialog</name>
@@ -1537,6 +1553,13 @@ This program comes with no warranty of any kind.</source>
     <message>
         <source>Report page</source>
         <translation>หน้ารายงาน</translation>
+    </message>
+</context>
+<context>
+    <name>pimlai::ResultsSaveJob</name>
+    <message>
+        <source>Cannot write to %1: %2.</source>
+        <translation>เขียนลง %1 ไม่ได้: %2</translation>
     </message>
 </context>
 <context>

@@ -9,12 +9,11 @@
 #include "report_view.h"
 #include "thai_words.h"
 
-#include "export/sheet_writer.h"
 #include "platform/dialogs.h"
-#include "report/io_error.h"
+#include "platform/output_target.h"
 
+#include <QDir>
 #include <QLocale>
-#include <QSaveFile>
 #include <QShortcut>
 
 #include <algorithm>
@@ -23,14 +22,6 @@
 namespace pimlai {
 
 namespace {
-
-// Writes the bytes as the whole file, or throws IoError saying why not.
-void writeWholeFile(const QString& name, const QByteArray& bytes)
-{
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw IoError(name.toStdString(), file.errorString().toStdString());
-}
 
 QString pageNumber(int page)
 {
@@ -73,6 +64,8 @@ FindController::FindController(TfmMain& window, QWidget* barParent)
 
     allWorker_ = new FindAllWorker(this);
     allWorker_->setObjectName(QStringLiteral("FindAllWorker"));
+    saveJob_ = new ResultsSaveJob(this);
+    saveJob_->setObjectName(QStringLiteral("SaveResultsJob"));
 
     counter_ = new FindAllWorker(this);
     counter_->setObjectName(QStringLiteral("FindCounter"));
@@ -200,6 +193,10 @@ void FindController::makeResults()
     });
     connect(results_, &FindResultsPanel::saveRequested, this,
         [this] { runGuarded([this] { saveResults(); }); });
+    connect(saveJob_, &ResultsSaveJob::rowsWritten, results_, &FindResultsPanel::savingProgress);
+    connect(saveJob_, &ResultsSaveJob::finished, this, [this](const ResultsSaveOutcome& outcome) {
+        runGuarded([this, &outcome] { saveFinished(outcome); });
+    });
     connect(results_, &FindResultsPanel::searchAgainRequested, this,
         [this] { runGuarded([this] { findAll(); }); });
     connect(results_, &FindResultsPanel::returnToPage, this,
@@ -213,6 +210,11 @@ void FindController::makeResults()
 
 void FindController::saveResults()
 {
+    // The button says Stop Saving meanwhile.
+    if (saveJob_->running()) {
+        saveJob_->cancel();
+        return;
+    }
     const std::vector<FoundRow>& rows = results_->model().rows();
     if (rows.empty())
         return;
@@ -220,43 +222,34 @@ void FindController::saveResults()
     request.formats = { SaveFormat::Xlsx, SaveFormat::Csv, SaveFormat::Text };
     request.title = TfmMain::tr("Save Results");
     const std::optional<SaveDialogResult> answer = dialogs().saveReport(&window_, request);
-    if (!answer)
+    if (!answer || answer->fileName.isEmpty())
         return;
-    try {
-        const std::string path = nativeName(answer->fileName);
-        if (answer->format == SaveFormat::Text) {
-            QByteArray text;
-            for (const FoundRow& row : rows)
-                text += (FindResultsModel::place(row) + QLatin1Char('\t') + row.text
-                    + QLatin1Char('\n'))
-                            .toUtf8();
-            writeWholeFile(answer->fileName, text);
-            return;
-        }
-        std::string csv;
-        std::unique_ptr<SheetWriter> writer = answer->format == SaveFormat::Xlsx
-            ? makeXlsxWriter(path, answer->fileName.toStdString(), sheetNameOf("Find All"))
-            : makeCsvWriter([&csv](std::string_view bytes) { csv += bytes; }, true);
-        const SheetColumn columns[] = { { TfmMain::tr("Page").toStdString(), ColumnType::Number },
-            { TfmMain::tr("Line").toStdString(), ColumnType::Number },
-            { TfmMain::tr("Text").toStdString(), ColumnType::Text } };
-        writer->begin(columns);
-        for (const FoundRow& row : rows) {
-            const std::string page = std::to_string(row.page);
-            const std::string line = std::to_string(row.line + 1);
-            const std::string text = row.text.toStdString();
-            const SheetCell cells[]
-                = { { SheetCell::Kind::Number, page, static_cast<double>(row.page) },
-                      { SheetCell::Kind::Number, line, static_cast<double>(row.line + 1) },
-                      { SheetCell::Kind::Text, text, 0 } };
-            writer->writeRow(cells);
-        }
-        writer->finish();
-        if (answer->format == SaveFormat::Csv)
-            writeWholeFile(answer->fileName, QByteArray::fromStdString(csv));
-    } catch (const std::exception& error) {
-        dialogs().errorReport(&window_, QString::fromLocal8Bit(error.what()));
+    const QString label = displayName(QDir::toNativeSeparators(answer->fileName));
+    const std::string target = nativeName(answer->fileName);
+    // As Save As: the report itself, by its name or any link to it, is never written over.
+    if (window_.openReport().isOpen() && isSameFile(target, window_.openReport().path)) {
+        dialogs().information(&window_, reportItselfMessage(label));
+        return;
     }
+    saveOwner_ = ownerOf(target);
+    saveTarget_ = target;
+    results_->savingStarted(label, rows.size());
+    saveJob_->start(
+        { std::make_shared<const std::vector<FoundRow>>(rows), target, label, answer->format });
+}
+
+void FindController::saveFinished(const ResultsSaveOutcome& outcome)
+{
+    const QString label = results_->savingFinished(outcome);
+    if (!outcome.failure.isEmpty()) {
+        dialogs().information(&window_, outcome.failure);
+        return;
+    }
+    if (outcome.cancelled)
+        return;
+    const QString saved = results_->status();
+    const QString notice = ownerChangeNotice(saveOwner_, saveTarget_, label);
+    window_.showStatusText(notice.isEmpty() ? saved : saved + QStringLiteral(". ") + notice);
 }
 
 SearchPattern FindController::makePattern(const std::u16string& text) const

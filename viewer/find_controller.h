@@ -2,7 +2,9 @@
 
 #include "find_all_worker.h"
 #include "find_worker.h"
+#include "platform/output_target.h"
 #include "report/report_search.h"
+#include "results_save_job.h"
 
 #include <QObject>
 
@@ -43,6 +45,7 @@ public:
     FindResultsPanel* results() const { return results_; }
     bool findAllRunning() const { return allWorker_->running(); }
     FindAllWorker* findAllWorker() const { return allWorker_; }
+    bool savingResults() const { return saveJob_->running(); }
 
 private:
     void showBar();
@@ -64,8 +67,10 @@ private:
     void showCount();
     // No match of an old search stays marked.
     void clearMarks();
-    // Writes the results as a spreadsheet or as text, to a file the user names.
+    // Writes the results as a spreadsheet or as text, to a file the user names, in the
+    // background; never the report itself.
     void saveResults();
+    void saveFinished(const ResultsSaveOutcome& outcome);
 
     TfmMain& window_;
     FindBar* bar_ = nullptr;
@@ -73,6 +78,10 @@ private:
     QShortcut* escape_ = nullptr;
     FindAllWorker* allWorker_ = nullptr;
     FindResultsPanel* results_ = nullptr;
+    ResultsSaveJob* saveJob_ = nullptr;
+    // The file being saved, and who owned it before, to tell when its owner could not be kept.
+    std::string saveTarget_;
+    FileOwner saveOwner_;
     // The pattern of the last Find All, for showing its matches and searching again.
     std::optional<SearchPattern> allPattern_;
     bool allWholeWords_ = false;

@@ -275,6 +275,36 @@ void FindResultsPanel::updateTitle()
             : TfmMain::tr("%1 matches on %2 pages").arg(number(matches), number(pages)));
 }
 
+void FindResultsPanel::savingStarted(const QString& label, std::size_t total)
+{
+    savingLabel_ = label;
+    savingTotal_ = total;
+    save_->setText(TfmMain::tr("Stop Saving"));
+    save_->setAccessibleName(TfmMain::tr("Stop Saving"));
+    savingProgress(0, total);
+}
+
+void FindResultsPanel::savingProgress(std::size_t rows, std::size_t total)
+{
+    status_->setText(TfmMain::tr("Saving %1 of %2 results to %3...")
+                         .arg(number(static_cast<std::int64_t>(rows)),
+                             number(static_cast<std::int64_t>(total)), savingLabel_));
+}
+
+QString FindResultsPanel::savingFinished(const ResultsSaveOutcome& outcome)
+{
+    save_->setText(TfmMain::tr("Save Results..."));
+    save_->setAccessibleName(TfmMain::tr("Save Results..."));
+    if (!outcome.failure.isEmpty())
+        status_->setText(TfmMain::tr("%1 was not saved").arg(savingLabel_));
+    else if (outcome.cancelled)
+        status_->setText(TfmMain::tr("Saving stopped; %1 was not written").arg(savingLabel_));
+    else
+        status_->setText(TfmMain::tr("Saved %1 results to %2")
+                             .arg(number(static_cast<std::int64_t>(savingTotal_)), savingLabel_));
+    return savingLabel_;
+}
+
 QString FindResultsPanel::status() const
 {
     return status_->text();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "find_all_worker.h"
+#include "results_save_job.h"
 
 #include <QAbstractTableModel>
 #include <QDockWidget>
@@ -61,6 +62,12 @@ public:
     void finished(const FindAllWorker::Outcome& outcome);
     // A match asked for is no longer in the report as it was found.
     void showChanged();
+    // Save Results is writing total rows to label: the status says how far, and the button
+    // stops it.
+    void savingStarted(const QString& label, std::size_t total);
+    void savingProgress(std::size_t rows, std::size_t total);
+    // Says how the saving ended; returns the file's label.
+    QString savingFinished(const ResultsSaveOutcome& outcome);
     // Copies the selected rows as text, a row a line.
     void copy();
     QString status() const;
@@ -86,6 +93,8 @@ private:
     QPushButton* copy_ = nullptr;
     QPushButton* save_ = nullptr;
     bool running_ = false;
+    QString savingLabel_;
+    std::size_t savingTotal_ = 0;
 };
 
 } // namespace pimlai

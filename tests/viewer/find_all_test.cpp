@@ -4,20 +4,25 @@
 #include "viewer/find_results.h"
 #include "viewer/main_window.h"
 #include "viewer/report_view.h"
+#include "viewer/results_save_job.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +47,8 @@ private slots:
     void stopAndNothingFound();
     void reportChangedOnDisk();
     void saveResults();
+    void saveResultsRefusesTheReport();
+    void saveManyResultsInTheBackground();
     void countAndMarksOfTheBar();
     void regularExpression();
     void wholeWords();
@@ -219,11 +226,100 @@ void FindAllTest::saveResults()
     panel()->findChild<QPushButton*>("FindResultsSave")->click();
     QVERIFY(dialogs_->saveShown);
     QCOMPARE(dialogs_->saveShown->title, QStringLiteral("Save Results"));
+    QTRY_VERIFY(!window_->findChild<pimlai::ResultsSaveJob*>("SaveResultsJob")->running());
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()),
         QString::fromUtf8("\xEF\xBB\xBFPage,Line,Text\r\n1,1,apple one\r\n1,2,banana apple\r\n"
                           "2,2,  x apple two\r\n3,1,APPLE three\r\n"));
+    QCOMPARE(panel()->status(), QStringLiteral("Saved 4 results to %1").arg(csv));
+    QCOMPARE(window_->statusText(), panel()->status());
+    QVERIFY(dialogs_->informations.isEmpty());
+}
+
+// Save Results never writes over the report on display: by its name, a symbolic link or a hard
+// link, in any format, it is refused as Save As refuses it, and the report stays as it was.
+void FindAllTest::saveResultsRefusesTheReport()
+{
+    const QByteArray bytes = cp874Bytes(kReport);
+    open(bytes);
+    findAll(QStringLiteral("apple"));
+    const QString report = dir_.filePath(QStringLiteral("report.out"));
+    const QString symbolic = dir_.filePath(QStringLiteral("symbolic.csv"));
+    const QString hard = dir_.filePath(QStringLiteral("hard.txt"));
+    QVERIFY(QFile::link(report, symbolic));
+    QCOMPARE(::link(QFile::encodeName(report).constData(), QFile::encodeName(hard).constData()), 0);
+    const auto files
+        = [this] { return QDir(dir_.path()).entryList(QDir::Files | QDir::System | QDir::Hidden); };
+    const QStringList before = files();
+    const std::pair<QString, pimlai::SaveFormat> targets[]
+        = { { report, pimlai::SaveFormat::Text }, { report, pimlai::SaveFormat::Xlsx },
+              { symbolic, pimlai::SaveFormat::Csv }, { hard, pimlai::SaveFormat::Text } };
+    for (const auto& [target, format] : targets) {
+        dialogs_->informations.clear();
+        dialogs_->saveAnswer = pimlai::SaveDialogResult { target, format, {} };
+        panel()->findChild<QPushButton*>("FindResultsSave")->click();
+        QCOMPARE(dialogs_->informations,
+            QStringList {
+                QStringLiteral("Cannot write to %1: it is the report itself.").arg(target) });
+        QVERIFY(!window_->findChild<pimlai::ResultsSaveJob*>("SaveResultsJob")->running());
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+    QCOMPARE(files(), before);
+}
+
+// Many results are saved in the background: the window is back at once, the panel says how far
+// the saving is, and Stop Saving leaves nothing behind.
+void FindAllTest::saveManyResultsInTheBackground()
+{
+    open(cp874Bytes(kReport));
+    findAll(QStringLiteral("apple"));
+    std::vector<pimlai::FoundRow> rows(200'000);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].page = static_cast<int>(i / 50) + 1;
+        rows[i].line = static_cast<std::int64_t>(i % 50);
+        rows[i].text = QStringLiteral("apple %1").arg(i);
+    }
+    panel()->model().clear();
+    panel()->model().append(std::move(rows));
+    auto* job = window_->findChild<pimlai::ResultsSaveJob*>("SaveResultsJob");
+    QSignalSpy progress(job, &pimlai::ResultsSaveJob::rowsWritten);
+    auto* save = panel()->findChild<QPushButton*>("FindResultsSave");
+
+    const auto files
+        = [this] { return QDir(dir_.path()).entryList(QDir::Files | QDir::System | QDir::Hidden); };
+    const QString text = dir_.filePath(QStringLiteral("many.txt"));
+    dialogs_->saveAnswer = pimlai::SaveDialogResult { text, pimlai::SaveFormat::Text, {} };
+    save->click();
+    // Back from the click before a row is written: the rows go out on their task.
+    QVERIFY(job->running());
+    QCOMPARE(save->text(), QStringLiteral("Stop Saving"));
+    QVERIFY(panel()->status().startsWith(QStringLiteral("Saving 0 of 200,000 results to ")));
+    QTRY_VERIFY_WITH_TIMEOUT(!job->running(), 60000);
+    QVERIFY(progress.size() >= 2);
+    QCOMPARE(progress.last().at(1).value<std::size_t>(), std::size_t(200'000));
+    QCOMPARE(panel()->status(), QStringLiteral("Saved 200,000 results to %1").arg(text));
+    QCOMPARE(save->text(), QStringLiteral("Save Results..."));
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 200'001);
+    QCOMPARE(lines[199'999], QByteArray("Page 4,000, Line 50\tapple 199999"));
+
+    // A FIFO nobody reads holds the saving at its start, until Stop Saving.
+    const QString fifo = dir_.filePath(QStringLiteral("pipe.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QStringList before = files();
+    dialogs_->saveAnswer = pimlai::SaveDialogResult { fifo, pimlai::SaveFormat::Csv, {} };
+    save->click();
+    QVERIFY(job->running());
+    save->click();
+    QVERIFY(!job->running());
+    QCOMPARE(panel()->status(), QStringLiteral("Saving stopped; %1 was not written").arg(fifo));
+    QVERIFY(dialogs_->informations.isEmpty());
+    QCOMPARE(files(), before);
 }
 
 // F3 says which match is on display once the matches are counted, marks every match of the
