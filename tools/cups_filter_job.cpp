@@ -19,6 +19,13 @@ namespace {
 
 constexpr double kMillimetresPerPoint = 25.4 / 72;
 constexpr double kLargestMarginPoints = kLargestMarginMillimetres / kMillimetresPerPoint;
+// The most of a value an ERROR: line quotes.
+constexpr std::size_t kQuotedBytes = 200;
+// The largest sheet a printer takes: wide-format rolls are up to about 3 m wide, and a sheet
+// longer than 5 m is no page. Beyond, a custom size is a mistake, and drawing on it would take
+// memory and time without end.
+constexpr double kWidestSheetMillimetres = 3000;
+constexpr double kLongestSheetMillimetres = 5000;
 
 // The job's options as CUPS reads them, freed with it.
 class JobOptions {
@@ -40,11 +47,24 @@ private:
     int count_ = 0;
 };
 
+// A value as a message quotes it: at most kQuotedBytes of it, cut between two characters, so a
+// client's megabyte of option does not become a megabyte of log line.
+QString quoted(std::string_view value)
+{
+    if (value.size() <= kQuotedBytes)
+        return escapedName(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+    std::size_t cut = kQuotedBytes;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+        --cut;
+    return escapedName(QString::fromUtf8(value.data(), static_cast<qsizetype>(cut)))
+        + QStringLiteral("...");
+}
+
 QString badValue(const char* name, const char* value, const QString& expected)
 {
     // Escaped: a line end in a value would start a line of its own that CUPS reads as a message.
     return QStringLiteral("Bad value \"%1\" for the option %2: %3")
-        .arg(escapedName(QString::fromUtf8(value)), QString::fromLatin1(name), expected);
+        .arg(quoted(value), QString::fromLatin1(name), expected);
 }
 
 // CUPS's own words for yes and no; a bare option name reads as "true".
@@ -92,10 +112,16 @@ std::optional<QPageSize> parsePaper(const QString& media)
             size = pwgMediaForPPD(name.constData());
         if (!size)
             size = pwgMediaForLegacy(name.constData());
-        if (size && size->width > 0 && size->length > 0)
+        if (size && size->width > 0 && size->length > 0) {
             // PWG sizes are in hundredths of a millimetre.
-            return QPageSize(QSizeF(size->width / 100.0, size->length / 100.0),
-                QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+            const double width = size->width / 100.0;
+            const double length = size->length / 100.0;
+            if (std::min(width, length) > kWidestSheetMillimetres
+                || std::max(width, length) > kLongestSheetMillimetres)
+                return std::nullopt;
+            return QPageSize(
+                QSizeF(width, length), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+        }
     }
     return std::nullopt;
 }
@@ -117,7 +143,7 @@ std::optional<QString> applyJobOptions(
         const QString name = QString::fromUtf8(job.nameAt(i));
         if (name.startsWith(QLatin1String("pimlai-")) && !ours.contains(name))
             return QStringLiteral("Unknown option %1: the options are %2.")
-                .arg(escapedName(name), ours.join(QLatin1String(", ")));
+                .arg(quoted(job.nameAt(i)), ours.join(QLatin1String(", ")));
     }
 
     if (const char* value = job.value("landscape")) {
@@ -166,7 +192,8 @@ std::optional<QString> applyJobOptions(
             options.paper = parsePaper(text(name));
             if (!options.paper)
                 return badValue(name, value,
-                    QStringLiteral("give a paper size such as A4, Letter or iso_a4_210x297mm."));
+                    QStringLiteral("give a paper size such as A4, Letter or iso_a4_210x297mm, "
+                                   "at most 3 by 5 metres."));
         }
     }
     for (const char* name : { "page-left", "page-top", "page-right", "page-bottom" }) {

@@ -10,7 +10,6 @@
 #include "tools/print_options.h"
 #include "tools/print_pages.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -19,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace pimlai;
@@ -46,60 +46,118 @@ bool writeAll(int fd, const char* bytes, std::size_t size)
     return true;
 }
 
+constexpr std::size_t kHeadSize = 4096;
+
+// Reads up to size bytes from fd: fewer only at its end. Returns false with errno on a failure.
+bool readUpTo(int fd, std::string& bytes, std::size_t size)
+{
+    const std::size_t start = bytes.size();
+    bytes.resize(start + size);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, bytes.data() + start + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            bytes.resize(start + got);
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(start + got);
+    return true;
+}
+
 // A report on standard input is copied to a file first: the pages are found by seeking in it. The
 // file is removed at once, so it goes with the process however that ends, and a report of any
-// size passes through a block at a time. Returns the open file, or -1 after an ERROR: line.
-int spoolStandardInput()
+// size passes through a block at a time. head, the first bytes already read, goes first. Returns
+// the open file, or -1 after an ERROR: line.
+int spoolStandardInput(const std::string& head, const QString& folder)
 {
-    const QByteArray folder = QFile::encodeName(QDir::tempPath());
-    QByteArray name = folder + "/pimlai-texttopdf-XXXXXX";
+    QByteArray name = QFile::encodeName(folder) + "/pimlai-texttopdf-XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        reportError(QStringLiteral("Cannot make a temporary file in \"%1\": %2.")
-                        .arg(QDir::tempPath(), systemReason(errno)));
+        reportError(
+            QStringLiteral("Cannot make a temporary file in the folder \"%1\" (TMPDIR): %2.")
+                .arg(escapedName(folder), systemReason(errno)));
         return -1;
     }
     ::unlink(name.constData());
-    std::string block(kSpoolBlock, '\0');
+    const auto keepFailed = [&] {
+        reportError(QStringLiteral("Cannot keep the report in the folder \"%1\" (TMPDIR): %2.")
+                        .arg(escapedName(folder), systemReason(errno)));
+        ::close(fd);
+        return -1;
+    };
+    if (!writeAll(fd, head.data(), head.size()))
+        return keepFailed();
+    std::string block;
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, block.data(), block.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
+        block.clear();
+        if (!readUpTo(STDIN_FILENO, block, kSpoolBlock)) {
             reportError(QStringLiteral("Cannot read the report: %1.").arg(systemReason(errno)));
             ::close(fd);
             return -1;
         }
-        if (got == 0)
+        if (block.empty())
             return fd;
-        if (!writeAll(fd, block.data(), static_cast<std::size_t>(got))) {
-            reportError(QStringLiteral("Cannot keep the report in \"%1\": %2.")
-                            .arg(QDir::tempPath(), systemReason(errno)));
-            ::close(fd);
-            return -1;
-        }
+        if (!writeAll(fd, block.data(), block.size()))
+            return keepFailed();
     }
 }
 
-// The first bytes of the report, to tell a report from other documents and an empty one.
-std::optional<std::string> readHead(const std::string& path, const QString& title)
+// The folder for the report read from standard input and the PDF made aside: TMPDIR, as the
+// scheduler sets it for the job, or /tmp. Named in an ERROR: line when it cannot be written to,
+// rather than left for a write to fail on later, naming nothing.
+std::optional<QString> temporaryFolder()
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::string head(4096, '\0');
-    ssize_t got = -1;
-    if (fd >= 0) {
-        do
-            got = ::pread(fd, head.data(), head.size(), 0);
-        while (got < 0 && errno == EINTR);
-    }
-    const int error = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (got < 0) {
-        reportError(QStringLiteral("Cannot read \"%1\": %2.").arg(title, systemReason(error)));
+    const char* tmpdir = std::getenv("TMPDIR");
+    const QByteArray folder = tmpdir && *tmpdir ? QByteArray(tmpdir) : QByteArray("/tmp");
+    struct stat st { };
+    int error = 0;
+    if (::stat(folder.constData(), &st) != 0)
+        error = errno;
+    else if (!S_ISDIR(st.st_mode))
+        error = ENOTDIR;
+    else if (::access(folder.constData(), W_OK | X_OK) != 0)
+        error = errno;
+    if (error != 0) {
+        reportError(
+            QStringLiteral("Cannot write to the temporary folder \"%1\" (TMPDIR): %2.")
+                .arg(escapedName(nameFromNative(folder.toStdString())), systemReason(error)));
         return std::nullopt;
     }
-    head.resize(static_cast<std::size_t>(got));
+    return nameFromNative(folder.toStdString());
+}
+
+// The first bytes of the report file, to tell a report from other documents and an empty one.
+// Only a regular file is a report: a FIFO would hold the job until someone writes to it, a
+// device (/dev/zero) never ends. Opened without blocking, and its type checked on the descriptor.
+std::optional<std::string> readHead(const std::string& path, const QString& title)
+{
+    const auto refused = [&title](const QString& why) {
+        reportError(QStringLiteral("Cannot read \"%1\": %2.").arg(title, why));
+        return std::nullopt;
+    };
+    struct stat st { };
+    if (::stat(path.c_str(), &st) != 0)
+        return refused(systemReason(errno));
+    if (!S_ISREG(st.st_mode))
+        return refused(QStringLiteral("not a regular file"));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return refused(systemReason(errno));
+    std::string head;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool read = regular && readUpTo(fd, head, kHeadSize);
+    const int error = errno;
+    ::close(fd);
+    if (!regular)
+        return refused(QStringLiteral("not a regular file"));
+    if (!read)
+        return refused(systemReason(error));
     return head;
 }
 
@@ -130,17 +188,19 @@ int main(int argc, char* argv[])
     // line end in a client's title would start a line CUPS reads as a message of its own.
     const QString title = options.documentName.isEmpty() ? QStringLiteral("the report")
                                                          : escapedName(options.documentName);
+    // What the report is, from its first bytes: on standard input before anything is copied, so
+    // that endless binary input is refused at once.
+    std::optional<std::string> head;
     if (argc == 7) {
         options.report = nameFromNative(argv[6]);
+        head = readHead(argv[6], title);
     } else {
-        const int spooled = spoolStandardInput();
-        if (spooled < 0)
+        head.emplace();
+        if (!readUpTo(STDIN_FILENO, *head, kHeadSize)) {
+            reportError(QStringLiteral("Cannot read the report: %1.").arg(systemReason(errno)));
             return kExitFailure;
-        // The removed file is opened again, by the name the system keeps for the open one.
-        options.report = QStringLiteral("/proc/self/fd/%1").arg(spooled);
+        }
     }
-
-    const std::optional<std::string> head = readHead(nativeName(options.report), title);
     if (!head)
         return kExitFailure;
     if (head->empty()) {
@@ -151,6 +211,16 @@ int main(int argc, char* argv[])
         reportError(
             QStringLiteral("Cannot print \"%1\": it is %2, not a text report.").arg(title, *kind));
         return kExitFailure;
+    }
+    const std::optional<QString> folder = temporaryFolder();
+    if (!folder)
+        return kExitFailure;
+    if (argc == 6) {
+        const int spooled = spoolStandardInput(*head, *folder);
+        if (spooled < 0)
+            return kExitFailure;
+        // The removed file is opened again, by the name the system keeps for the open one.
+        options.report = QStringLiteral("/proc/self/fd/%1").arg(spooled);
     }
 
     // A print server has no display.

@@ -37,6 +37,7 @@ bool needsPrinting(const CommandLine& commandLine);
 // and shows them with the job.
 enum class MessageForm { Program, CupsFilter };
 void setMessageForm(MessageForm form);
+MessageForm messageForm();
 
 // One line on standard error about a failure.
 void reportError(const QString& message);

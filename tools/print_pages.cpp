@@ -116,11 +116,17 @@ int printCommand(const PrintOptions& options)
         if (!whole)
             throw PrintStopped();
         device.close();
+        // A print server's user gives job options, not this program's flags.
         if (device.widerLineCount() > 0)
-            reportNotice(QCoreApplication::translate("PrintPages",
-                "%1 line(s) were wider than the sheet and continued on the "
-                "next line; --landscape or --fit prints them whole.")
-                             .arg(device.widerLineCount()));
+            reportNotice(messageForm() == MessageForm::CupsFilter
+                    ? QCoreApplication::translate("PrintPages",
+                        "%1 line(s) were wider than the sheet and continued on the next line; "
+                        "the job option landscape or fit-to-page prints them whole.")
+                          .arg(device.widerLineCount())
+                    : QCoreApplication::translate("PrintPages",
+                        "%1 line(s) were wider than the sheet and continued on the "
+                        "next line; --landscape or --fit prints them whole.")
+                          .arg(device.widerLineCount()));
         const QString notice
             = ownerChangeNotice(owner, nativeName(options.pdfFile), escapedName(options.pdfFile));
         if (!notice.isEmpty())

@@ -132,7 +132,17 @@ void CupsFilterJobTest::badValues_data()
     QTest::newRow("fit") << "fit-to-page=2" << bad.arg("2", "fit-to-page", "give true or false.");
     QTest::newRow("paper") << "media=tray-1"
                            << bad.arg("tray-1", "media",
-                                  "give a paper size such as A4, Letter or iso_a4_210x297mm.");
+                                  "give a paper size such as A4, Letter or iso_a4_210x297mm, "
+                                  "at most 3 by 5 metres.");
+    // Drawing on it would take memory and time without end.
+    QTest::newRow("a paper 2.5 km wide")
+        << "media=Custom.100000x100000in"
+        << bad.arg("Custom.100000x100000in", "media",
+               "give a paper size such as A4, Letter or iso_a4_210x297mm, at most 3 by 5 metres.");
+    // A value is quoted up to 200 bytes, cut between two characters (ก takes three).
+    QTest::newRow("long value") << "pimlai-size=" + QString(199, 'x') + QString(100, QChar(0x0E01))
+                                << bad.arg(QString(199, 'x') + "...", "pimlai-size",
+                                       "give a number of points from 2 to 1000.");
     QTest::newRow("margin") << "page-left=-1"
                             << bad.arg("-1", "page-left", "give a number of points from 0 to 141.");
     QTest::newRow("margin too wide")

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 // pimlai-texttopdf as a print server runs it: installed in a private cupsd's own ServerBin with
 // its document type in its DataDir, jobs sent by lp over IPP as a client sends them. What is
@@ -26,6 +27,7 @@ private slots:
     void failedJobTellsWhy();
     void cupsfilterGivesTheSamePages();
     void standardInputAndEmptyReport();
+    void refusesWhatIsNoReport();
     void stopsWhenCancelled();
 
 private:
@@ -288,6 +290,50 @@ void PimlaiTexttopdfTest::standardInputAndEmptyReport()
     QCOMPARE(empty.exitCode, 0);
     QCOMPARE(empty.out, QByteArray());
     QCOMPARE(empty.err, QByteArray("INFO: \"empty\" is empty; nothing to print.\n"));
+}
+
+// A FIFO or a device given as the file is refused at once, without blocking or reading it;
+// endless binary input on standard input is refused from its first bytes, before it is copied;
+// a temporary folder that is not there is named.
+void PimlaiTexttopdfTest::refusesWhatIsNoReport()
+{
+    const QString fifo = dir_.filePath(QStringLiteral("report.fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& file : { fifo, QStringLiteral("/dev/zero") }) {
+        const Run refused
+            = run(QStringLiteral(PIMLAI_TEXTTOPDF), { "10", "clerk", "odd", "1", "", file });
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.err, QByteArray("ERROR: Cannot read \"odd\": not a regular file.\n"));
+        QCOMPARE(refused.out, QByteArray());
+    }
+
+    QTemporaryDir tmp;
+    QProcess zero;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    zero.setProcessEnvironment(env);
+    zero.setStandardInputFile(QStringLiteral("/dev/zero"));
+    zero.start(QStringLiteral(PIMLAI_TEXTTOPDF), { "11", "clerk", "zeros", "1", "" });
+    QVERIFY(zero.waitForFinished(60000));
+    QCOMPARE(zero.exitCode(), 1);
+    QCOMPARE(zero.readAllStandardError(),
+        QByteArray("ERROR: Cannot print \"zeros\": it is a binary file, not a text report.\n"));
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+
+    const QString missing = tmp.filePath(QStringLiteral("gone"));
+    env.insert(QStringLiteral("TMPDIR"), missing);
+    QProcess piped;
+    piped.setProcessEnvironment(env);
+    piped.start(QStringLiteral(PIMLAI_TEXTTOPDF), { "12", "clerk", "piped", "1", "" });
+    QVERIFY(piped.waitForStarted());
+    piped.write("a report\n");
+    piped.closeWriteChannel();
+    QVERIFY(piped.waitForFinished(60000));
+    QCOMPARE(piped.exitCode(), 1);
+    QCOMPARE(piped.readAllStandardError(),
+        "ERROR: Cannot write to the temporary folder \"" + missing.toUtf8()
+            + "\" (TMPDIR): No such file or directory.\n");
 }
 
 // cupsd stops a cancelled job's filters with SIGTERM: the filter stops between two lines and
