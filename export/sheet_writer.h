@@ -61,8 +61,17 @@ inline constexpr std::int64_t kXlsxSheetRows = 1048575;
 std::unique_ptr<SheetWriter> makeXlsxWriter(
     const std::string& path, std::string name, std::string_view sheetName);
 
+// The most a spreadsheet cell holds, in UTF-16 units as spreadsheets count them (a character
+// beyond U+FFFF takes two).
+inline constexpr std::size_t kXlsxCellUnits = 32767;
+
+// What an XLSX cell keeps of a text: the whole text, or at most kXlsxCellUnits of it cut before
+// a letter, never between a letter and the Thai marks drawn on it.
+std::string_view xlsxCellText(std::string_view text);
+
 // A sheet name a spreadsheet takes, made of the text: the characters it refuses ([]:*?/\)
-// replaced, at most 31 characters with room for suffix, never empty.
+// replaced, at most 31 characters with room for suffix, never empty and never History, which
+// Excel keeps for itself.
 std::string sheetNameOf(std::string_view text, std::string_view suffix = {});
 
 } // namespace pimlai

@@ -1,6 +1,7 @@
 #include "sheet_writer.h"
 
 #include "report/io_error.h"
+#include "report/repair_rule.h"
 #include "report/utf8.h"
 
 #include <xlsxwriter.h>
@@ -8,14 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <strings.h>
 #include <utility>
 
 namespace pimlai {
 
 namespace {
 
-// The most characters a spreadsheet cell holds; a longer cell is cut there.
-constexpr std::size_t kCellCharacters = 32767;
 // Column widths are fitted to the header and this many rows of each sheet.
 constexpr std::int64_t kFittedRows = 200;
 constexpr double kNarrowest = 6;
@@ -41,6 +41,31 @@ std::string_view firstCharacters(std::string_view text, std::size_t count)
         at += nextUtf8(text.substr(at)).size;
     return text.substr(0, at);
 }
+
+} // namespace
+
+std::string_view xlsxCellText(std::string_view text)
+{
+    const std::size_t units = kXlsxCellUnits;
+    std::size_t at = 0;
+    std::size_t used = 0;
+    std::size_t letter = 0;
+    while (at < text.size()) {
+        const Utf8Step step = nextUtf8(text.substr(at));
+        const bool mark = IsThaiMarkCharacter(step.character);
+        const std::size_t size
+            = step.character != kBadSequence && step.character >= 0x10000 ? 2 : 1;
+        if (used + size > units)
+            return text.substr(0, mark ? letter : at);
+        if (!mark)
+            letter = at;
+        used += size;
+        at += step.size;
+    }
+    return text;
+}
+
+namespace {
 
 class XlsxWriter final : public SheetWriter {
 public:
@@ -127,7 +152,7 @@ private:
 
     lxw_error writeText(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format)
     {
-        text = firstCharacters(text, kCellCharacters);
+        text = xlsxCellText(text);
         scratch_.assign(text);
         return worksheet_write_string(sheet_, row, column, scratch_.c_str(), format);
     }
@@ -230,6 +255,9 @@ std::string sheetNameOf(std::string_view text, std::string_view suffix)
         name.pop_back();
     if (name.empty())
         name = "Sheet";
+    // Excel keeps a sheet of this name for itself and refuses a workbook that has one.
+    if (suffix.empty() && name.size() == 7 && strncasecmp(name.c_str(), "History", 7) == 0)
+        name += '_';
     return name + std::string(suffix);
 }
 

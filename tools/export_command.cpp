@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 namespace pimlai {
@@ -36,6 +38,33 @@ struct Failure {
 };
 // Ctrl+C while writing to standard output.
 struct Stopped { };
+
+// libxlsxwriter writes its own lines about a failure to stdio's stderr ("[ERROR] ... creating
+// xlsx file '/proc/self/fd/5'"), naming the file it was given rather than the user's; the
+// failure is told in one line of ours instead. stdio's stderr is a variable in the GNU C library;
+// the program's own messages go to the descriptor itself.
+class QuietLibraryMessages {
+public:
+    QuietLibraryMessages()
+        : quiet_(std::fopen("/dev/null", "w"))
+        , saved_(stderr)
+    {
+        if (quiet_)
+            stderr = quiet_;
+    }
+    ~QuietLibraryMessages()
+    {
+        stderr = saved_;
+        if (quiet_)
+            std::fclose(quiet_);
+    }
+    QuietLibraryMessages(const QuietLibraryMessages&) = delete;
+    QuietLibraryMessages& operator=(const QuietLibraryMessages&) = delete;
+
+private:
+    std::FILE* quiet_;
+    std::FILE* saved_;
+};
 
 QString fromNative(const std::string& text)
 {
@@ -252,7 +281,10 @@ int runExport(PrintOptions options)
         throw Failure { reportItselfMessage(escapedName(label)) };
     const FileOwner owner = toStandardOutput ? FileOwner {} : ownerOf(target);
 
+    // A file size limit is a write that fails, told in one line, not a death by signal.
+    std::signal(SIGXFSZ, SIG_IGN);
     const InterruptionGuard guard;
+    const QuietLibraryMessages quiet;
     const auto stop = [] { return InterruptionGuard::interruption() != 0; };
     std::unique_ptr<PrintSpool> spool;
     std::unique_ptr<SheetWriter> writer;
@@ -264,7 +296,8 @@ int runExport(PrintOptions options)
         // Made aside and sent down a descriptor, a device or a FIFO as -o sends a PDF: never by
         // opening the name again, which would cut short what a descriptor opened to append holds.
         writer = makeXlsxWriter(spool->namedDocumentPath(), label.toStdString(),
-            QFileInfo(options.report).completeBaseName().toStdString());
+            // A name written in TIS-620 names the sheet in Thai.
+            displayName(QFileInfo(options.report).completeBaseName()).toStdString());
     } else if (spool) {
         writer = makeCsvWriter(
             [&spool](std::string_view bytes) {

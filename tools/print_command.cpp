@@ -11,22 +11,35 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace pimlai {
 
 namespace {
 
-MessageForm messageForm = MessageForm::Program;
+MessageForm currentForm = MessageForm::Program;
 
 void writeMessage(const char* prefix, const QString& message)
 {
     // File names in the message keep the bytes they were given as. Control characters of
     // whatever the message quotes (an option's text, a line of a profile) are shown escaped, not
     // left for the terminal to act on.
-    std::fprintf(stderr, "%s%s\n", prefix, nativeName(escapedControls(message)).c_str());
-    std::fflush(stderr);
+    // Written to the descriptor itself, not through stdio's stderr, which a library's own
+    // messages are kept out of (see QuietLibraryMessages).
+    std::string line = prefix + nativeName(escapedControls(message)) + '\n';
+    std::string_view rest = line;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
 }
 
 QString fromNative(const std::string& text)
@@ -112,17 +125,22 @@ int answerCommandLine(const CommandLine& commandLine)
 
 void setMessageForm(MessageForm form)
 {
-    messageForm = form;
+    currentForm = form;
+}
+
+MessageForm messageForm()
+{
+    return currentForm;
 }
 
 void reportError(const QString& message)
 {
-    writeMessage(messageForm == MessageForm::CupsFilter ? "ERROR: " : "pimlai-print: ", message);
+    writeMessage(currentForm == MessageForm::CupsFilter ? "ERROR: " : "pimlai-print: ", message);
 }
 
 void reportNotice(const QString& message)
 {
-    writeMessage(messageForm == MessageForm::CupsFilter ? "INFO: " : "pimlai-print: ", message);
+    writeMessage(currentForm == MessageForm::CupsFilter ? "INFO: " : "pimlai-print: ", message);
 }
 
 void reportUnreadable(const QString& report, const IoError& error)

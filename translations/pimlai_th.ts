@@ -422,6 +422,10 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
         <source>Interrupted; &quot;%1&quot; was not written.</source>
         <translation>ถูกขัดจังหวะ ไม่ได้เขียน &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>%1 line(s) were wider than the sheet and continued on the next line; the job option landscape or fit-to-page prints them whole.</source>
+        <translation>มี %1 บรรทัดที่กว้างกว่าแผ่นกระดาษและพิมพ์ต่อในบรรทัดถัดไป ตัวเลือกงานพิมพ์ landscape หรือ fit-to-page จะพิมพ์บรรทัดเหล่านี้ได้ครบ</translation>
+    </message>
 </context>
 <context>
     <name>PrintReport</name>

@@ -589,7 +589,8 @@ void ExportDialog::exportClicked()
     request.target = target;
     request.label = label;
     request.format = answer->format;
-    request.sheetName = report.completeBaseName().toStdString();
+    // A name written in TIS-620 names the sheet in Thai.
+    request.sheetName = displayName(report.completeBaseName()).toStdString();
     request_ = request;
     progress_->setRange(range.first - 1, range.last);
     progress_->setValue(range.first - 1);

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ private slots:
     void csvOfTheLedger();
     void xlsxOfTheLedger();
     void xlsxToADescriptorOpenedToAppend();
+    void sheetNamedInThaiAndFileSizeLimit();
     void autoColumnsOnTheSample();
     void profiles();
     void profilesThatAreNoFiles();
@@ -239,6 +241,45 @@ void ExportTest::xlsxToADescriptorOpenedToAppend()
     const QByteArray expected = read(plain);
     QVERIFY(expected.startsWith("sheet\t"));
     QCOMPARE(read(path("appended.xlsx")), expected);
+}
+
+// A report named in TIS-620 names its sheet in Thai; a workbook cut short by a file size limit
+// is told in one line naming the file asked for, and leaves nothing.
+void ExportTest::sheetNamedInThaiAndFileSizeLimit()
+{
+    // บัญชี in TIS-620, given by the shell: QProcess would recode its arguments.
+    const QByteArray thaiName = QFile::encodeName(dir_.path()) + "/\xBA\xD1\xAD\xAA\xD5.out";
+    QCOMPARE(::symlink(QFile::encodeName(path("ledger.out")).constData(), thaiName.constData()), 0);
+    const QString target = path("thai.xlsx");
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+        { "-c",
+            "exec \"$0\" --export \"$1\" --columns code:1-5 --records '^\\d{5} ' \"$(printf '"
+                + dir_.path() + "/\\272\\321\\255\\252\\325.out')\"",
+            QStringLiteral(PIMLAI_PRINT), target });
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError());
+    QProcess reader;
+    reader.start(QStringLiteral(PIMLAI_PYTHON3), { QStringLiteral(PIMLAI_READ_XLSX), target });
+    QVERIFY(reader.waitForFinished(60000));
+    QVERIFY2(reader.readAllStandardOutput().startsWith("sheet\tบัญชี\tA2\n"),
+        reader.readAllStandardError());
+
+    QTemporaryDir out;
+    const QString limited = out.filePath("limited.xlsx");
+    QProcess cut;
+    cut.setChildProcessModifier([] {
+        const rlimit limit { 4096, 4096 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    cut.start(QStringLiteral(PIMLAI_PRINT), ledgerArguments(limited));
+    QVERIFY(cut.waitForFinished(60000));
+    QCOMPARE(cut.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cut.exitCode(), 1);
+    QCOMPARE(cut.readAllStandardError(),
+        "pimlai-print: Cannot write to " + limited.toUtf8() + ": File too large.\n");
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
 }
 
 void ExportTest::autoColumnsOnTheSample()
