@@ -1,7 +1,8 @@
 #include "export_profile.h"
 
-#include "export/record_pattern.h"
+#include "export/report_mining.h"
 #include "report/column_cut.h"
+#include "report/compiled_pattern.h"
 #include "report/io_error.h"
 #include "report/small_file.h"
 
@@ -84,7 +85,7 @@ ExportProfile readExportProfile(const std::string& file)
             profile.columns = value;
         } else if (key == "records" || key == "match") {
             try {
-                RecordPattern pattern(value);
+                CompiledPattern pattern(value);
             } catch (const PatternError& error) {
                 throw ProfileError(file, key, error.what());
             }
@@ -94,7 +95,7 @@ ExportProfile readExportProfile(const std::string& file)
             if (name.empty())
                 throw ProfileError(file, key, "the column has no name");
             try {
-                if (RecordPattern(value).groupCount() < 1)
+                if (CompiledPattern(value).groupCount() < 1)
                     throw ProfileError(file, key, "the pattern has no group ( ) to carry");
             } catch (const PatternError& error) {
                 throw ProfileError(file, key, error.what());
@@ -116,9 +117,16 @@ bool profileFits(const ExportProfile& profile, std::span<const std::string> firs
 {
     if (!profile.match)
         return false;
-    const RecordPattern match(*profile.match);
-    return std::any_of(firstLines.begin(), firstLines.end(),
-        [&](const std::string& line) { return match.matches(line); });
+    const CompiledPattern match(*profile.match);
+    for (std::size_t i = 0; i < firstLines.size(); ++i) {
+        try {
+            if (match.matches(firstLines[i]))
+                return true;
+        } catch (const PatternLimitError& error) {
+            throw MiningPatternLimit("match", 1, static_cast<std::int64_t>(i + 1), error.what());
+        }
+    }
+    return false;
 }
 
 } // namespace pimlai

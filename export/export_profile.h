@@ -61,7 +61,7 @@ ExportProfile readExportProfile(const std::string& file);
 inline constexpr std::size_t kProfileMatchLines = 10;
 
 // True when the profile has a match= and it fits one of the lines (the first kProfileMatchLines
-// repaired lines of page 1).
+// repaired lines of page 1). Throws MiningPatternLimit when match= reaches a limit of PCRE2's.
 bool profileFits(const ExportProfile& profile, std::span<const std::string> firstLines);
 
 } // namespace pimlai

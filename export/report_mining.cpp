@@ -6,6 +6,9 @@
 #include "report/page_reader.h"
 #include "report/vector_state.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace pimlai {
 
 namespace {
@@ -57,6 +60,98 @@ void visitRepairedLines(
     }
 }
 
+// The value a carried column's pattern takes from a line: its first group without the spaces
+// around it; nothing when the line does not match. which names the pattern in an error.
+std::optional<std::string> carriedValue(
+    const CarriedColumn& column, std::string_view text, int page, std::int64_t line)
+{
+    std::optional<std::string_view> group;
+    try {
+        group = column.pattern->firstGroup(text);
+    } catch (const PatternLimitError& error) {
+        throw MiningPatternLimit("carry." + column.name, page, line, error.what());
+    }
+    if (!group)
+        return std::nullopt;
+    const std::size_t first = group->find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return std::string();
+    return std::string(group->substr(first, group->find_last_not_of(' ') - first + 1));
+}
+
+// The carried values in force where the pages begin: those of the last carry lines before them,
+// read page by page backwards, only as far back as a value is still missing. False when stop
+// asked to end.
+bool carriedBefore(ReportFile& report, const PageIndex& index, const MiningSource& source,
+    const MiningPlan& plan, std::vector<std::string>& carried, const std::function<bool()>& stop)
+{
+    const std::size_t count = plan.carried.size();
+    std::vector<bool> known(count, false);
+    std::size_t missing = count;
+    std::vector<std::optional<std::string>> onPage(count);
+    for (int page = source.pages.first - 1; page >= 1 && missing > 0; --page) {
+        MiningSource before = source;
+        before.pages = { page, page };
+        std::fill(onPage.begin(), onPage.end(), std::nullopt);
+        bool stopped = false;
+        visitRepairedLines(
+            report, index, before, [&](int p, std::int64_t line, std::string_view text) {
+                if (stop && stop()) {
+                    stopped = true;
+                    return false;
+                }
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (known[i])
+                        continue;
+                    if (std::optional<std::string> value
+                        = carriedValue(plan.carried[i], text, p, line))
+                        onPage[i] = std::move(value);
+                }
+                return true;
+            });
+        if (stopped)
+            return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!known[i] && onPage[i]) {
+                carried[i] = std::move(*onPage[i]);
+                known[i] = true;
+                --missing;
+            }
+        }
+    }
+    return true;
+}
+
+// A cell that starts or ends inside a run of characters without a space (a value wider than
+// its column's range) is told to spilled, with its column; it takes the whole run when no other
+// cell holds a part of it, as when the run reaches into the spaces between two columns.
+template <class Spilled>
+void wholeValues(std::string_view line, std::vector<std::string_view>& cells, Spilled&& spilled)
+{
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const std::string_view cell = cells[c];
+        if (cell.empty())
+            continue;
+        auto start = static_cast<std::size_t>(cell.data() - line.data());
+        std::size_t end = start + cell.size();
+        if ((start == 0 || line[start - 1] == ' ') && (end == line.size() || line[end] == ' '))
+            continue;
+        spilled(c);
+        while (start > 0 && line[start - 1] != ' ')
+            --start;
+        while (end < line.size() && line[end] != ' ')
+            ++end;
+        const bool alone = std::none_of(cells.begin(), cells.end(), [&](std::string_view other) {
+            if (other.empty() || other.data() == cell.data())
+                return false;
+            const auto otherStart = static_cast<std::size_t>(other.data() - line.data());
+            return otherStart < end && start < otherStart + other.size();
+        });
+        if (alone)
+            cells[c] = line.substr(start, end - start);
+    }
+}
+
 } // namespace
 
 void forEachRepairedLine(ReportFile& report, const PageIndex& index, const MiningSource& source,
@@ -88,6 +183,17 @@ std::vector<SheetColumn> sheetColumns(const MiningPlan& plan)
     return columns;
 }
 
+MiningPatternLimit::MiningPatternLimit(
+    std::string which, int page, std::int64_t line, std::string limit)
+    : std::runtime_error(which + ": the pattern reached " + limit + " at page:line "
+        + std::to_string(page) + ":" + std::to_string(line))
+    , which_(std::move(which))
+    , page_(page)
+    , line_(line)
+    , limit_(std::move(limit))
+{
+}
+
 MiningResult mineReport(ReportFile& report, const PageIndex& index, const MiningSource& source,
     const MiningPlan& plan, SheetWriter& writer, const std::function<bool()>& stop,
     const std::function<void(int page)>& pageStarted)
@@ -103,6 +209,10 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
     std::vector<std::string> plain(plan.columns.size());
     std::vector<NumberCell> numbers(plan.columns.size());
     std::vector<SheetCell> row(carriedCount + plan.columns.size());
+    if (carriedCount > 0 && !carriedBefore(report, index, source, plan, carried, stop)) {
+        result.stopped = true;
+        return result;
+    }
     visitRepairedLines(
         report, index, source, [&](int page, std::int64_t number, std::string_view text) {
             if (stop && stop()) {
@@ -114,20 +224,28 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
                 clearUpperVectorHalves();
             }
             for (std::size_t i = 0; i < carriedCount; ++i) {
-                if (const auto group = plan.carried[i].pattern->firstGroup(text)) {
-                    const std::size_t first = group->find_first_not_of(' ');
-                    carried[i] = first == std::string_view::npos
-                        ? std::string()
-                        : std::string(
-                            group->substr(first, group->find_last_not_of(' ') - first + 1));
-                }
+                if (std::optional<std::string> value
+                    = carriedValue(plan.carried[i], text, page, number))
+                    carried[i] = std::move(*value);
             }
-            if (plan.records ? !plan.records->matches(text) : lineShape(text) != plan.rowShape)
+            bool isRow = false;
+            try {
+                isRow
+                    = plan.records ? plan.records->matches(text) : lineShape(text) == plan.rowShape;
+            } catch (const PatternLimitError& error) {
+                throw MiningPatternLimit("records", page, number, error.what());
+            }
+            if (!isRow)
                 return true;
             for (std::size_t i = 0; i < carriedCount; ++i)
                 row[i] = carried[i].empty() ? SheetCell {}
                                             : SheetCell { SheetCell::Kind::Text, carried[i], 0 };
             cutter.cut(text, cells);
+            wholeValues(text, cells, [&](std::size_t column) {
+                ++result.spills;
+                if (result.firstSpills.size() < kBadCellsNamed)
+                    result.firstSpills.push_back({ page, number, column });
+            });
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 SheetCell& cell = row[carriedCount + c];
                 const std::string_view content = cells[c];

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "export/record_pattern.h"
 #include "export/sheet_writer.h"
 #include "report/column_cut.h"
 #include "report/compensation.h"
+#include "report/compiled_pattern.h"
 #include "report/encoding.h"
 #include "report/page_index.h"
 #include "report/report_file.h"
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,10 +44,11 @@ std::vector<std::string> firstRepairedLines(
     ReportFile& report, const PageIndex& index, const MiningSource& source, std::size_t maxLines);
 
 // A heading printed once above its rows (a branch, an account): the first group of the last line
-// that matched pattern, on this page or before, fills column name of every following row.
+// that matched pattern, on this page or before (before the first page exported too), fills
+// column name of every following row.
 struct CarriedColumn {
     std::string name;
-    std::shared_ptr<const RecordPattern> pattern;
+    std::shared_ptr<const CompiledPattern> pattern;
 };
 
 // What makes a row and what its cells are.
@@ -56,7 +58,7 @@ struct MiningPlan {
     std::vector<ColumnRange> columns;
     // The lines that are rows: those records matches, or when there is no pattern those of
     // rowShape (see guessColumns).
-    std::shared_ptr<const RecordPattern> records;
+    std::shared_ptr<const CompiledPattern> records;
     std::string rowShape;
 };
 
@@ -66,8 +68,20 @@ struct CellPlace {
     std::int64_t line = 0;
 };
 
+// A value that ran over the edge of its column's range: page, line and the column (its index in
+// MiningPlan::columns).
+struct SpillPlace {
+    int page = 0;
+    std::int64_t line = 0;
+    std::size_t column = 0;
+};
+
 struct MiningResult {
     std::int64_t rows = 0;
+    // Values that ran over an edge of their column's range, and the first few of them. Such a
+    // cell holds the whole value when no other column takes a part of it, and is cut otherwise.
+    std::int64_t spills = 0;
+    std::vector<SpillPlace> firstSpills;
     // Cells of number and date columns kept as text, and the first few of them.
     std::int64_t badCells = 0;
     std::vector<CellPlace> firstBadCells;
@@ -76,6 +90,24 @@ struct MiningResult {
 };
 
 inline constexpr std::size_t kBadCellsNamed = 5;
+
+// A pattern of the plan reached one of PCRE2's limits on a line (see PatternLimitError): the line
+// could be neither taken nor left, so the export ends there. which is "records" or
+// "carry.NAME"; limit names the limit and its value.
+class MiningPatternLimit : public std::runtime_error {
+public:
+    MiningPatternLimit(std::string which, int page, std::int64_t line, std::string limit);
+    const std::string& which() const noexcept { return which_; }
+    int page() const noexcept { return page_; }
+    std::int64_t line() const noexcept { return line_; }
+    const std::string& limit() const noexcept { return limit_; }
+
+private:
+    std::string which_;
+    int page_;
+    std::int64_t line_;
+    std::string limit_;
+};
 
 // The sheet's columns: the carried ones, then the cut ones.
 std::vector<SheetColumn> sheetColumns(const MiningPlan& plan);
@@ -87,7 +119,7 @@ inline constexpr std::size_t kColumnSampleLines = 5000;
 // Writes the header and the rows of the pages to writer (finish() is left to the caller, who
 // may throw the output away when no row came). stop is asked before every line; pageStarted,
 // when given, is told the number of each page as its first line is read. Throws what
-// forEachRepairedLine and the writer throw.
+// forEachRepairedLine and the writer throw, and MiningPatternLimit.
 MiningResult mineReport(ReportFile& report, const PageIndex& index, const MiningSource& source,
     const MiningPlan& plan, SheetWriter& writer, const std::function<bool()>& stop = {},
     const std::function<void(int page)>& pageStarted = {});

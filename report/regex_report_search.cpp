@@ -1,9 +1,9 @@
 #include "regex_report_search.h"
 
+#include "compiled_pattern.h"
 #include "line_bytes.h"
 #include "line_text.h"
 #include "page_reader.h"
-#include "regex_search.h"
 #include "repair_rule.h"
 #include "search_scan.h"
 #include "utf8.h"
@@ -29,7 +29,7 @@ struct RegexHit {
 // repaired with `width`, decoded and written as UTF-8.
 class RegexSearcher {
 public:
-    RegexSearcher(const OpenReport& report, const SearchRegex& regex, CompensationWidth width,
+    RegexSearcher(const OpenReport& report, const CompiledPattern& regex, CompensationWidth width,
         const SearchControl& control)
         : report_(report)
         , file_(report.path)
@@ -57,7 +57,8 @@ public:
         file_.seek(at);
         std::string raw;
         for (std::int64_t line = 0; at < end; ++line) {
-            if (line % 1024 == 1023 && stopped())
+            // Every line: a costly pattern may take a good part of a second over a few.
+            if (stopped())
                 return false;
             raw.clear();
             bool lineEnd = false;
@@ -102,7 +103,14 @@ private:
         std::size_t begin = 0;
         std::size_t end = 0;
         bool columnsKnown = false;
-        for (std::size_t from = 0; matcher_.find(utf8, from, begin, end); from = end) {
+        const auto find = [&](std::size_t from) {
+            try {
+                return matcher_.find(utf8, from, begin, end);
+            } catch (const PatternLimitError& error) {
+                throw SearchLimitError(page, line + 1, error.what());
+            }
+        };
+        for (std::size_t from = 0; find(from); from = end) {
             if (!columnsKnown) {
                 columnsOfLine(encoding);
                 columnsKnown = true;
@@ -185,7 +193,8 @@ private:
 
     const OpenReport& report_;
     ReportFile file_;
-    RegexMatcher matcher_;
+    // A copy of its own: the match data are this search's.
+    const CompiledPattern matcher_;
     const CompensationWidth width_;
     const SearchControl& control_;
     std::string text_;

@@ -914,8 +914,22 @@ SearchPattern SearchPattern::regex(
     pattern.matchCase_ = matchCase;
     pattern.encoding_ = encoding;
     if (!pattern.bytes_.empty())
-        pattern.regex_ = std::make_shared<const SearchRegex>(pattern.bytes_, matchCase);
+        try {
+            pattern.regex_ = std::make_shared<const CompiledPattern>(pattern.bytes_,
+                matchCase ? CompiledPattern::Case::Matters : CompiledPattern::Case::Ignored);
+        } catch (const PatternError& error) {
+            throw SearchTextError("The regular expression is not valid: " + error.why()
+                + " at character " + std::to_string(error.character()));
+        }
     return pattern;
+}
+
+SearchLimitError::SearchLimitError(int page, std::int64_t line, const std::string& limit)
+    : std::runtime_error("The regular expression is too costly: it reached " + limit
+        + " at page:line " + std::to_string(page) + ":" + std::to_string(line))
+    , page_(page)
+    , line_(line)
+{
 }
 
 SearchPattern SearchPattern::fromUtf8(

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "compensation.h"
+#include "compiled_pattern.h"
 #include "encoding.h"
 #include "open_report.h"
 #include "page_index.h"
-#include "regex_search.h"
 #include "report_file.h"
 #include "thai_matching.h"
 
@@ -28,6 +28,21 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
+// A regular expression that reached one of PCRE2's limits on a line (see PatternLimitError): the
+// search stops there rather than take the line as holding no match. The message names the line
+// and the limit.
+class SearchLimitError : public std::runtime_error {
+public:
+    SearchLimitError(int page, std::int64_t line, const std::string& limit);
+    int page() const noexcept { return page_; }
+    // 1-based.
+    std::int64_t line() const noexcept { return line_; }
+
+private:
+    int page_;
+    std::int64_t line_;
+};
+
 // The text to find, encoded once into the report's encoding, and how it compares: Thai text in
 // the one form of thai_matching.h (sara am as nikhahit and sara aa, the marks of a letter in any
 // order, Thai digits as ASCII ones), and without match case A to Z and a to z the same. Match case
@@ -44,7 +59,7 @@ public:
     // The same from UTF-8; also throws SearchTextError for bytes that are not valid UTF-8.
     static SearchPattern fromUtf8(
         std::string_view text, bool matchCase, ReportEncoding encoding = ReportEncoding::Cp874);
-    // A regular expression (see SearchRegex), looked for in the lines as shown. Throws
+    // A regular expression (see CompiledPattern), looked for in the lines as shown. Throws
     // SearchTextError saying why when it does not compile.
     static SearchPattern regex(std::u16string_view text, bool matchCase, ReportEncoding encoding);
 
@@ -57,12 +72,12 @@ public:
     // The text as the search compares it.
     const MatchForm& form() const noexcept { return form_; }
     // Set for a regular expression; bytes() is then its UTF-8 text.
-    const SearchRegex* regularExpression() const noexcept { return regex_.get(); }
+    const CompiledPattern* regularExpression() const noexcept { return regex_.get(); }
 
 private:
     SearchPattern() = default;
 
-    std::shared_ptr<const SearchRegex> regex_;
+    std::shared_ptr<const CompiledPattern> regex_;
     std::string bytes_;
     bool matchCase_ = false;
     ReportEncoding encoding_ = ReportEncoding::Cp874;

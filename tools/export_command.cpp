@@ -1,7 +1,6 @@
 #include "export_command.h"
 
 #include "export/export_profile.h"
-#include "export/record_pattern.h"
 #include "export/report_mining.h"
 #include "export/sheet_writer.h"
 #include "platform/native_name.h"
@@ -10,6 +9,7 @@
 #include "platform/printer_error.h"
 #include "platform/settings_file.h"
 #include "report/column_guess.h"
+#include "report/compiled_pattern.h"
 #include "report/io_error.h"
 #include "tools/interruption.h"
 #include "tools/print_command.h"
@@ -166,7 +166,7 @@ MiningPlan makePlan(const PrintOptions& options, const std::vector<std::string>&
     const ExportOptions& given = options.exportOptions;
     MiningPlan plan;
     if (given.records)
-        plan.records = std::make_shared<RecordPattern>(given.records->toStdString());
+        plan.records = std::make_shared<CompiledPattern>(given.records->toStdString());
     if (given.columns && *given.columns != QLatin1String("auto")) {
         std::string error;
         plan.columns = *parseColumnRanges(given.columns->toStdString(), error);
@@ -199,13 +199,13 @@ MiningPlan makePlan(const PrintOptions& options, const std::vector<std::string>&
         if (std::optional<GuessedColumns> guess = guessColumns(sample))
             plan.rowShape = std::move(guess->rowShape);
         else
-            plan.records = std::make_shared<RecordPattern>("\\S");
+            plan.records = std::make_shared<CompiledPattern>("\\S");
     }
     for (const QString& carry : given.carried) {
         const qsizetype equals = carry.indexOf(QLatin1Char('='));
         CarriedColumn column;
         column.name = carry.left(equals).trimmed().toStdString();
-        column.pattern = std::make_shared<RecordPattern>(carry.mid(equals + 1).toStdString());
+        column.pattern = std::make_shared<CompiledPattern>(carry.mid(equals + 1).toStdString());
         const auto sameName = [&](const auto& other) { return other.name == column.name; };
         if (std::any_of(plan.columns.begin(), plan.columns.end(), sameName)
             || std::any_of(plan.carried.begin(), plan.carried.end(), sameName))
@@ -323,6 +323,11 @@ int runExport(PrintOptions options)
     MiningResult result;
     try {
         result = mineReport(report, pages->index, source, plan, *writer, stop);
+    } catch (const MiningPatternLimit&) {
+        writer.reset();
+        if (spool)
+            spool->discard();
+        throw;
     } catch (const Stopped&) {
         result.stopped = true;
     } catch (const PrintStopped&) {
@@ -367,6 +372,19 @@ int runExport(PrintOptions options)
             reportError(notice);
     }
 
+    if (result.spills > 0) {
+        QStringList places;
+        for (const SpillPlace& place : result.firstSpills)
+            places << QStringLiteral("%1:%2 %3")
+                          .arg(place.page)
+                          .arg(place.line)
+                          .arg(QString::fromStdString(plan.columns[place.column].name));
+        reportError(QCoreApplication::translate("ExportCommand",
+            "%1 value(s) ran over the edge of their column's range, the first at page:line %2; "
+            "each such cell holds the whole value unless another column takes a part of it.")
+                        .arg(result.spills)
+                        .arg(places.join(QLatin1String(", "))));
+    }
     if (result.badCells > 0)
         reportError(QCoreApplication::translate("ExportCommand",
             "%1 cell(s) of number or date columns did not read as such and were kept "
@@ -387,6 +405,20 @@ int exportCommand(const PrintOptions& options)
         return kExitUsage;
     } catch (const Failure& failure) {
         reportError(failure.message);
+        return kExitFailure;
+    } catch (const MiningPatternLimit& limit) {
+        const QString which = QString::fromStdString(limit.which());
+        QString option = QStringLiteral("--") + which;
+        if (which.startsWith(QLatin1String("carry.")))
+            option = QStringLiteral("--carry ") + which.mid(6);
+        else if (which == QLatin1String("match"))
+            option = QStringLiteral("match= (--profile auto)");
+        reportError(QCoreApplication::translate("ExportCommand",
+            "%1: the pattern reached %2 at page:line %3:%4, where it can neither match nor "
+            "fail; nothing was written.")
+                        .arg(option, QString::fromStdString(limit.limit()))
+                        .arg(limit.page())
+                        .arg(limit.line()));
         return kExitFailure;
     } catch (const ReportChanged&) {
         reportError(QCoreApplication::translate(

@@ -1,10 +1,10 @@
 #include "print_options.h"
 
-#include "export/record_pattern.h"
 #include "platform/native_name.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_job.h"
 #include "report/column_cut.h"
+#include "report/compiled_pattern.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -212,7 +212,7 @@ std::optional<QString> readExportOptions(
         if (const std::optional<QString> error = patternError(pattern))
             return QCoreApplication::translate("PrintOptions", "--carry \"%1\": %2.")
                 .arg(escapedName(carry.left(equals)), *error);
-        if (RecordPattern(pattern.toStdString()).groupCount() < 1)
+        if (CompiledPattern(pattern.toStdString()).groupCount() < 1)
             return QCoreApplication::translate(
                 "PrintOptions", "--carry \"%1\": the pattern has no group ( ) to carry.")
                 .arg(escapedName(carry.left(equals)));
@@ -228,7 +228,7 @@ std::optional<QString> readExportOptions(
 std::optional<QString> patternError(const QString& pattern)
 {
     try {
-        RecordPattern compiled(pattern.toStdString());
+        CompiledPattern compiled(pattern.toStdString());
     } catch (const PatternError& error) {
         return QCoreApplication::translate("PrintOptions", "the pattern does not compile: %1")
             .arg(QString::fromStdString(error.what()));

@@ -116,6 +116,14 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
         <source>%1 It is passed over.</source>
         <translation>%1 จึงข้ามไป</translation>
     </message>
+    <message>
+        <source>%1 value(s) ran over the edge of their column&apos;s range, the first at page:line %2; each such cell holds the whole value unless another column takes a part of it.</source>
+        <translation>%1 ค่าล้นขอบช่วงคอลัมน์ของตน ที่แรกอยู่ที่ หน้า:บรรทัด %2 ช่องเหล่านั้นเก็บค่าไว้ทั้งค่า เว้นแต่คอลัมน์อื่นมีส่วนหนึ่งของค่านั้นด้วย</translation>
+    </message>
+    <message>
+        <source>%1: the pattern reached %2 at page:line %3:%4, where it can neither match nor fail; nothing was written.</source>
+        <translation>%1: รูปแบบถึง %2 ที่ หน้า:บรรทัด %3:%4 ซึ่งบอกไม่ได้ว่าตรงหรือไม่ตรง จึงไม่ได้เขียนอะไรเลย</translation>
+    </message>
 </context>
 <context>
     <name>FileTypeNames</name>
@@ -1327,6 +1335,18 @@ This program comes with no warranty of any kind.</source>
     <message>
         <source>Passed over, as they cannot be read or are bad: %1.</source>
         <translation>ข้ามโปรไฟล์ที่อ่านไม่ได้หรือไม่ถูกต้อง: %1</translation>
+    </message>
+    <message>
+        <source>Carried column &quot;%1&quot;</source>
+        <translation>คอลัมน์ที่ยกมา &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1: the pattern reached %2 at page:line %3:%4, where it can neither match nor fail.</source>
+        <translation>%1: รูปแบบถึง %2 ที่ หน้า:บรรทัด %3:%4 ซึ่งบอกไม่ได้ว่าตรงหรือไม่ตรง</translation>
+    </message>
+    <message>
+        <source>%1 value(s) ran over their column&apos;s range (first at page:line %2), kept whole unless another column takes a part</source>
+        <translation>%1 ค่าล้นช่วงคอลัมน์ของตน (ที่แรกที่ หน้า:บรรทัด %2) เก็บไว้ทั้งค่า เว้นแต่คอลัมน์อื่นมีส่วนหนึ่งของค่านั้น</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,5 @@
 #include "export_dialog.h"
 
-#include "export/record_pattern.h"
 #include "export/sheet_writer.h"
 #include "page_columns_view.h"
 #include "platform/dialogs.h"
@@ -9,6 +8,7 @@
 #include "platform/settings_file.h"
 #include "printing/print_range.h"
 #include "report/column_guess.h"
+#include "report/compiled_pattern.h"
 #include "report/io_error.h"
 #include "report/report_file.h"
 
@@ -370,10 +370,19 @@ void ExportDialog::refresh()
     std::vector<bool> marks(pageLines_.size());
     try {
         const MiningPlan plan = miningPlan(setup_);
-        for (std::size_t i = 0; i < pageLines_.size(); ++i)
-            marks[i] = plan.records ? plan.records->matches(pageLines_[i])
-                                    : lineShape(pageLines_[i]) == plan.rowShape;
+        for (std::size_t i = 0; i < pageLines_.size(); ++i) {
+            try {
+                marks[i] = plan.records ? plan.records->matches(pageLines_[i])
+                                        : lineShape(pageLines_[i]) == plan.rowShape;
+            } catch (const PatternLimitError& error) {
+                throw MiningPatternLimit(
+                    "records", page_, static_cast<std::int64_t>(i + 1), error.what());
+            }
+        }
     } catch (const PatternError&) {
+    } catch (const MiningPatternLimit& limit) {
+        showPatternLimit(limit);
+        marks.assign(pageLines_.size(), false);
     }
     view_->setRecordLines(std::move(marks));
     refreshPreview();
@@ -382,6 +391,7 @@ void ExportDialog::refresh()
 void ExportDialog::refreshPreview()
 {
     PreviewRows rows;
+    MiningResult mined;
     table_->clear();
     if (findingColumns_) {
         table_->setRowCount(0);
@@ -395,9 +405,15 @@ void ExportDialog::refreshPreview()
         ReportFile file(report_->path);
         const MiningSource source { report_->inUse, width_, { 1, kAllPages } };
         int lines = 0;
-        mineReport(file, report_->index, source, plan, rows,
+        mined = mineReport(file, report_->index, source, plan, rows,
             [&] { return std::ssize(rows.rows) >= kPreviewRows || ++lines > kPreviewLines; });
     } catch (const PatternError&) {
+        table_->setRowCount(0);
+        table_->setColumnCount(0);
+        export_->setEnabled(false);
+        return;
+    } catch (const MiningPatternLimit& limit) {
+        showPatternLimit(limit);
         table_->setRowCount(0);
         table_->setColumnCount(0);
         export_->setEnabled(false);
@@ -438,6 +454,8 @@ void ExportDialog::refreshPreview()
     if (rows.badCells > 0)
         note += QLatin1Char(' ')
             + tr("%1 cell(s) did not read as their column's type (marked).").arg(rows.badCells);
+    if (mined.spills > 0)
+        note += QLatin1Char(' ') + spillNote(mined) + QLatin1Char('.');
     tableNote_->setText(note);
     export_->setEnabled(
         patternOk_ && !setup_.columns.empty() && !job_->running() && !findingColumns_);
@@ -455,7 +473,7 @@ bool ExportDialog::checkRecords()
     const std::string text = records_->text().toStdString();
     try {
         if (!text.empty())
-            RecordPattern pattern(text);
+            CompiledPattern pattern(text);
         patternOk_ = true;
         recordsError_->clear();
         records_->setStyleSheet(QString());
@@ -467,6 +485,24 @@ bool ExportDialog::checkRecords()
     }
     records_->setAccessibleDescription(recordsError_->text());
     return patternOk_;
+}
+
+void ExportDialog::showPatternLimit(const MiningPatternLimit& limit)
+{
+    patternOk_ = false;
+    export_->setEnabled(false);
+    const QString which = QString::fromStdString(limit.which());
+    const QString field = which == QLatin1String("records")
+        ? tr("Record lines")
+        : tr("Carried column \"%1\"").arg(fromUtf8(limit.which().substr(6)));
+    if (which == QLatin1String("records"))
+        records_->setStyleSheet(QStringLiteral("color: #c00000"));
+    recordsError_->setText(tr("%1: the pattern reached %2 at page:line %3:%4, where it can neither "
+                              "match nor fail.")
+                               .arg(field, QString::fromStdString(limit.limit()))
+                               .arg(limit.page())
+                               .arg(limit.line()));
+    records_->setAccessibleDescription(recordsError_->text());
 }
 
 void ExportDialog::recordsEdited()
@@ -614,6 +650,9 @@ void ExportDialog::exportFinished(const ExportOutcome& outcome)
     QString text;
     if (outcome.cancelled) {
         text = tr("Export cancelled; nothing was written.");
+    } else if (outcome.patternLimit) {
+        text = tr("Export failed; %1 was not written.").arg(request_.label);
+        showPatternLimit(*outcome.patternLimit);
     } else if (!outcome.failure.isEmpty()) {
         text = tr("Export failed; %1 was not written.").arg(request_.label);
         dialogs().information(this, outcome.failure);
@@ -626,6 +665,8 @@ void ExportDialog::exportFinished(const ExportOutcome& outcome)
             : 1;
         if (sheets > 1)
             text += QLatin1Char(' ') + tr("in %1 sheets").arg(sheets);
+        if (outcome.result.spills > 0)
+            text += QStringLiteral("; ") + spillNote(outcome.result);
         if (outcome.result.badCells > 0)
             text += QStringLiteral("; ")
                 + tr("%1 cell(s) did not read as their type and were kept as text")
@@ -633,6 +674,22 @@ void ExportDialog::exportFinished(const ExportOutcome& outcome)
     }
     setStatus(text);
     emit exportEnded(text);
+}
+
+QString ExportDialog::spillNote(const MiningResult& result) const
+{
+    QStringList places;
+    for (const SpillPlace& place : result.firstSpills)
+        places << QStringLiteral("%1:%2 %3")
+                      .arg(place.page)
+                      .arg(place.line)
+                      .arg(place.column < setup_.columns.size()
+                              ? fromUtf8(setup_.columns[place.column].name)
+                              : QString());
+    return tr("%1 value(s) ran over their column's range (first at page:line %2), kept whole "
+              "unless another column takes a part")
+        .arg(result.spills)
+        .arg(places.join(QLatin1String(", ")));
 }
 
 void ExportDialog::setStatus(const QString& text)

@@ -101,6 +101,11 @@ private:
     void applyChoice();
     // Shows whether "Record lines" compiles; false when it does not.
     bool checkRecords();
+    // A pattern of the rows or of a carried column reached one of PCRE2's limits: said in red
+    // under "Record lines", and nothing is exported until the pattern changes.
+    void showPatternLimit(const MiningPatternLimit& limit);
+    // How many values ran over their column's range, and where the first did.
+    QString spillNote(const MiningResult& result) const;
     void showHeaderMenu(int section, const QPoint& where);
     void removeCarry(std::size_t index);
     void startRename(int section);

@@ -1,6 +1,5 @@
 #include "export_dialog.h"
 
-#include "export/record_pattern.h"
 #include "page_columns_view.h"
 #include "platform/dialogs.h"
 #include "platform/native_name.h"
@@ -8,6 +7,7 @@
 #include "platform/printer_error.h"
 #include "platform/settings_file.h"
 #include "report/column_cut.h"
+#include "report/compiled_pattern.h"
 #include "report/io_error.h"
 
 #include <QComboBox>
@@ -236,7 +236,7 @@ void ExportDialog::saveProfileClicked()
     }
     try {
         if (!match->text().isEmpty())
-            RecordPattern pattern(match->text().toStdString());
+            CompiledPattern pattern(match->text().toStdString());
     } catch (const PatternError& error) {
         dialogs().information(this, tr("Match: %1").arg(QString::fromStdString(error.what())));
         return;
@@ -298,7 +298,7 @@ void ExportDialog::carryClicked()
         return;
     }
     try {
-        if (RecordPattern(pattern->text().toStdString()).groupCount() < 1) {
+        if (CompiledPattern(pattern->text().toStdString()).groupCount() < 1) {
             dialogs().information(this, tr("The pattern needs a group ( ) to carry."));
             return;
         }

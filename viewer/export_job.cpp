@@ -1,9 +1,9 @@
 #include "export_job.h"
 
-#include "export/record_pattern.h"
 #include "export/sheet_writer.h"
 #include "platform/print_spool.h"
 #include "platform/printer_error.h"
+#include "report/compiled_pattern.h"
 #include "report/io_error.h"
 #include "report/report_file.h"
 
@@ -106,6 +106,9 @@ ExportOutcome runExport(const ExportRequest& request, const std::function<bool()
                       .arg(fromNative(error.fileName()), fromNative(error.reason()));
     } catch (const PatternError& error) {
         outcome.failure = QString::fromStdString(error.what());
+    } catch (const MiningPatternLimit& limit) {
+        outcome.failure = QString::fromStdString(limit.what());
+        outcome.patternLimit = limit;
     }
     writer.reset();
     if (spool)

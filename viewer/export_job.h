@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pimlai {
@@ -31,6 +32,8 @@ struct ExportOutcome {
     MiningResult result;
     // Empty when the file was written; otherwise why it was not.
     QString failure;
+    // Set, with failure, when a pattern reached one of PCRE2's limits.
+    std::optional<MiningPatternLimit> patternLimit;
     bool cancelled = false;
 };
 

@@ -1,7 +1,7 @@
 #include "export_setup.h"
 
-#include "export/record_pattern.h"
 #include "report/column_guess.h"
+#include "report/compiled_pattern.h"
 
 #include <algorithm>
 
@@ -57,9 +57,9 @@ MiningPlan miningPlan(const ExportSetup& setup)
     plan.columns = setup.columns;
     plan.rowShape = setup.rowShape;
     if (!setup.records.empty())
-        plan.records = std::make_shared<RecordPattern>(setup.records);
+        plan.records = std::make_shared<CompiledPattern>(setup.records);
     for (const auto& [name, pattern] : setup.carried) {
-        auto compiled = std::make_shared<RecordPattern>(pattern);
+        auto compiled = std::make_shared<CompiledPattern>(pattern);
         if (compiled->groupCount() < 1)
             throw PatternError("the pattern has no group ( ) to carry");
         plan.carried.push_back({ name, std::move(compiled) });

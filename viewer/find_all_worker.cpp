@@ -136,6 +136,9 @@ void FindAllWorker::run(const Request& request, const BackgroundTask::Control& t
         send();
         outcome.changed = request.report.index.identity
             && fileIdentity(request.report.path) != *request.report.index.identity;
+    } catch (const SearchLimitError& error) {
+        send();
+        outcome.patternError = QString::fromStdString(error.what());
     } catch (const IoError& error) {
         send();
         outcome.error = QString::fromLocal8Bit(error.what());

@@ -45,6 +45,8 @@ public:
         bool changed = false;
         // Set when the report could not be read.
         QString error;
+        // Set when the regular expression reached one of PCRE2's limits: what, and where.
+        QString patternError;
     };
 
     explicit FindAllWorker(QObject* parent);

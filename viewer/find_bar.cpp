@@ -117,8 +117,22 @@ void FindBar::focusText()
 
 void FindBar::setMessage(const QString& message)
 {
+    message_->setPalette(QPalette());
     message_->setText(message);
     message_->setToolTip(message);
+}
+
+void FindBar::setError(const QString& message)
+{
+    setMessage(message);
+    QPalette red = message_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    message_->setPalette(red);
+}
+
+bool FindBar::showsError() const
+{
+    return message_->palette().color(QPalette::WindowText) == Qt::red;
 }
 
 QString FindBar::message() const

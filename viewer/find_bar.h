@@ -26,6 +26,9 @@ public:
     // Puts the keyboard in the text box with its text selected, ready to be typed over.
     void focusText();
     void setMessage(const QString& message);
+    // A message in red: the pattern could not be searched for.
+    void setError(const QString& message);
+    bool showsError() const;
     QString message() const;
 
 signals:

@@ -180,8 +180,12 @@ void FindController::makeResults()
         [this](int page, int pageCount) { results_->progress(page, pageCount); });
     allWorker_->setFoundHandler(
         [this](std::vector<FoundRow>&& rows) { results_->model().append(std::move(rows)); });
-    allWorker_->setFinishedHandler(
-        [this](const FindAllWorker::Outcome& outcome) { results_->finished(outcome); });
+    allWorker_->setFinishedHandler([this](const FindAllWorker::Outcome& outcome) {
+        results_->finished(outcome);
+        // Said where the pattern is typed, too.
+        if (!outcome.patternError.isEmpty())
+            bar_->setError(outcome.patternError);
+    });
     connect(results_, &FindResultsPanel::matchRequested, this,
         [this](const FoundRow& row) { runGuarded([this, row] { showFound(row); }); });
     connect(results_, &FindResultsPanel::stopRequested, this, [this] {
@@ -189,7 +193,7 @@ void FindController::makeResults()
         if (!allWorker_->running())
             return;
         allWorker_->stop();
-        results_->finished({ FindAllOutcome::Stopped, false, {} });
+        results_->finished({ FindAllOutcome::Stopped, false, {}, {} });
     });
     connect(results_, &FindResultsPanel::saveRequested, this,
         [this] { runGuarded([this] { saveResults(); }); });
@@ -419,6 +423,11 @@ void FindController::showOutcome(const FindWorker::Outcome& outcome)
         && (outcome.outcome != SearchOutcome::Found || outcome.match.offset != *expected)) {
         if (results_)
             results_->showChanged();
+        return;
+    }
+    if (!outcome.patternError.isEmpty()) {
+        bar_->setError(outcome.patternError);
+        clearMarks();
         return;
     }
     if (!outcome.error.isEmpty()) {

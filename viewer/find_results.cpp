@@ -225,6 +225,8 @@ void FindResultsPanel::started()
     again_->hide();
     setWindowTitle(TfmMain::tr("Find All"));
     status_->clear();
+    status_->setToolTip(QString());
+    status_->setPalette(QPalette());
 }
 
 void FindResultsPanel::progress(int page, int pageCount)
@@ -239,6 +241,10 @@ void FindResultsPanel::finished(const FindAllWorker::Outcome& outcome)
     updateTitle();
     if (outcome.changed) {
         showChanged();
+        return;
+    }
+    if (!outcome.patternError.isEmpty()) {
+        showError(outcome.patternError);
         return;
     }
     if (!outcome.error.isEmpty()) {
@@ -256,6 +262,15 @@ void FindResultsPanel::finished(const FindAllWorker::Outcome& outcome)
         status_->setText(TfmMain::tr("Stopped after %1 matches").arg(number(kFindAllLimit)));
         break;
     }
+}
+
+void FindResultsPanel::showError(const QString& message)
+{
+    status_->setText(message);
+    status_->setToolTip(message);
+    QPalette red = status_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    status_->setPalette(red);
 }
 
 void FindResultsPanel::showChanged()

@@ -84,6 +84,8 @@ protected:
 
 private:
     void updateTitle();
+    // The status in red.
+    void showError(const QString& message);
 
     FindResultsModel model_;
     QTableView* list_ = nullptr;

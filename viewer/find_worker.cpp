@@ -105,6 +105,9 @@ void FindWorker::run(const Request& request, const BackgroundTask::Control& task
             outcome.startColumn = result.shown.first;
             outcome.endColumn = result.shown.end;
         }
+    } catch (const SearchLimitError& error) {
+        outcome.outcome = SearchOutcome::NotFound;
+        outcome.patternError = QString::fromStdString(error.what());
     } catch (const IoError& error) {
         outcome.outcome = SearchOutcome::NotFound;
         outcome.error = QString::fromLocal8Bit(error.what());

@@ -44,6 +44,8 @@ public:
         std::int64_t endColumn = 0;
         // Set when the report could not be read.
         QString error;
+        // Set when the regular expression reached one of PCRE2's limits: what, and where.
+        QString patternError;
     };
 
     explicit FindWorker(QObject* parent);

@@ -960,4 +960,40 @@ TEST(RegexSearch, APatternThatDoesNotCompileSaysWhy)
     EXPECT_TRUE(SearchPattern::regex(u"", false, pimlai::ReportEncoding::Cp874).empty());
 }
 
+// A pattern that backtracks without end stops the search at the line where it does, saying
+// so, rather than pass the line as holding no match; and Find All hears a stop at the next line.
+TEST(RegexSearch, ACostlyPatternStopsAtItsLineAndAStopIsHeardAtTheNext)
+{
+    const std::string lines = "12 one\n34 two\n" + std::string(40, '5') + "x\n78 four\n";
+    pimlai::test::TempDir dir;
+    const std::string path = dir.write("r.out", "top\n\f" + lines);
+    const pimlai::OpenReport open { path, pimlai::scanPageBreaks(path),
+        { pimlai::ReportEncoding::Cp874, 0 } };
+    const auto costly = SearchPattern::regex(u"^(\\d+)*$", false, pimlai::ReportEncoding::Cp874);
+    try {
+        (void)pimlai::findAllInReport(open, costly, [](pimlai::FoundMatch&&) {});
+        ADD_FAILURE() << "no error";
+    } catch (const pimlai::SearchLimitError& error) {
+        EXPECT_STREQ(error.what(),
+            "The regular expression is too costly: it reached PCRE2's match limit (5,000,000) at "
+            "page:line 2:3");
+    }
+    EXPECT_THROW(
+        (void)findInReport(open, costly, 0, SearchDirection::Forward, 2), pimlai::SearchLimitError);
+
+    std::atomic<bool> stop = false;
+    pimlai::SearchControl control;
+    control.stop = &stop;
+    std::vector<std::int64_t> found;
+    EXPECT_EQ(pimlai::findAllInReport(
+                  open, SearchPattern::regex(u"\\d+ ", false, pimlai::ReportEncoding::Cp874),
+                  [&](pimlai::FoundMatch&& match) {
+                      found.push_back(match.match.start.line);
+                      stop = true;
+                  },
+                  control),
+        pimlai::FindAllOutcome::Stopped);
+    EXPECT_EQ(found, std::vector<std::int64_t> { 0 });
+}
+
 } // namespace

@@ -27,6 +27,8 @@ private slots:
     void xlsxToADescriptorOpenedToAppend();
     void sheetNamedInThaiAndFileSizeLimit();
     void autoColumnsOnTheSample();
+    void carriedFromBeforeThePages();
+    void valuesWiderThanTheirRange();
     void profiles();
     void profilesThatAreNoFiles();
     void formulasInCsv();
@@ -309,6 +311,53 @@ void ExportTest::autoColumnsOnTheSample()
     QCOMPARE(givenRows.last(), "0018,38500.00");
 }
 
+// A heading printed on a page before the first one exported still fills the rows below it.
+void ExportTest::carriedFromBeforeThePages()
+{
+    const struct {
+        const char* pages;
+        QByteArray firstRow;
+    } cases[] = {
+        { "2", "กรุงเทพ,00103" },
+        { "3", "เชียงใหม่,00106" },
+        { "2-3", "กรุงเทพ,00103" },
+    };
+    for (const auto& c : cases) {
+        const QStringList arguments { "--export", "-", "--no-bom", "--columns", "code:1-5",
+            "--records", "^\\d{5} ", "--carry", "branch=^สาขา: (.+)$", "-p", c.pages,
+            path("ledger.out") };
+        const Result result = run(arguments);
+        QCOMPARE(result.exitCode, 0);
+        const QList<QByteArray> rows = result.out.split('\n');
+        QVERIFY2(rows.size() > 2, result.out.constData());
+        QCOMPARE(rows[0], QByteArray("branch,code\r"));
+        QCOMPARE(rows[1], c.firstRow + "\r");
+    }
+}
+
+// Ranges that fit the narrow amounts: a full amount, one space from the next, is kept whole and
+// said; a run two ranges share is cut, and said too.
+void ExportTest::valuesWiderThanTheirRange()
+{
+    QFile file(path("spill.out"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("0001 Somchai      228.24    52,472.37\n"
+               "0002 Wichai     1,228.24 1,152,472.37\n"
+               "0003 Kanda         12.00        10.00XY\n");
+    file.close();
+    const Result result = run({ "--export", "-", "--no-bom", "--columns",
+        "code:1-4,name:6-15,pay:19-24:number,tax:29-37:number,flag:38-39", "--records", "^\\d{4} ",
+        path("spill.out") });
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out,
+        "code,name,pay,tax,flag\r\n0001,Somchai,228.24,52472.37,\r\n"
+        "0002,Wichai,1228.24,1152472.37,\r\n0003,Kanda,12.00,10.00,XY\r\n");
+    QCOMPARE(result.err,
+        "pimlai-print: 4 value(s) ran over the edge of their column's range, the first at "
+        "page:line 1:2 pay, 1:2 tax, 1:3 tax, 1:3 flag; each such cell holds the whole value "
+        "unless another column takes a part of it.\n");
+}
+
 void ExportTest::profiles()
 {
     QTemporaryDir config;
@@ -483,6 +532,16 @@ void ExportTest::badInput_data()
                                         << QByteArray("--carry: give NAME=REGEX, not \"=(x)\".");
     QTest::newRow("carry name twice") << QStringList { "--columns", "a:1-5", "--carry",
         "a=(x)" } << 2 << QByteArray("--carry: the name \"a\" is given to another column too.");
+    // A pattern that backtracks without end on the first line of the ledger is an error there,
+    // not a line that is no row.
+    QTest::newRow("records reach the match limit")
+        << QStringList { "--records", "^(\\D*\\d*)*[z#]$" } << 1
+        << QByteArray("--records: the pattern reached PCRE2's match limit (5,000,000) at "
+                      "page:line 1:1, where it can neither match nor fail; nothing was written.");
+    QTest::newRow("carry reaches the match limit")
+        << QStringList { "--records", "^\\d{5} ", "--carry", "branch=^(\\D*\\d*)*([z#])$" } << 1
+        << QByteArray("--carry branch: the pattern reached PCRE2's match limit (5,000,000) at "
+                      "page:line 1:1, where it can neither match nor fail; nothing was written.");
     QTest::newRow("no bom for xlsx")
         << QStringList { "--no-bom" } << 2 << QByteArray("--no-bom is only for a CSV export.");
     QTest::newRow("csv-raw for xlsx")

@@ -415,6 +415,26 @@ void FindAllTest::regularExpression()
     QCOMPARE(cell(1, 0), QStringLiteral("Page 3, Line 1"));
     QCOMPARE(list()->model()->index(1, 1).data(pimlai::FindResultsModel::kMatchRole).toPoint(),
         QPoint(0, 11));
+
+    // A pattern that backtracks without end on a line stops Find All there, with the reason in
+    // red in the panel and under the text typed; F3 says the same.
+    findText()->selectAll();
+    typeText(findText(), QStringLiteral("^(\\D*\\d*)*[z#]$"));
+    QTest::keyClick(findText(), Qt::Key_Return, Qt::AltModifier);
+    QTRY_VERIFY(!worker()->running());
+    const QString costly = QStringLiteral("The regular expression is too costly: it reached "
+                                          "PCRE2's match limit (5,000,000) at page:line 3:2");
+    auto* status = panel()->findChild<QLabel*>("FindResultsStatus");
+    QCOMPARE(status->text(), costly);
+    QCOMPARE(status->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(message(), costly);
+    QCOMPARE(list()->model()->rowCount(), 0);
+    window_->findChild<QLabel*>("FindMessage")->clear();
+    QTest::keyClick(findText(), Qt::Key_Return);
+    QTRY_VERIFY(!window_->findRunning());
+    QCOMPARE(message(), costly);
+    QCOMPARE(window_->findChild<QLabel*>("FindMessage")->palette().color(QPalette::WindowText),
+        QColor(Qt::red));
 }
 
 // "Whole words" passes over matches inside longer words, Thai words told by the dictionary word
