@@ -101,13 +101,22 @@ ExportProfile readExportProfile(const std::string& file)
                 throw ProfileError(file, key, error.what());
             }
             profile.carried.emplace_back(name, value);
+        } else if (key == "check-totals") {
+            try {
+                if (!value.empty())
+                    CompiledPattern pattern(value);
+            } catch (const PatternError& error) {
+                throw ProfileError(file, key, error.what());
+            }
+            profile.checkTotals = value;
         } else if (key == "compensation") {
             profile.compensation = value;
         } else if (key == "encoding") {
             profile.encoding = value;
         } else {
             throw ProfileError(file, key,
-                "unknown key (known: columns, records, carry.NAME, compensation, encoding, match)");
+                "unknown key (known: columns, records, carry.NAME, check-totals, compensation, "
+                "encoding, match)");
         }
     }
     return profile;

@@ -45,6 +45,8 @@ struct ExportProfile {
     std::optional<std::string> compensation;
     std::optional<std::string> encoding;
     std::optional<std::string> match;
+    // check-totals=REGEX, or empty for the usual total lines (kDefaultTotalsPattern).
+    std::optional<std::string> checkTotals;
 };
 
 // A profile is a few lines; a larger file is no profile, and reading it would only fill memory.

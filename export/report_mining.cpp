@@ -7,6 +7,7 @@
 #include "report/vector_state.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace pimlai {
@@ -152,6 +153,133 @@ void wholeValues(std::string_view line, std::vector<std::string_view>& cells, Sp
     }
 }
 
+// Amounts summed exactly: in millionths, in 128 bits.
+__extension__ typedef __int128 Millionths;
+constexpr int kSumDecimals = 6;
+
+// A number's plain text (readNumber's NumberCell::plain) in millionths, and its decimals.
+Millionths millionths(std::string_view plain, int& decimals)
+{
+    const bool negative = !plain.empty() && plain.front() == '-';
+    Millionths value = 0;
+    decimals = -1;
+    int kept = 0;
+    for (const char c : plain.substr(negative ? 1 : 0)) {
+        if (c == '.') {
+            decimals = 0;
+            continue;
+        }
+        if (decimals >= 0) {
+            ++decimals;
+            if (decimals > kSumDecimals)
+                continue;
+            ++kept;
+        }
+        value = value * 10 + (c - '0');
+    }
+    decimals = std::max(decimals, 0);
+    for (; kept < kSumDecimals; ++kept)
+        value *= 10;
+    return negative ? -value : value;
+}
+
+// value with decimals digits after the point (rounded half away from zero) and thousands
+// separators, as reports print amounts.
+std::string amountText(Millionths value, int decimals)
+{
+    const bool negative = value < 0;
+    Millionths magnitude = negative ? -value : value;
+    Millionths unit = 1;
+    for (int i = decimals; i < kSumDecimals; ++i)
+        unit *= 10;
+    magnitude = (magnitude + unit / 2) / unit;
+    // Written backwards, then turned round.
+    std::string text;
+    int written = 0;
+    do {
+        if (decimals > 0 && written == decimals)
+            text.push_back('.');
+        else if (written > decimals && (written - decimals) % 3 == 0)
+            text.push_back(',');
+        text.push_back(static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+        ++written;
+    } while (magnitude > 0 || written <= decimals);
+    if (negative && text.find_first_not_of("0.,") != std::string::npos)
+        text.push_back('-');
+    std::reverse(text.begin(), text.end());
+    return text;
+}
+
+// What names a total line's kind: its text before the first digit or gap of two spaces, so
+// "รวมหน้านี้" and "รวมแผนก" are told apart and "Total dept 5" and "Total dept 6" are not.
+std::string totalLabel(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    std::size_t end = first;
+    while (end < line.size() && !(line[end] >= '0' && line[end] <= '9')
+        && !(line[end] == ' ' && end + 1 < line.size() && line[end + 1] == ' '))
+        ++end;
+    while (end > first && line[end - 1] == ' ')
+        --end;
+    return std::string(line.substr(first, end - first));
+}
+
+// The running sums of the number columns, and where each label's last total line left them.
+class TotalsCheck {
+public:
+    explicit TotalsCheck(const MiningPlan& plan)
+        : plan_(plan)
+        , sums_(plan.columns.size())
+    {
+    }
+
+    void addRow(std::size_t column, std::string_view plain)
+    {
+        int decimals = 0;
+        sums_[column] += millionths(plain, decimals);
+    }
+
+    void check(std::string_view line, const std::vector<std::string_view>& cells, int page,
+        std::int64_t number, MiningResult& result)
+    {
+        ++result.totalLines;
+        const std::string label = totalLabel(line);
+        const auto last = last_.find(label);
+        const bool unchecked = last == last_.end() && result.rows == 0;
+        bool figures = false;
+        bool agrees = true;
+        for (std::size_t c = 0; c < cells.size() && !unchecked; ++c) {
+            if (plan_.columns[c].type != ColumnType::Number || cells[c].empty()
+                || !readNumber(cells[c], number_))
+                continue;
+            figures = true;
+            ++result.totalFigures;
+            int decimals = 0;
+            const Millionths printed = millionths(number_.plain, decimals);
+            const Millionths sum = sums_[c] - (last == last_.end() ? 0 : last->second[c]);
+            if (amountText(sum, decimals) != amountText(printed, decimals)) {
+                agrees = false;
+                result.totalDifferences.push_back(
+                    { page, number, c, std::string(cells[c]), amountText(sum, decimals) });
+            }
+        }
+        if (unchecked || !figures)
+            result.uncheckedTotals.push_back({ page, number });
+        else if (agrees)
+            ++result.agreeingTotalLines;
+        last_[label] = sums_;
+    }
+
+private:
+    const MiningPlan& plan_;
+    std::vector<Millionths> sums_;
+    std::map<std::string, std::vector<Millionths>> last_;
+    NumberCell number_;
+};
+
 } // namespace
 
 void forEachRepairedLine(ReportFile& report, const PageIndex& index, const MiningSource& source,
@@ -209,6 +337,9 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
     std::vector<std::string> plain(plan.columns.size());
     std::vector<NumberCell> numbers(plan.columns.size());
     std::vector<SheetCell> row(carriedCount + plan.columns.size());
+    std::optional<TotalsCheck> totals;
+    if (plan.totals)
+        totals.emplace(plan);
     if (carriedCount > 0 && !carriedBefore(report, index, source, plan, carried, stop)) {
         result.stopped = true;
         return result;
@@ -227,6 +358,20 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
                 if (std::optional<std::string> value
                     = carriedValue(plan.carried[i], text, page, number))
                     carried[i] = std::move(*value);
+            }
+            if (plan.totals) {
+                bool isTotal = false;
+                try {
+                    isTotal = plan.totals->matches(text);
+                } catch (const PatternLimitError& error) {
+                    throw MiningPatternLimit("check-totals", page, number, error.what());
+                }
+                if (isTotal) {
+                    cutter.cut(text, cells);
+                    wholeValues(text, cells, [](std::size_t) {});
+                    totals->check(text, cells, page, number, result);
+                    return true;
+                }
             }
             bool isRow = false;
             try {
@@ -259,9 +404,12 @@ MiningResult mineReport(ReportFile& report, const PageIndex& index, const Mining
                     break;
                 case ColumnType::Number:
                     if (values ? readNumber(content, numbers[c])
-                               : readNumberText(content, numbers[c]))
+                               : readNumberText(content, numbers[c])) {
                         cell = SheetCell { SheetCell::Kind::Number, numbers[c].plain,
                             numbers[c].value };
+                        if (totals)
+                            totals->addRow(c, numbers[c].plain);
+                    }
                     break;
                 case ColumnType::Date:
                     if (const auto d = readDate(content)) {

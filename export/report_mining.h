@@ -60,6 +60,24 @@ struct MiningPlan {
     // rowShape (see guessColumns).
     std::shared_ptr<const CompiledPattern> records;
     std::string rowShape;
+    // Lines that print the report's own totals, checked against the rows (see MiningResult);
+    // such a line is never a row. None: no check.
+    std::shared_ptr<const CompiledPattern> totals;
+};
+
+// The total lines a check of totals takes when none are given: those that start, after spaces,
+// with one of the words reports put before a total, in either case.
+inline constexpr const char* kDefaultTotalsPattern
+    = "(?i)^\\s*(?:รวมทั้งสิ้น|ยอดรวม|รวม|Total|Sub-total|Grand total)";
+
+// A figure of a total line that is not the sum of its column's rows since the last total line of
+// the same label: both as text, the sum with the printed figure's decimals and separators.
+struct TotalDifference {
+    int page = 0;
+    std::int64_t line = 0;
+    std::size_t column = 0;
+    std::string printed;
+    std::string sum;
 };
 
 // A cell of a number or date column that did not read as one: page and line.
@@ -82,6 +100,14 @@ struct MiningResult {
     // cell holds the whole value when no other column takes a part of it, and is cut otherwise.
     std::int64_t spills = 0;
     std::vector<SpillPlace> firstSpills;
+    // The check of totals: the total lines, those whose every figure agreed, the figures
+    // compared, the differences, and the total lines that could not be checked (their label
+    // first met with no row before them, or no figure in a number column).
+    std::int64_t totalLines = 0;
+    std::int64_t agreeingTotalLines = 0;
+    std::int64_t totalFigures = 0;
+    std::vector<TotalDifference> totalDifferences;
+    std::vector<CellPlace> uncheckedTotals;
     // Cells of number and date columns kept as text, and the first few of them.
     std::int64_t badCells = 0;
     std::vector<CellPlace> firstBadCells;

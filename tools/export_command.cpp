@@ -130,6 +130,10 @@ void applyProfile(const ExportProfile& profile, PrintOptions& options)
         out.columns = QString::fromStdString(*profile.columns);
     if (!out.records && profile.records)
         out.records = QString::fromStdString(*profile.records);
+    if (!out.checkTotals && profile.checkTotals)
+        out.checkTotals = profile.checkTotals->empty()
+            ? QString::fromUtf8(kDefaultTotalsPattern)
+            : QString::fromStdString(*profile.checkTotals);
     QStringList carried;
     for (const auto& [name, pattern] : profile.carried) {
         const QString given = QString::fromStdString(name);
@@ -201,6 +205,8 @@ MiningPlan makePlan(const PrintOptions& options, const std::vector<std::string>&
         else
             plan.records = std::make_shared<CompiledPattern>("\\S");
     }
+    if (given.checkTotals)
+        plan.totals = std::make_shared<CompiledPattern>(given.checkTotals->toStdString());
     for (const QString& carry : given.carried) {
         const qsizetype equals = carry.indexOf(QLatin1Char('='));
         CarriedColumn column;
@@ -238,6 +244,57 @@ QString cellPlaces(const MiningResult& result)
     for (const CellPlace& place : result.firstBadCells)
         places << QStringLiteral("%1:%2").arg(place.page).arg(place.line);
     return places.join(QLatin1String(", "));
+}
+
+// What the check of totals found, on standard error: one line when all agree, else a line for
+// each difference. Exit 1 when a figure differs or no total line was found.
+int reportTotals(const MiningResult& result, const MiningPlan& plan, const QString& label)
+{
+    const auto say = [](const QString& line) {
+        // To the descriptor: stdio's stderr may be quieted while a workbook is written.
+        const QByteArray bytes = line.toLocal8Bit() + '\n';
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(STDERR_FILENO, bytes.data() + done,
+                static_cast<std::size_t>(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+    };
+    if (result.totalLines == 0) {
+        reportError(
+            QCoreApplication::translate("ExportCommand", "no total lines found; %1 was written.")
+                .arg(escapedName(label)));
+        return kExitFailure;
+    }
+    for (const TotalDifference& difference : result.totalDifferences)
+        say(QCoreApplication::translate(
+            "ExportCommand", "page %1, line %2, column %3: printed %4, rows sum to %5")
+                .arg(difference.page)
+                .arg(difference.line)
+                .arg(QString::fromStdString(plan.columns[difference.column].name),
+                    QString::fromStdString(difference.printed),
+                    QString::fromStdString(difference.sum)));
+    for (const CellPlace& place : result.uncheckedTotals)
+        say(QCoreApplication::translate("ExportCommand",
+            "page %1, line %2: unchecked (its label has no total line before it and no rows "
+            "stand before it, or it has no figure in a number column)")
+                .arg(place.page)
+                .arg(place.line));
+    if (!result.totalDifferences.empty()) {
+        reportError(QCoreApplication::translate(
+            "ExportCommand", "the totals differ from the rows; %1 was written.")
+                        .arg(escapedName(label)));
+        return kExitFailure;
+    }
+    say(QCoreApplication::translate(
+        "ExportCommand", "Totals agree: %1 of %2 total lines (%3 figures)")
+            .arg(result.agreeingTotalLines)
+            .arg(result.totalLines)
+            .arg(result.totalFigures));
+    return kExitSuccess;
 }
 
 int runExport(PrintOptions options)
@@ -385,13 +442,16 @@ int runExport(PrintOptions options)
                         .arg(result.spills)
                         .arg(places.join(QLatin1String(", "))));
     }
+    int exitCode = kExitSuccess;
+    if (plan.totals)
+        exitCode = reportTotals(result, plan, label);
     if (result.badCells > 0)
         reportError(QCoreApplication::translate("ExportCommand",
             "%1 cell(s) of number or date columns did not read as such and were kept "
             "as text, the first at page:line %2.")
                         .arg(result.badCells)
                         .arg(cellPlaces(result)));
-    return kExitSuccess;
+    return exitCode;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "print_options.h"
 
+#include "export/report_mining.h"
 #include "platform/native_name.h"
 #include "platform/thai_fonts.h"
 #include "printing/print_job.h"
@@ -112,13 +113,27 @@ struct Options {
             "opening the file does not take it for a formula; number and date cells are never "
             "changed.") };
 
+    QCommandLineOption checkTotals { QStringLiteral("check-totals"),
+        QCoreApplication::translate("PrintOptions",
+            "--check-totals[=REGEX]: check each figure of the lines REGEX matches (by default "
+            "those starting with รวม, ยอดรวม, รวมทั้งสิ้น, Total, Sub-total or Grand total) "
+            "against the sum of its number column's rows since the last total line of the same "
+            "label; exit 1 when one differs (the file is still written).") };
+    // --check-totals=REGEX, which the parser cannot take for an option that may go without a
+    // value, comes to it as this.
+    QCommandLineOption checkTotalsPattern { QStringLiteral("check-totals-pattern"), QString(),
+        QStringLiteral("REGEX") };
+
     void addTo(QCommandLineParser& parser) const
     {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
         parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
         parser.addOptions({ help, version, pages, output, printer, font, size, landscape, fit,
             margins, compensation, text, encoding, exportTo, columns, records, carry, profile,
-            noBom, csvRaw });
+            noBom, csvRaw, checkTotals });
+        QCommandLineOption hidden = checkTotalsPattern;
+        hidden.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(hidden);
         parser.addPositionalArgument(QStringLiteral("REPORT"),
             QCoreApplication::translate("PrintOptions", "The report file."));
     }
@@ -151,11 +166,12 @@ CommandLine usageError(QString error)
 // The option names that mean something only with --export, the first one given.
 const QString* firstExportOnly(const QCommandLineParser& parser, const Options& o)
 {
-    static const QString names[] = { QStringLiteral("--columns"), QStringLiteral("--records"),
-        QStringLiteral("--carry"), QStringLiteral("--profile"), QStringLiteral("--no-bom"),
-        QStringLiteral("--csv-raw") };
-    const QCommandLineOption* options[]
-        = { &o.columns, &o.records, &o.carry, &o.profile, &o.noBom, &o.csvRaw };
+    static const QString names[]
+        = { QStringLiteral("--columns"), QStringLiteral("--records"), QStringLiteral("--carry"),
+              QStringLiteral("--profile"), QStringLiteral("--no-bom"), QStringLiteral("--csv-raw"),
+              QStringLiteral("--check-totals"), QStringLiteral("--check-totals") };
+    const QCommandLineOption* options[] = { &o.columns, &o.records, &o.carry, &o.profile, &o.noBom,
+        &o.csvRaw, &o.checkTotals, &o.checkTotalsPattern };
     for (std::size_t i = 0; i < std::size(names); ++i) {
         if (parser.isSet(*options[i]))
             return &names[i];
@@ -200,6 +216,13 @@ std::optional<QString> readExportOptions(
         out.records = parser.value(o.records);
         if (const std::optional<QString> error = patternError(*out.records))
             return QCoreApplication::translate("PrintOptions", "--records: %1.").arg(*error);
+    }
+    if (parser.isSet(o.checkTotalsPattern)) {
+        out.checkTotals = parser.value(o.checkTotalsPattern);
+        if (const std::optional<QString> error = patternError(*out.checkTotals))
+            return QCoreApplication::translate("PrintOptions", "--check-totals: %1.").arg(*error);
+    } else if (parser.isSet(o.checkTotals)) {
+        out.checkTotals = QString::fromUtf8(kDefaultTotalsPattern);
     }
     out.carried = parser.values(o.carry);
     for (const QString& carry : std::as_const(out.carried)) {
@@ -279,7 +302,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const Options o;
     QCommandLineParser parser;
     o.addTo(parser);
-    if (!parser.parse(arguments))
+    QStringList given;
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QLatin1String("--check-totals=")))
+            given << QStringLiteral("--check-totals-pattern") << argument.mid(15);
+        else
+            given << argument;
+    }
+    if (!parser.parse(given))
         return usageError(escapedName(parser.errorText()));
 
     CommandLine result;

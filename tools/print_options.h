@@ -60,6 +60,8 @@ struct ExportOptions {
     bool byteOrderMark = true;
     // CSV text cells written as they are, a formula's first character included.
     bool csvRaw = false;
+    // The pattern of the total lines to check; unset for no check.
+    std::optional<QString> checkTotals;
 };
 
 struct PrintOptions {

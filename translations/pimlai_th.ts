@@ -124,6 +124,26 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
         <source>%1: the pattern reached %2 at page:line %3:%4, where it can neither match nor fail; nothing was written.</source>
         <translation>%1: รูปแบบถึง %2 ที่ หน้า:บรรทัด %3:%4 ซึ่งบอกไม่ได้ว่าตรงหรือไม่ตรง จึงไม่ได้เขียนอะไรเลย</translation>
     </message>
+    <message>
+        <source>no total lines found; %1 was written.</source>
+        <translation>ไม่พบบรรทัดยอดรวม เขียน %1 แล้ว</translation>
+    </message>
+    <message>
+        <source>page %1, line %2, column %3: printed %4, rows sum to %5</source>
+        <translation>หน้า %1 บรรทัด %2 คอลัมน์ %3: พิมพ์ไว้ %4 แต่รวมแถวได้ %5</translation>
+    </message>
+    <message>
+        <source>page %1, line %2: unchecked (its label has no total line before it and no rows stand before it, or it has no figure in a number column)</source>
+        <translation>หน้า %1 บรรทัด %2: ไม่ได้ตรวจ (ไม่มีบรรทัดยอดรวมชื่อเดียวกันและไม่มีแถวก่อนหน้า หรือไม่มีตัวเลขในคอลัมน์ตัวเลข)</translation>
+    </message>
+    <message>
+        <source>the totals differ from the rows; %1 was written.</source>
+        <translation>ยอดรวมไม่ตรงกับแถว เขียน %1 แล้ว</translation>
+    </message>
+    <message>
+        <source>Totals agree: %1 of %2 total lines (%3 figures)</source>
+        <translation>ยอดรวมตรงกัน: %1 จาก %2 บรรทัดยอดรวม (%3 ตัวเลข)</translation>
+    </message>
 </context>
 <context>
     <name>FileTypeNames</name>
@@ -394,6 +414,14 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     <message>
         <source>--csv-raw is only for a CSV export: XLSX keeps text as text.</source>
         <translation>--csv-raw ใช้ได้กับการส่งออก CSV เท่านั้น: XLSX เก็บข้อความเป็นข้อความอยู่แล้ว</translation>
+    </message>
+    <message>
+        <source>--check-totals[=REGEX]: check each figure of the lines REGEX matches (by default those starting with รวม, ยอดรวม, รวมทั้งสิ้น, Total, Sub-total or Grand total) against the sum of its number column&apos;s rows since the last total line of the same label; exit 1 when one differs (the file is still written).</source>
+        <translation>--check-totals[=REGEX]: ตรวจตัวเลขแต่ละตัวของบรรทัดที่ตรงกับ REGEX (โดยปกติคือบรรทัดที่ขึ้นต้นด้วย รวม, ยอดรวม, รวมทั้งสิ้น, Total, Sub-total หรือ Grand total) กับผลรวมของแถวในคอลัมน์ตัวเลขนั้นนับจากบรรทัดยอดรวมชื่อเดียวกันครั้งก่อน จบด้วยรหัส 1 เมื่อมีตัวที่ไม่ตรง (ยังคงเขียนไฟล์)</translation>
+    </message>
+    <message>
+        <source>--check-totals: %1.</source>
+        <translation>--check-totals: %1</translation>
     </message>
 </context>
 <context>

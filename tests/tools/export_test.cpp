@@ -29,6 +29,7 @@ private slots:
     void autoColumnsOnTheSample();
     void carriedFromBeforeThePages();
     void valuesWiderThanTheirRange();
+    void checkTotals();
     void profiles();
     void profilesThatAreNoFiles();
     void formulasInCsv();
@@ -358,6 +359,53 @@ void ExportTest::valuesWiderThanTheirRange()
         "unless another column takes a part of it.\n");
 }
 
+// The report's own totals against its rows: a total one unit off is named with its place and both
+// figures, and the file is still written; a label's first total sums the rows from the start.
+void ExportTest::checkTotals()
+{
+    QFile file(path("totals.out"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("code  name        amount     tax\n"
+               "0001  Somchai   1,000.00   10.00\n"
+               "0002  Wichai      500.50    5.00\n"
+               "Sub-total       1,500.50   15.00\n\f"
+               "code  name        amount     tax\n"
+               "0003  Kanda       200.00    2.00\n"
+               "Sub-total         200.00    3.00\n"
+               "Grand total     1,700.50   17.00\n");
+    file.close();
+    const QString target = path("totals.csv");
+    const QStringList given { "--export", target, "--columns",
+        "code:1-4,name:7-14,amount:15-24:number,tax:25-32:number", "--records", "^\\d{4} " };
+    const Result off = run(given + QStringList { "--check-totals", path("totals.out") });
+    QCOMPARE(off.exitCode, 1);
+    QCOMPARE(off.err,
+        "page 2, line 3, column tax: printed 3.00, rows sum to 2.00\n"
+        "pimlai-print: the totals differ from the rows; "
+            + target.toUtf8() + " was written.\n");
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(),
+        "\xEF\xBB\xBF"
+        "code,name,amount,tax\r\n0001,Somchai,1000.00,10.00\r\n"
+        "0002,Wichai,500.50,5.00\r\n0003,Kanda,200.00,2.00\r\n");
+
+    const Result agree
+        = run(given + QStringList { "--check-totals", "-p", "1", path("totals.out") });
+    QCOMPARE(agree.exitCode, 0);
+    QCOMPARE(agree.err, "Totals agree: 1 of 1 total lines (2 figures)\n");
+
+    const Result none = run(given + QStringList { "--check-totals=^Nothing", path("totals.out") });
+    QCOMPARE(none.exitCode, 1);
+    QCOMPARE(
+        none.err, "pimlai-print: no total lines found; " + target.toUtf8() + " was written.\n");
+
+    const Result bad = run(given + QStringList { "--check-totals=(", path("totals.out") });
+    QCOMPARE(bad.exitCode, 2);
+    QVERIFY2(bad.err.startsWith("pimlai-print: --check-totals: the pattern does not compile: "),
+        bad.err.constData());
+}
+
 void ExportTest::profiles()
 {
     QTemporaryDir config;
@@ -397,7 +445,7 @@ void ExportTest::profiles()
         { "records=(\n", "records: missing closing parenthesis at offset 1." },
         { "carry.branch=^x$\n", "carry.branch: the pattern has no group ( ) to carry." },
         { "colour=red\n",
-            "colour: unknown key (known: columns, records, carry.NAME, compensation, "
+            "colour: unknown key (known: columns, records, carry.NAME, check-totals, compensation, "
             "encoding, match)." },
         { "compensation=4\n", "compensation: give none, 1, 2 or 3." },
         { "records=a\nrecords=b\n", "records: given twice." },
