@@ -254,8 +254,8 @@ int reportTotals(const MiningResult& result, const MiningPlan& plan, const QStri
         // To the descriptor: stdio's stderr may be quieted while a workbook is written.
         const QByteArray bytes = line.toLocal8Bit() + '\n';
         for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(STDERR_FILENO, bytes.data() + done,
-                static_cast<std::size_t>(bytes.size() - done));
+            const ssize_t n = ::write(
+                STDERR_FILENO, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
