@@ -56,7 +56,8 @@ void visitRepairedLines(
             if (pageEnded(report, lastByte))
                 break;
         }
-        if (page == pages.last || startsAtEnd || lastByte != kFormFeed)
+        if (page == pages.last || startsAtEnd || lastByte != kFormFeed
+            || report.position() >= index.blankTail)
             return;
     }
 }

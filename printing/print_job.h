@@ -29,11 +29,11 @@ using StopRequest = std::function<bool()>;
 // the report's encoding, which the device is set to, and followed by a line end, and a form feed
 // and a line end between two pages, none after the last. Unlike the screen, an empty line that ends
 // a page is written. A range with last < first writes nothing; a last page past the end of the
-// report ends the job at the report's last page, so only range.first must have been found by the
-// scan. Pages are read one after the other from where the previous one ended; page 1 from past its
-// byte order mark, which is never written. Throws ReportChanged when the report is no longer the
-// one the index was scanned from, and IoError when it cannot be read. Returns false when progress
-// or stop stopped the job.
+// report ends the job at the report's last page (a blank tail after the last form feed is none), so
+// only range.first must have been found by the scan. Pages are read one after the other from where
+// the previous one ended; page 1 from past its byte order mark, which is never written. Throws
+// ReportChanged when the report is no longer the one the index was scanned from, and IoError when
+// it cannot be read. Returns false when progress or stop stopped the job.
 bool writePages(ReportFile& report, const PageIndex& index, PageRange range,
     CompensationWidth width, const EncodingInUse& inUse, TextDevice& device,
     const PageProgress& progress = {}, const StopRequest& stop = {});
@@ -107,8 +107,10 @@ bool writePagesTo(ReportFile& report, const PageIndex& index, PageRange range,
             if (pageEnded(report, lastByte))
                 break;
         }
-        // A page ended by the end of the file is the report's last.
-        if (page == range.last || startsAtEnd || lastByte != kFormFeed)
+        // A page ended by the end of the file is the report's last, and so is one that only
+        // line ends and spaces follow.
+        if (page == range.last || startsAtEnd || lastByte != kFormFeed
+            || report.position() >= index.blankTail)
             return true;
         device.writeLine("\f");
     }

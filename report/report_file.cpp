@@ -128,6 +128,14 @@ void ReportFile::seek(ByteOffset offset)
     begin_ = end_ = 0;
 }
 
+ByteOffset ReportFile::size() const
+{
+    struct stat st { };
+    if (::fstat(readFd_, &st) != 0)
+        throw IoError::fromErrno(path_, errno);
+    return static_cast<ByteOffset>(st.st_size);
+}
+
 void ReportFile::refill()
 {
     // Allocated on the first read only, and left uninitialised: read() fills what is used.

@@ -80,6 +80,11 @@ public:
     // from the file; 0 at the end.
     std::size_t readRaw(char* data, std::size_t size);
 
+    // The offset the next byte is read from.
+    ByteOffset position() const noexcept { return bufferStart_ + static_cast<ByteOffset>(begin_); }
+    // The number of bytes there are to read: the report's, or its copy's.
+    ByteOffset size() const;
+
 private:
     void checkIdentity() const;
     void refill();

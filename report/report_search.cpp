@@ -258,7 +258,8 @@ public:
         , utf8_(pattern.encoding() == ReportEncoding::Utf8)
         , control_(control)
         , blockCapacity_(std::max<std::size_t>(control.blockSize, 1))
-        , size_(file_.identity().size)
+        // Line ends and spaces after the last form feed are no page, so nothing is found there.
+        , size_(std::min(file_.size(), index.blankTail))
     {
         if (utf8_) {
             char start[kUtf8ByteOrderMark.size()];

@@ -36,10 +36,19 @@ const IndexCase kIndexCases[] = {
     { "EmptyFile", "", { 0 } },
     { "NoFormFeed", "A\r\nB\r\n", { 0 } },
     { "OneFormFeedBetween", "A\fB", { 0, 2 } },
-    { "TrailingFormFeed", "AB\r\n\f", { 0, 5 } },
     { "ConsecutiveFormFeeds", "A\f\fB", { 0, 2, 3 } },
-    { "OnlyFormFeeds", "\f\f\f", { 0, 1, 2, 3 } },
-    { "OtherControlBytesIgnored", std::string("\r\n\t\v\x1b\0\f", 7), { 0, 7 } },
+    { "OtherControlBytesIgnored", std::string("\r\n\t\v\x1b\0\fB", 8), { 0, 7 } },
+    // What follows the last form feed is no page when it is only line ends and spaces.
+    { "TrailingFormFeed", "AB\r\n\f", { 0 } },
+    { "TrailingFormFeedAndLineEnds", "AB\r\n\f\r\n \n  ", { 0 } },
+    { "OneFormFeed", "\f", { 0 } },
+    { "OneFormFeedAndCrLf", "\f\r\n", { 0 } },
+    { "OnlyFormFeeds", "\f\f\f", { 0, 1, 2 } },
+    { "EmptyPageBeforeTrailingFormFeed", "A\f\r\n\f\r\n", { 0, 2 } },
+    { "TextAfterLastFormFeed", "A\f\r\n x", { 0, 2 } },
+    { "TabAfterLastFormFeed", "A\f\t", { 0, 2 } },
+    { "NulAfterLastFormFeed", std::string("A\f\0", 3), { 0, 2 } },
+    { "BlanksWithoutFormFeed", "\r\n  \r\n", { 0 } },
 };
 
 class PageIndexTest : public testing::TestWithParam<std::tuple<IndexCase, std::size_t>> { };
@@ -71,11 +80,46 @@ TEST(PageIndex, FormFeedsAtBlockEdges)
         for (const std::size_t at : { b - 1, b, 2 * b - 1, 2 * b, 3 * b - 1 })
             bytes[at] = '\f';
         const auto s = static_cast<ByteOffset>(b);
-        const std::vector<ByteOffset> expected { 0, s, s + 1, 2 * s, 2 * s + 1, 3 * s };
+        // The form feed that ends the file starts no page.
+        const std::vector<ByteOffset> expected { 0, s, s + 1, 2 * s, 2 * s + 1 };
         TempDir dir;
         const std::string path = dir.write("edges.out", bytes);
         EXPECT_EQ(scanPageBreaks(path, b).PageStart.toVector(), expected);
         EXPECT_EQ(scanPageBreaks(path).PageStart.toVector(), expected);
+    }
+}
+
+// A scan asked to stop at a page finds that the page at the blank tail is not there, however long
+// the tail, and however far back its form feed stands.
+TEST(PageIndex, BlankTailIsNoPageForAScanStoppedEarly)
+{
+    std::string blanks;
+    for (int i = 0; i < 5000; ++i)
+        blanks += " \r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        int lastPage;
+        std::vector<ByteOffset> pageStart;
+        bool complete;
+    } cases[] = {
+        { "tail at the page asked for", "A\fB\f\r\n", 3, { 0, 2 }, true },
+        { "page before the tail", "A\fB\f\r\n", 2, { 0, 2 }, false },
+        { "long tail", "A\fB\f" + blanks, 3, { 0, 2 }, true },
+        { "text before a long tail", "A\fB\fC" + blanks, 3, { 0, 2, 4 }, false },
+        { "text after a long run of blanks", "A\f" + blanks + "x", pimlai::kAllPages, { 0, 2 },
+            true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.write("tail.out", c.bytes);
+        for (const std::size_t blockSize :
+            { std::size_t { 1 }, std::size_t { 5 }, kScanBlockSize }) {
+            const auto index = scanPageBreaks(path, blockSize, c.lastPage);
+            EXPECT_EQ(index.PageStart.toVector(), c.pageStart);
+            EXPECT_EQ(index.complete, c.complete);
+        }
     }
 }
 

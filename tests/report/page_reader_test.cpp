@@ -86,9 +86,10 @@ TEST(PageReader, EveryPageReadFromItsScannedOffset)
     TempDir dir;
     const std::string path = dir.write("pages.out", "one\r\n\ftwo\r\nthree\f\f");
     const auto index = pimlai::scanPageBreaks(path);
-    ASSERT_EQ(index.PageCount(), 4);
+    // The empty page between the last two form feeds stays; nothing after the last is a page.
+    ASSERT_EQ(index.PageCount(), 3);
     const std::vector<std::vector<std::string>> expected { { "one", "" }, { "two", "three" },
-        { "" }, { "" } };
+        { "" } };
     ReportFile file(path);
     // Backwards, so that no page depends on where the previous read stopped.
     for (int page = index.PageCount(); page >= 1; --page) {

@@ -28,6 +28,7 @@ private slots:
     void cupsfilterGivesTheSamePages();
     void standardInputAndEmptyReport();
     void refusesWhatIsNoReport();
+    void noSheetAfterTheLastFormFeed();
     void stopsWhenCancelled();
 
 private:
@@ -334,6 +335,33 @@ void PimlaiTexttopdfTest::refusesWhatIsNoReport()
     QCOMPARE(piped.readAllStandardError(),
         "ERROR: Cannot write to the temporary folder \"" + missing.toUtf8()
             + "\" (TMPDIR): No such file or directory.\n");
+
+// Business systems end their reports with a form feed, often followed by a line end: nothing
+// after it is printed, while an empty page between two form feeds is.
+void PimlaiTexttopdfTest::noSheetAfterTheLastFormFeed()
+{
+    const struct {
+        const char* name;
+        QByteArray report;
+        int sheets;
+    } cases[] = {
+        { "form feed and CR LF at the end", "A\r\n\fB\r\n\f\r\n", 2 },
+        { "form feed, line ends and spaces", "A\r\n\fB\r\n\f \r\n  \n", 2 },
+        { "empty page between two form feeds", "A\r\n\f\f\r\n", 2 },
+        { "one form feed", "\f", 1 },
+        { "text after the last form feed", "A\r\n\f\r\n.", 2 },
+    };
+    int job = 20;
+    for (const auto& c : cases) {
+        const Run printed = run(QStringLiteral(PIMLAI_TEXTTOPDF),
+            { QString::number(++job), "clerk", "tail", "1", "" }, c.report);
+        QVERIFY2(printed.exitCode == 0 && printed.out.startsWith("%PDF-"), c.name);
+        const QString pdf = dir_.filePath(QStringLiteral("tail.pdf"));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(printed.out) == printed.out.size());
+        file.close();
+        QVERIFY2(pdfInfo(pdf).pages == c.sheets, c.name);
+    }
 }
 
 // cupsd stops a cancelled job's filters with SIGTERM: the filter stops between two lines and

@@ -52,6 +52,8 @@ private slots:
     void exitEndsEventLoop();
     void thaiMarkTakesNoWidth();
     void pageBoxesShowLongNumbers();
+    void noPageAfterTheLastFormFeed_data();
+    void noPageAfterTheLastFormFeed();
 
 private:
     QString viewText() const { return view()->text(); }
@@ -353,7 +355,7 @@ void MainWindowTest::thaiMarkTakesNoWidth()
 void MainWindowTest::pageBoxesShowLongNumbers()
 {
     // A long report's page numbers must show whole, not scrolled to their last digits.
-    openByButton(writeReport(dir_, "long.out", QByteArray(123456, '\f')));
+    openByButton(writeReport(dir_, "long.out", QByteArray(123456, '\f') + "end"));
     QCOMPARE(field("MaxPage"), "123457");
     window_->findChild<QLineEdit*>(QStringLiteral("CurrentPage"))->setText("123457");
     for (const char* name : { "MaxPage", "CurrentPage" }) {
@@ -361,6 +363,41 @@ void MainWindowTest::pageBoxesShowLongNumbers()
         QVERIFY2(
             box->fontMetrics().horizontalAdvance(box->text()) <= box->contentsRect().width(), name);
     }
+}
+
+void MainWindowTest::noPageAfterTheLastFormFeed_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QString>("maxPage");
+    QTest::addColumn<QString>("lastPage");
+    QTest::newRow("form feed and CR LF at the end") << QByteArray("A\r\n\fB\r\n\f\r\n") << "2"
+                                                    << "B";
+    QTest::newRow("line ends and spaces after it") << QByteArray("A\r\n\fB\r\n\f  \r\n\r\n ") << "2"
+                                                   << "B";
+    QTest::newRow("empty page between two form feeds") << QByteArray("A\r\n\f\f\r\n") << "2"
+                                                       << "";
+    QTest::newRow("one form feed") << QByteArray("\f") << "1"
+                                   << "";
+    QTest::newRow("empty report") << QByteArray() << "1"
+                                  << "";
+    QTest::newRow("text after the last form feed") << QByteArray("A\r\n\f\r\n x") << "2"
+                                                   << "\n x";
+}
+
+// What follows the last form feed is no page when it is only line ends and spaces: not counted,
+// not shown, not reached by the page keys.
+void MainWindowTest::noPageAfterTheLastFormFeed()
+{
+    QFETCH(QByteArray, report);
+    openByButton(writeReport(dir_, "tail.out", report));
+    QTEST(field("MaxPage"), "maxPage");
+    QCOMPARE(window_->pageIndex().PageCount(), field("MaxPage").toInt());
+    QTest::keyClick(window_.get(), Qt::Key_End, Qt::AltModifier);
+    QTEST(field("CurrentPage"), "maxPage");
+    QTEST(viewText(), "lastPage");
+    key(Qt::Key_F10);
+    QCOMPARE(window_->statusText(), "End of file encounter");
+    QTEST(field("CurrentPage"), "maxPage");
 }
 
 int main(int argc, char** argv)
