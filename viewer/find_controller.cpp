@@ -299,6 +299,8 @@ void FindController::findAll()
     allWorker_->stop();
     allPattern_ = pattern;
     allWholeWords_ = bar_->wholeWords();
+    // Which match of the last search was on display says nothing of this one.
+    bar_->setMessage(QString());
     results_->started();
     results_->setTextFont(window_.reportView().widget()->font());
     results_->show();
@@ -361,6 +363,24 @@ void FindController::cancel()
         bar_->setMessage(TfmMain::tr("Search stopped"));
     }
     currentMatch_.reset();
+}
+
+void FindController::forgetReport()
+{
+    worker_->stop();
+    counter_->stop();
+    currentMatch_.reset();
+    expected_.reset();
+    countKey_.reset();
+    counted_.clear();
+    countDone_ = false;
+    bar_->setMessage(QString());
+    allPattern_.reset();
+    if (results_) {
+        allWorker_->stop();
+        results_->clear();
+        results_->hide();
+    }
 }
 
 void FindController::find(SearchDirection direction)
@@ -458,6 +478,13 @@ void FindController::showOutcome(const FindWorker::Outcome& outcome)
     markPage(match.start.page);
     view.selectBytes(match.start.line, outcome.startColumn, outcome.endColumn);
     currentMatch_ = match;
+    // The list of Find All follows the match on display when it lists the same search.
+    if (results_ && allPattern_ && allWholeWords_ == lastWholeWords_
+        && allPattern_->bytes() == lastPattern_->bytes()
+        && allPattern_->matchCase() == lastPattern_->matchCase()
+        && (allPattern_->regularExpression() != nullptr)
+            == (lastPattern_->regularExpression() != nullptr))
+        results_->selectMatch(match.offset);
     updateCount();
     if (!outcome.wrapped) {
         bar_->setMessage(QString());

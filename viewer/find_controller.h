@@ -37,6 +37,8 @@ public:
     void close();
     // Stops a running search and forgets the current match: the page it was on has gone.
     void cancel();
+    // Another report is opened, or none: the matches of the last one, listed or counted, go.
+    void forgetReport();
     // True while a search runs.
     bool running() const { return worker_->running(); }
     // Lists every match of the bar's text in the results panel, filling as the search goes.

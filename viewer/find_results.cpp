@@ -174,6 +174,8 @@ FindResultsPanel::FindResultsPanel(QWidget* parent)
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control, as everywhere else; the arrows walk the rows.
+    list_->setTabKeyNavigation(false);
     list_->setShowGrid(false);
     list_->setWordWrap(false);
     list_->verticalHeader()->hide();
@@ -227,6 +229,29 @@ void FindResultsPanel::started()
     status_->clear();
     status_->setToolTip(QString());
     status_->setPalette(QPalette());
+}
+
+void FindResultsPanel::clear()
+{
+    model_.clear();
+    running_ = false;
+    stop_->hide();
+    again_->hide();
+    setWindowTitle(TfmMain::tr("Find All"));
+    status_->clear();
+}
+
+void FindResultsPanel::selectMatch(ByteOffset offset)
+{
+    const std::vector<FoundRow>& rows = model_.rows();
+    const auto at = std::lower_bound(rows.begin(), rows.end(), offset,
+        [](const FoundRow& row, ByteOffset value) { return row.offset < value; });
+    if (at == rows.end() || at->offset != offset)
+        return;
+    const QModelIndex index = model_.index(static_cast<int>(at - rows.begin()), 0);
+    list_->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list_->scrollTo(index);
 }
 
 void FindResultsPanel::progress(int page, int pageCount)

@@ -68,6 +68,10 @@ public:
     void savingProgress(std::size_t rows, std::size_t total);
     // Says how the saving ended; returns the file's label.
     QString savingFinished(const ResultsSaveOutcome& outcome);
+    // Nothing listed, nothing said: the report searched is no longer open.
+    void clear();
+    // Selects and shows the row of the match at that offset, when it is listed.
+    void selectMatch(ByteOffset offset);
     // Copies the selected rows as text, a row a line.
     void copy();
     QString status() const;

@@ -210,6 +210,8 @@ private:
     void createFindBar();
     // Stops a running search and forgets the current match: the page it was on has gone.
     void cancelFind();
+    // Another report, or none: no match of the one before stays listed or counted.
+    void forgetFindResults();
     void watchScannedReport(const QString& fileName, const pimlai::FileIdentity& scanned);
     // Shows the report again with its new page table, keeping the page number and place.
     void showChangedReport(pimlai::PageIndex index, const pimlai::FileIdentity& identity);

@@ -46,3 +46,8 @@ void TfmMain::cancelFind()
 {
     find_->cancel();
 }
+
+void TfmMain::forgetFindResults()
+{
+    find_->forgetReport();
+}

@@ -43,7 +43,7 @@ void TfmMain::Open1Click()
 
 bool TfmMain::loadReport(const QString& fileName)
 {
-    cancelFind();
+    forgetFindResults();
     report_.path = nativeName(fileName);
     const bool scanned = ScanPageBreak(fileName);
     if (!scanned)
@@ -147,7 +147,7 @@ void TfmMain::goToPage(int page)
 
 void TfmMain::Close1Click()
 {
-    cancelFind();
+    forgetFindResults();
     stopReportRescan();
     view_->clear();
     setReportCommandsEnabled(false);

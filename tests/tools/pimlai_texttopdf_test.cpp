@@ -335,6 +335,7 @@ void PimlaiTexttopdfTest::refusesWhatIsNoReport()
     QCOMPARE(piped.readAllStandardError(),
         "ERROR: Cannot write to the temporary folder \"" + missing.toUtf8()
             + "\" (TMPDIR): No such file or directory.\n");
+}
 
 // Business systems end their reports with a form feed, often followed by a line end: nothing
 // after it is printed, while an empty page between two form feeds is.

@@ -52,6 +52,8 @@ private slots:
     void countAndMarksOfTheBar();
     void regularExpression();
     void wholeWords();
+    void resultsBelongToTheReport();
+    void keyboardInTheResults();
 
 private:
     QLineEdit* findText() const { return window_->findChild<QLineEdit*>("FindText"); }
@@ -480,6 +482,87 @@ void FindAllTest::wholeWords()
     QTest::keyClick(findText(), Qt::Key_Return, Qt::AltModifier);
     QTRY_VERIFY(!worker()->running());
     QCOMPARE(list()->model()->rowCount(), 2);
+
+    // Thai words are the dictionary's: glue is a word of "clear glue tape", crow is not.
+    open(cp874Bytes(QString::fromUtf8("เทปกาวใส\n")), QStringLiteral("tape.out"));
+    box->setChecked(true);
+    for (const auto& [text, rows] : { std::pair { "กาว", 1 }, std::pair { "กา", 0 } }) {
+        findText()->selectAll();
+        typeText(findText(), QString::fromUtf8(text));
+        QTest::keyClick(findText(), Qt::Key_Return, Qt::AltModifier);
+        QTRY_VERIFY(!worker()->running());
+        QCOMPARE(list()->model()->rowCount(), rows);
+    }
+}
+
+// The results and the bar's count are of the report searched: another report opened clears
+// them, and a new Find All leaves no count of the search before it in the bar.
+void FindAllTest::resultsBelongToTheReport()
+{
+    open(cp874Bytes(kReport));
+    const auto message = [this] { return window_->findChild<QLabel*>("FindMessage")->text(); };
+    findAll(QStringLiteral("apple"));
+    QTest::keyClick(findText(), Qt::Key_F3);
+    QTRY_COMPARE(message(), QStringLiteral("match 1 of 4"));
+
+    findText()->selectAll();
+    typeText(findText(), QStringLiteral("banana"));
+    QTest::keyClick(findText(), Qt::Key_Return, Qt::AltModifier);
+    QTRY_VERIFY(!worker()->running());
+    QCOMPARE(panel()->windowTitle(), QStringLiteral("1 match on 1 page"));
+    QCOMPARE(message(), QString());
+
+    open(cp874Bytes(QStringLiteral("another report\n")), QStringLiteral("other.out"));
+    QCOMPARE(list()->model()->rowCount(), 0);
+    QVERIFY(!panel()->isVisible());
+    QCOMPARE(panel()->status(), QString());
+    QCOMPARE(message(), QString());
+    // Nothing of the old report is shown from a row clicked now or after a new search.
+    findAll(QStringLiteral("report"));
+    QVERIFY(panel()->isVisible());
+    QCOMPARE(list()->model()->rowCount(), 1);
+    QCOMPARE(cell(0, 1), QStringLiteral("another report"));
+}
+
+// Tab leaves the list for the next control; F3 and Shift+F3 select the row of the match they
+// show.
+void FindAllTest::keyboardInTheResults()
+{
+    open(cp874Bytes(kReport));
+    findAll(QStringLiteral("apple"));
+    const auto selectedRow = [this] {
+        const QModelIndexList rows = list()->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.front().row() : -1;
+    };
+    QCOMPARE(selectedRow(), -1);
+    QTest::keyClick(findText(), Qt::Key_F3);
+    QTRY_COMPARE(selectedRow(), 0);
+    QTest::keyClick(findText(), Qt::Key_F3);
+    QTRY_COMPARE(selectedRow(), 1);
+    QTest::keyClick(findText(), Qt::Key_F3);
+    QTRY_COMPARE(selectedRow(), 2);
+    QTest::keyClick(findText(), Qt::Key_F3, Qt::ShiftModifier);
+    QTRY_COMPARE(selectedRow(), 1);
+    QCOMPARE(list()->currentIndex().row(), 1);
+    // Another text: the list of "apple" is left as it is.
+    findText()->selectAll();
+    typeText(findText(), QStringLiteral("banana"));
+    QTest::keyClick(findText(), Qt::Key_F3);
+    QTRY_VERIFY(!window_->findRunning());
+    QCOMPARE(view()->selectedText(), QStringLiteral("banana"));
+    QCOMPARE(selectedRow(), 1);
+
+    list()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), list());
+    QTest::keyClick(list(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != list());
+    QVERIFY(!list()->isAncestorOf(QApplication::focusWidget()));
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(QApplication::focusWidget() != list());
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), view());
 }
 
 QTEST_MAIN(FindAllTest)
