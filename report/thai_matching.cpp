@@ -26,8 +26,31 @@ int MatchToken::nikhahits() const noexcept
     return marks ? static_cast<int>(std::count(mark.begin(), mark.begin() + count, kNikhahit)) : 0;
 }
 
-MatchForm::MatchForm(const std::vector<MatchUnit>& units)
+namespace {
+
+// A sara am typed before the tone mark of its letter (นำ้ for น้ำ) is a common slip: such marks
+// are taken as typed before it, where they stand in the marks of the letter.
+std::vector<MatchUnit> marksBeforeSaraAm(std::vector<MatchUnit> units)
 {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i] != kSaraAm)
+            continue;
+        std::size_t end = i + 1;
+        while (end < units.size() && isMarkUnit(units[end]))
+            ++end;
+        std::rotate(units.begin() + static_cast<std::ptrdiff_t>(i),
+            units.begin() + static_cast<std::ptrdiff_t>(i + 1),
+            units.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end - 1;
+    }
+    return units;
+}
+
+} // namespace
+
+MatchForm::MatchForm(const std::vector<MatchUnit>& typed)
+{
+    const std::vector<MatchUnit> units = marksBeforeSaraAm(typed);
     std::size_t i = 0;
     while (i < units.size()) {
         MatchToken token;

@@ -6,6 +6,7 @@
 //
 // - Sara am (U+0E33) is nikhahit (U+0E4D) and sara aa (U+0E32), so a tone mark typed before or
 //   between them stands in the marks of the letter either way: น้ำ, นํ้า and น้ํา are one text.
+//   In the query, a mark typed after a sara am (นำ้, a common slip) is taken as typed before it.
 // - The marks on one letter (the marks of IsThaiMark) compare in any order.
 // - Thai digits are ASCII digits.
 // - Without match case, Latin A to Z are a to z; no other letter has case.
@@ -87,8 +88,8 @@ struct MatchToken {
 class MatchForm {
 public:
     MatchForm() = default;
-    // The query's characters, already as units.
-    explicit MatchForm(const std::vector<MatchUnit>& units);
+    // The query's characters, already as units, as they were typed.
+    explicit MatchForm(const std::vector<MatchUnit>& typed);
 
     const std::vector<MatchToken>& tokens() const noexcept { return tokens_; }
     bool empty() const noexcept { return tokens_.empty(); }

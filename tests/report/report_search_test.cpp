@@ -727,6 +727,11 @@ const SpellingCase kSpellings[] = {
     { "MixedDigits", u"๑2๓", u"1๒3", u"๑2๓" },
     { "QueryEndingInAToneFindsTheStartOfSaraAm", u"น้ำ", u"น้", u"น้" },
     { "SaraAmAloneTakesTheMarksOfItsLetter", u"น้ำ", u"ำ", u"้ำ" },
+    // A sara am typed before the tone mark, a common slip, finds every spelling.
+    { "SaraAmTypedBeforeToneFindsSaraAm", u"ดื่ม น้ำ", u"นำ้", u"น้ำ" },
+    { "SaraAmTypedBeforeToneFindsNikhahitAndSaraAa", u"นํ้า", u"นำ้", u"นํ้า" },
+    { "SaraAmTypedBeforeToneFindsToneBetween", u"น้ํา x", u"นำ้ x", u"น้ํา x" },
+    { "SaraAmTypedBeforeToneInAWord", u"ค่าน้ำมัน", u"นำ้มัน", u"น้ำมัน" },
     { "MarksOnlyTakeAllTheMarksOfTheirLetter", u"กิ่ง", u"่", u"ิ่" },
     // Letters the report is full of make the sara aa the character the scan looks for.
     { "SaraAaLookedForInSaraAm", u"นนนนนนนน นำ", u"นํา", u"นำ" },
@@ -737,6 +742,7 @@ const SpellingCase kSpellings[] = {
     { "SaraAaIsNotSaraAm", u"นำ", u"นา", std::nullopt },
     { "ToneMarkMissing", u"นำ", u"น้ำ", std::nullopt },
     { "OtherToneMark", u"น่ำ", u"น้ำ", std::nullopt },
+    { "SaraAmTypedBeforeOtherTone", u"น้ำ", u"นำ่", std::nullopt },
     { "MarksAreNotSkipped", u"กิ่ง", u"กง", std::nullopt },
     { "MarkMissingFromReport", u"กง", u"กิ่ง", std::nullopt },
     { "ExtraMarkBetweenLetters", u"กิ่ง", u"กิง", std::nullopt },
