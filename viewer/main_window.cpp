@@ -8,6 +8,7 @@
 #include "report_view.h"
 #include "toolbar_images.h"
 #include "up_down.h"
+#include "window_placement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -69,7 +70,7 @@ TfmMain::TfmMain(PrintSettings& settings, QWidget* parent)
     setReportTitle(false);
     setWindowIcon(programImage());
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setGeometry(kDefaultWindowGeometry);
+    setGeometry(firstWindowGeometry());
 
     view_ = std::make_unique<ReportView>(this, QStringLiteral("RichEdit1"));
     view_->setTextFont(defaultDisplayFont());
@@ -92,6 +93,11 @@ TfmMain::TfmMain(PrintSettings& settings, QWidget* parent)
 
 TfmMain::~TfmMain()
 {
+    try {
+        rememberPageShown();
+    } catch (const std::exception&) {
+        // The page is only a convenience; a window closing must not fail for it.
+    }
     // Closing the window takes the keyboard focus out of the page box after the window's own
     // members are gone: the box must no longer answer to the window by then.
     currentPage_->disconnect(this);
@@ -135,6 +141,7 @@ void TfmMain::createActions()
 
     printPreview1_ = addCommand(
         QStringLiteral("PrintPreview1"), tr("Print Pre&view..."), &TfmMain::PrintPreview1Click);
+    printPreview1_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     printPreview1_->setIcon(toolbarImage(ToolbarImage::PrintPreview));
     setHint(printPreview1_, tr("Print Preview|Show the sheets a print job would produce"));
     fitPageToSheet1_ = addCommand(QStringLiteral("FitPageToSheet1"), tr("&Fit Page to Sheet"),
@@ -358,10 +365,17 @@ void TfmMain::showStatusWithNotices(const QString& text, const QStringList& noti
 {
     const QString both = text + QStringLiteral("  ") + notices.join(QStringLiteral("  "));
     // Before the window is first shown its status line has not been laid out: the window's
-    // width, less the size grip, is what it will have.
-    const int room = isVisible()
-        ? status_->contentsRect().width()
-        : width() - style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, this);
+    // width, less the size grip and the fields kept at its right end (the encoding, the caret's
+    // place), is what it will have.
+    int room = status_->contentsRect().width();
+    if (!isVisible()) {
+        room = width() - style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, this);
+        constexpr int kFieldGap = 12;
+        for (const QLabel* field : statusBar()->findChildren<QLabel*>()) {
+            if (field != status_ && !field->isHidden() && !field->text().isEmpty())
+                room -= field->sizeHint().width() + kFieldGap;
+        }
+    }
     if (status_->fontMetrics().horizontalAdvance(both) <= room) {
         setStatusText(both);
         return;

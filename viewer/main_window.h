@@ -205,6 +205,8 @@ private:
     void createRecentFilesMenu(QMenu* file);
     void fillRecentFilesMenu();
     void rememberReport(const QString& fileName);
+    // Keeps the page on display with the report's entry in Recent Files.
+    void rememberPageShown();
     int selectedFontIndex() const;
     void createReportWatch();
     void createFindBar();

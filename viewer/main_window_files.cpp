@@ -73,6 +73,12 @@ void TfmMain::rememberReport(const QString& fileName)
     fillRecentFilesMenu();
 }
 
+void TfmMain::rememberPageShown()
+{
+    if (report_.isOpen() && pageShown_ && *pageShown_ >= 1)
+        RecentFiles::setLastPage(reportFileName(), *pageShown_);
+}
+
 void TfmMain::openRecentFile(const QString& fileName)
 {
     // By the name's own bytes: QFileInfo would look for its UTF-8 reading instead.
@@ -86,7 +92,11 @@ void TfmMain::openRecentFile(const QString& fileName)
                 .arg(displayName(fileName)));
         return;
     }
-    loadReport(fileName);
+    // Read before the report on display is left: that may be this one, at another page.
+    rememberPageShown();
+    const int page = RecentFiles::lastPage(fileName);
+    if (loadReport(fileName) && page > 1 && page <= report_.index.PageCount())
+        goToPage(page);
 }
 
 void TfmMain::dragEnterEvent(QDragEnterEvent* event)

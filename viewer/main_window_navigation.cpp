@@ -43,6 +43,7 @@ void TfmMain::Open1Click()
 
 bool TfmMain::loadReport(const QString& fileName)
 {
+    rememberPageShown();
     forgetFindResults();
     report_.path = nativeName(fileName);
     const bool scanned = ScanPageBreak(fileName);
@@ -147,6 +148,7 @@ void TfmMain::goToPage(int page)
 
 void TfmMain::Close1Click()
 {
+    rememberPageShown();
     forgetFindResults();
     stopReportRescan();
     view_->clear();

@@ -82,7 +82,7 @@ void TfmMain::ResetOptions1Click()
     setSheetMargins(settings_.printer(), kDefaultMarginMillimetres);
     settings_.setFitToSheet(false);
     fitPageToSheet1_->setChecked(false);
-    setGeometry(kDefaultWindowGeometry);
+    setGeometry(firstWindowGeometry());
     SelectionChange();
     setStatusText(tr("Options set back to the defaults"));
 }

@@ -17,10 +17,9 @@ class QSettings;
 
 namespace pimlai {
 
-// Where a run starts when nothing was saved: the view in "Couria New Thai" 8 pt, the window at
-// 239, 128 and 696 by 480.
+// Where a run starts when nothing was saved: the view in "Couria New Thai" 8 pt, the window as
+// firstWindowGeometry places it.
 inline constexpr int kDisplayFontPointSize = 8;
-inline constexpr QRect kDefaultWindowGeometry(239, 128, 696, 480);
 QFont defaultDisplayFont();
 
 // The options Save Options keeps. Read back, a value that was not saved or cannot be used is

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -375,7 +376,6 @@ PrintPreview::PrintPreview(PrintSettings& settings, OpenReport report, PageRange
     layout->addWidget(bottomMargin);
 
     connect(view_, &SheetView::viewChanged, this, [this] { updateSheetText(); });
-    // The keys that page through the sheets work from the start.
     view_->setFocus();
     rebuild();
 }
@@ -386,6 +386,14 @@ PrintPreview::~PrintPreview()
     sheetNumber_->disconnect(this);
     // The view must not draw from a plan that is gone.
     view_->setPlan(nullptr);
+}
+
+void PrintPreview::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The keys that page through the sheets work from the start: focus given before the dialog
+    // was shown does not always follow it onto the screen.
+    view_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool PrintPreview::eventFilter(QObject* watched, QEvent* event)

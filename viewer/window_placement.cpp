@@ -24,6 +24,24 @@ QRect placedOnScreens(const QRect& frame, const QList<QRect>& screens)
     return placed;
 }
 
+QRect firstWindowGeometry(const QRect& screen)
+{
+    const QSize share(
+        qRound(screen.width() * kFirstWindowShare), qRound(screen.height() * kFirstWindowShare));
+    const QSize size = share.expandedTo(kSmallestFirstWindow).boundedTo(screen.size());
+    QRect placed(QPoint(), size);
+    placed.moveCenter(screen.center());
+    return placed;
+}
+
+QRect firstWindowGeometry()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QRect(QPoint(), kSmallestFirstWindow);
+    return firstWindowGeometry(screen->availableGeometry());
+}
+
 void keepOnScreens(QWidget& window)
 {
     QList<QRect> screens;

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -86,6 +87,8 @@ private slots:
     void nonsenseOnStatusLine();
     void rejectedOptionsBesideTheReport_data();
     void rejectedOptionsBesideTheReport();
+    void printerNoticeShownWhole_data();
+    void printerNoticeShownWhole();
 
 private:
     TempConfig config_;
@@ -218,6 +221,8 @@ void MainWindowStartupTest::savedOptions()
     FakeDialogs dialogs;
     PrintSettings settings;
     TfmMain window(settings);
+    // As wide as the first window on a 1366 by 768 screen: room for the options beside the page.
+    window.resize(1093, 600);
     MainWindowHost host(window);
 
     FormCreate(host, { QStringLiteral("pimlai"), report });
@@ -294,6 +299,47 @@ void MainWindowStartupTest::rejectedOptionsBesideTheReport()
     // Until the next command, which says what it did.
     window.findChild<QAction*>(QStringLiteral("Next1"))->trigger();
     QCOMPARE(window.statusText(), QStringLiteral("Display page 2"));
+}
+
+void MainWindowStartupTest::printerNoticeShownWhole_data()
+{
+    QTest::addColumn<int>("width");
+    for (const int width : { 560, 700, 800, 900, 1093 })
+        QTest::addRow("%d pixels wide", width) << width;
+}
+
+// The notice about the text-only printer, beside the page on display, is on the status line
+// whole once the window is shown, or in a box: never cut off by the fields beside it.
+void MainWindowStartupTest::printerNoticeShownWhole()
+{
+    QFETCH(int, width);
+    QFile::remove(config_.file());
+    WindowsDirectory windows;
+    windows.addFont();
+    WindowsRegistry registry(windows.dir.path());
+    QTemporaryDir reports;
+    const QString report = reports.filePath(QStringLiteral("r.out"));
+    QVERIFY(writeFile(report, "P1\n\fP2\n"));
+    FakeDialogs dialogs;
+    PrintSettings settings;
+    TfmMain window(settings);
+    window.resize(width, 400);
+    MainWindowHost host(window);
+
+    FormCreate(host, { QStringLiteral("pimlai"), report });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    auto* status = window.findChild<QLabel*>(QStringLiteral("StatusText"));
+    QVERIFY(status);
+    const bool onStatusLine = window.statusText().contains(kPrinterTableText);
+    QCOMPARE(dialogs.informations.contains(kPrinterTableText), !onStatusLine);
+    QVERIFY2(
+        status->fontMetrics().horizontalAdvance(status->text()) <= status->contentsRect().width(),
+        qPrintable(status->text()));
+    // The first window of a run on a 1366 by 768 screen has room for it.
+    if (width >= 1093)
+        QVERIFY(onStatusLine);
 }
 
 QTEST_MAIN(MainWindowStartupTest)

@@ -98,6 +98,8 @@ private slots:
     void savingKeepsTheFile();
     void placedOnScreens_data();
     void placedOnScreens();
+    void firstWindowGeometry_data();
+    void firstWindowGeometry();
     void savedGeometryKeptOnScreen_data();
     void savedGeometryKeptOnScreen();
 
@@ -134,7 +136,7 @@ void OptionsTest::noFileMeansDefaults()
     Window window;
     window.main.applySavedOptions();
     compareState(stateOf(window), defaults);
-    QCOMPARE(window.main.geometry(), kDefaultWindowGeometry);
+    QCOMPARE(window.main.geometry(), pimlai::firstWindowGeometry());
     QCOMPARE(window.main.statusText(), QString());
     QVERIFY(!QFile::exists(config_.file()));
     QCOMPARE(defaults.width, kCompensationDefault);
@@ -307,7 +309,7 @@ void OptionsTest::reset()
     compareState(stateOf(window), yes ? defaults : changed);
     if (!yes)
         return;
-    QCOMPARE(window.main.geometry(), kDefaultWindowGeometry);
+    QCOMPARE(window.main.geometry(), pimlai::firstWindowGeometry());
     QCOMPARE(window.main.orientationImage(), ToolbarImage::Portrait);
     QVERIFY(!window.action("FitPageToSheet1")->isChecked());
     QCOMPARE(window.main.statusText(), QStringLiteral("Options set back to the defaults"));
@@ -472,6 +474,26 @@ void OptionsTest::placedOnScreens()
     QCOMPARE(
         pimlai::placedOnScreens(frame, { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1000) }),
         placed);
+}
+
+void OptionsTest::firstWindowGeometry_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("1366 by 768") << QRect(0, 0, 1366, 768) << QRect(136, 77, 1093, 614);
+    QTest::newRow("1366 by 768 below a panel")
+        << QRect(0, 28, 1366, 740) << QRect(136, 102, 1093, 592);
+    QTest::newRow("1920 by 1080") << QRect(0, 0, 1920, 1080) << QRect(192, 108, 1536, 864);
+    QTest::newRow("800 by 600: never smaller than the toolbar needs")
+        << QRect(0, 0, 800, 600) << QRect(52, 60, 696, 480);
+    QTest::newRow("smaller screen: all of it") << QRect(0, 0, 640, 400) << QRect(0, 0, 640, 400);
+}
+
+void OptionsTest::firstWindowGeometry()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, placed);
+    QCOMPARE(pimlai::firstWindowGeometry(screen), placed);
 }
 
 void OptionsTest::savedGeometryKeptOnScreen_data()

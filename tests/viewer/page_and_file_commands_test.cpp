@@ -49,6 +49,7 @@ private slots:
     void droppedFiles();
     void recentFilesMostRecentFirstAndKept();
     void missingRecentFileIsRemovedWithMessage();
+    void recentFileReopensAtItsPage();
 
 private:
     QStringList recentMenu() const
@@ -242,6 +243,8 @@ void PageAndFileCommandsTest::shortcutsShownInMenus_data()
                           << "&View" << QKeySequence(Qt::ALT | Qt::Key_End);
     QTest::newRow("About") << "About1"
                            << "&Help" << QKeySequence(Qt::Key_F1);
+    QTest::newRow("Print Preview") << "PrintPreview1"
+                                   << "&File" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
 }
 
 void PageAndFileCommandsTest::shortcutsShownInMenus()
@@ -379,6 +382,54 @@ void PageAndFileCommandsTest::missingRecentFileIsRemovedWithMessage()
     QVERIFY(dialogs_->informations.first().contains(gone));
     QCOMPARE(recentMenu(), QStringList { kept });
     QCOMPARE(pimlai::RecentFiles::files(), QStringList { kept });
+}
+
+// Recent Files opens a report at the page on display when it was left, in this run or the next;
+// Open starts at page 1, and a page the report no longer has is not asked for.
+void PageAndFileCommandsTest::recentFileReopensAtItsPage()
+{
+    const QString first = three();
+    const QString second
+        = writeReport(dir_, QStringLiteral("second.out"), "S1\n\fS2\n\fS3\n\fS4\n");
+    const auto openRecent = [this](const QString& name) {
+        const auto* menu = window_->findChild<QMenu*>(QStringLiteral("RecentFiles1"));
+        for (QAction* a : menu->actions()) {
+            if (a->data().toString() == name)
+                return a->trigger();
+        }
+        QFAIL(qPrintable(name + QStringLiteral(" is not in Recent Files")));
+    };
+    open(first);
+    action("LastPage1")->trigger();
+    QCOMPARE(currentPage(), "3");
+    open(second);
+    action("Next1")->trigger();
+    QCOMPARE(currentPage(), "2");
+
+    openRecent(first);
+    QCOMPARE(window_->reportFileName(), first);
+    QCOMPARE(currentPage(), "3");
+    QCOMPARE(view()->text(), "P3 end");
+    openRecent(second);
+    QCOMPARE(currentPage(), "2");
+    action("Next1")->trigger();
+    // Open itself starts at page 1.
+    open(first);
+    QCOMPARE(currentPage(), "1");
+
+    // Kept for the next run.
+    window_.reset();
+    window_ = std::make_unique<TfmMain>(*settings_);
+    openRecent(second);
+    QCOMPARE(currentPage(), "3");
+    // Shrunk to one page since: page 1.
+    action("Close1")->trigger();
+    openRecent(first);
+    QCOMPARE(currentPage(), "1");
+    writeReport(dir_, QStringLiteral("second.out"), "only\n");
+    openRecent(second);
+    QCOMPARE(currentPage(), "1");
+    QCOMPARE(view()->text(), "only");
 }
 
 QTEST_MAIN(PageAndFileCommandsTest)
