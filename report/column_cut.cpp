@@ -61,7 +61,26 @@ const char* columnTypeName(ColumnType type) noexcept
     return "text";
 }
 
-std::optional<std::vector<ColumnRange>> parseColumnRanges(std::string_view text, std::string& error)
+std::string ColumnRangesError::message() const
+{
+    switch (kind) {
+    case Kind::EmptyName:
+        return "a column has an empty name in \"" + subject + "\"";
+    case Kind::BadRange:
+        return "bad range \"" + subject + "\" for \"" + column
+            + "\": give FROM-TO with 1 <= FROM <= TO";
+    case Kind::BadType:
+        return "bad type \"" + subject + "\" for \"" + column + "\": give text, number or date";
+    case Kind::NameTwice:
+        return "the name \"" + subject + "\" is given twice";
+    case Kind::Overlap:
+        break;
+    }
+    return "the ranges " + subject + " and " + column + " overlap";
+}
+
+std::optional<std::vector<ColumnRange>> parseColumnRanges(
+    std::string_view text, ColumnRangesError& error)
 {
     std::vector<ColumnRange> columns;
     for (std::size_t at = 0; at <= text.size();) {
@@ -75,7 +94,7 @@ std::optional<std::vector<ColumnRange>> parseColumnRanges(std::string_view text,
         ColumnRange column;
         column.name = std::string(trimmed(item.substr(0, colon)));
         if (column.name.empty()) {
-            error = "a column has an empty name in \"" + std::string(item) + "\"";
+            error = { ColumnRangesError::Kind::EmptyName, std::string(item), {} };
             return std::nullopt;
         }
         const std::string_view rest
@@ -88,8 +107,7 @@ std::optional<std::vector<ColumnRange>> parseColumnRanges(std::string_view text,
         const std::optional<std::int64_t> last
             = dash == std::string_view::npos ? std::nullopt : columnNumber(range.substr(dash + 1));
         if (!first || !last || *last < *first) {
-            error = "bad range \"" + std::string(range) + "\" for \"" + column.name
-                + "\": give FROM-TO with 1 <= FROM <= TO";
+            error = { ColumnRangesError::Kind::BadRange, std::string(range), column.name };
             return std::nullopt;
         }
         column.first = *first;
@@ -98,24 +116,32 @@ std::optional<std::vector<ColumnRange>> parseColumnRanges(std::string_view text,
             const std::string_view typeName = trimmed(rest.substr(typeColon + 1));
             const std::optional<ColumnType> type = parseColumnType(typeName);
             if (!type) {
-                error = "bad type \"" + std::string(typeName) + "\" for \"" + column.name
-                    + "\": give text, number or date";
+                error = { ColumnRangesError::Kind::BadType, std::string(typeName), column.name };
                 return std::nullopt;
             }
             column.type = *type;
         }
         for (const ColumnRange& other : columns) {
             if (other.name == column.name) {
-                error = "the name \"" + column.name + "\" is given twice";
+                error = { ColumnRangesError::Kind::NameTwice, column.name, {} };
                 return std::nullopt;
             }
             if (other.first <= column.last && column.first <= other.last) {
-                error = "the ranges " + rangeText(other) + " and " + rangeText(column) + " overlap";
+                error = { ColumnRangesError::Kind::Overlap, rangeText(other), rangeText(column) };
                 return std::nullopt;
             }
         }
         columns.push_back(std::move(column));
     }
+    return columns;
+}
+
+std::optional<std::vector<ColumnRange>> parseColumnRanges(std::string_view text, std::string& error)
+{
+    ColumnRangesError found;
+    std::optional<std::vector<ColumnRange>> columns = parseColumnRanges(text, found);
+    if (!columns)
+        error = found.message();
     return columns;
 }
 

@@ -28,10 +28,29 @@ struct ColumnRange {
 std::optional<ColumnType> parseColumnType(std::string_view text);
 const char* columnTypeName(ColumnType type) noexcept;
 
-// Reads NAME:FROM-TO[:TYPE],... (TYPE text by default). On a mistake returns nothing and puts
-// one line saying what is wrong into error: an empty name or one given twice, a range that is
-// not FROM-TO with 1 <= FROM <= TO, a type that is not text, number or date, two ranges that
-// overlap.
+// What is wrong with a list of column ranges, told apart so that the message can be given in
+// the user's language.
+struct ColumnRangesError {
+    enum class Kind {
+        EmptyName, // subject: the item
+        BadRange, // subject: the range; column: the name
+        BadType, // subject: the type; column: the name
+        NameTwice, // subject: the name
+        Overlap, // subject and column: the two ranges, as "NAME" FROM-TO
+    };
+    Kind kind = Kind::EmptyName;
+    std::string subject;
+    std::string column;
+    // The message in English.
+    std::string message() const;
+};
+
+// Reads NAME:FROM-TO[:TYPE],... (TYPE text by default). On a mistake returns nothing and says
+// what is wrong in error: an empty name or one given twice, a range that is not FROM-TO with
+// 1 <= FROM <= TO, a type that is not text, number or date, two ranges that overlap.
+std::optional<std::vector<ColumnRange>> parseColumnRanges(
+    std::string_view text, ColumnRangesError& error);
+// The same with the mistake as one line in English.
 std::optional<std::vector<ColumnRange>> parseColumnRanges(
     std::string_view text, std::string& error);
 

@@ -178,12 +178,17 @@ std::optional<ChosenPages> chooseReportPages(const PrintOptions& options)
     const std::optional<PageRange> range
         = resolvePageSelection(options.pages, pages.index.PageCount());
     if (!range) {
-        reportError(QCoreApplication::translate("PrintCommand",
-            "Nothing to print: \"%1\" has %2 page(s) and the range starts "
-            "at page %3.")
-                        .arg(escapedName(options.report))
-                        .arg(pages.index.PageCount())
-                        .arg(options.pages.first));
+        const QString report = escapedName(options.report);
+        reportError(pages.index.PageCount() == 1
+                ? QCoreApplication::translate("PrintCommand",
+                    "Nothing to print: \"%1\" has 1 page and the range starts at page %2.")
+                      .arg(report)
+                      .arg(options.pages.first)
+                : QCoreApplication::translate("PrintCommand",
+                    "Nothing to print: \"%1\" has %2 pages and the range starts at page %3.")
+                      .arg(report)
+                      .arg(pages.index.PageCount())
+                      .arg(options.pages.first));
         return std::nullopt;
     }
     pages.range = *range;

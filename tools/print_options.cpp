@@ -19,6 +19,32 @@ namespace pimlai {
 
 namespace {
 
+QString columnRangesMessage(const ColumnRangesError& error)
+{
+    const QString subject = QString::fromStdString(error.subject);
+    const QString column = QString::fromStdString(error.column);
+    switch (error.kind) {
+    case ColumnRangesError::Kind::EmptyName:
+        return QCoreApplication::translate("PrintOptions", "a column has an empty name in \"%1\"")
+            .arg(subject);
+    case ColumnRangesError::Kind::BadRange:
+        return QCoreApplication::translate(
+            "PrintOptions", "bad range \"%1\" for \"%2\": give FROM-TO with 1 <= FROM <= TO")
+            .arg(subject, column);
+    case ColumnRangesError::Kind::BadType:
+        return QCoreApplication::translate(
+            "PrintOptions", "bad type \"%1\" for \"%2\": give text, number or date")
+            .arg(subject, column);
+    case ColumnRangesError::Kind::NameTwice:
+        return QCoreApplication::translate("PrintOptions", "the name \"%1\" is given twice")
+            .arg(subject);
+    case ColumnRangesError::Kind::Overlap:
+        break;
+    }
+    return QCoreApplication::translate("PrintOptions", "the ranges %1 and %2 overlap")
+        .arg(subject, column);
+}
+
 struct Options {
     QCommandLineOption help { { QStringLiteral("h"), QStringLiteral("help") },
         QCoreApplication::translate("PrintOptions", "Show this help and exit.") };
@@ -206,11 +232,11 @@ std::optional<QString> readExportOptions(
 
     if (parser.isSet(o.columns)) {
         out.columns = parser.value(o.columns);
-        std::string error;
+        ColumnRangesError error;
         if (*out.columns != QLatin1String("auto")
             && !parseColumnRanges(out.columns->toStdString(), error))
             return QCoreApplication::translate("PrintOptions", "--columns: %1.")
-                .arg(QString::fromStdString(error));
+                .arg(columnRangesMessage(error));
     }
     if (parser.isSet(o.records)) {
         out.records = parser.value(o.records);

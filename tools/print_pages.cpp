@@ -117,16 +117,20 @@ int printCommand(const PrintOptions& options)
             throw PrintStopped();
         device.close();
         // A print server's user gives job options, not this program's flags.
-        if (device.widerLineCount() > 0)
-            reportNotice(messageForm() == MessageForm::CupsFilter
-                    ? QCoreApplication::translate("PrintPages",
-                        "%1 line(s) were wider than the sheet and continued on the next line; "
-                        "the job option landscape or fit-to-page prints them whole.")
-                          .arg(device.widerLineCount())
-                    : QCoreApplication::translate("PrintPages",
-                        "%1 line(s) were wider than the sheet and continued on the "
-                        "next line; --landscape or --fit prints them whole.")
-                          .arg(device.widerLineCount()));
+        if (device.widerLineCount() > 0 && messageForm() == MessageForm::CupsFilter)
+            reportNotice(QCoreApplication::translate("PrintPages",
+                "%1 line(s) were wider than the sheet and continued on the next line; "
+                "the job option landscape or fit-to-page prints them whole.")
+                             .arg(device.widerLineCount()));
+        else if (device.widerLineCount() == 1)
+            reportNotice(QCoreApplication::translate("PrintPages",
+                "1 line was wider than the sheet and continued on the next line; "
+                "--landscape or --fit prints it whole."));
+        else if (device.widerLineCount() > 1)
+            reportNotice(QCoreApplication::translate("PrintPages",
+                "%1 lines were wider than the sheet and continued on the next line; "
+                "--landscape or --fit prints them whole.")
+                             .arg(device.widerLineCount()));
         const QString notice
             = ownerChangeNotice(owner, nativeName(options.pdfFile), escapedName(options.pdfFile));
         if (!notice.isEmpty())

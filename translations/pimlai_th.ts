@@ -225,12 +225,16 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
         <translation>พิมพ์ &quot;%1&quot; ไม่ได้: รายงานถูกเปลี่ยนระหว่างพิมพ์</translation>
     </message>
     <message>
-        <source>Nothing to print: &quot;%1&quot; has %2 page(s) and the range starts at page %3.</source>
-        <translation>ไม่มีหน้าให้พิมพ์: &quot;%1&quot; มี %2 หน้า แต่ช่วงหน้าเริ่มที่หน้า %3</translation>
-    </message>
-    <message>
         <source>standard output</source>
         <translation>เอาต์พุตมาตรฐาน</translation>
+    </message>
+    <message>
+        <source>Nothing to print: &quot;%1&quot; has 1 page and the range starts at page %2.</source>
+        <translation>ไม่มีหน้าให้พิมพ์: &quot;%1&quot; มี 1 หน้า แต่ช่วงหน้าเริ่มที่หน้า %2</translation>
+    </message>
+    <message>
+        <source>Nothing to print: &quot;%1&quot; has %2 pages and the range starts at page %3.</source>
+        <translation>ไม่มีหน้าให้พิมพ์: &quot;%1&quot; มี %2 หน้า แต่ช่วงหน้าเริ่มที่หน้า %3</translation>
     </message>
 </context>
 <context>
@@ -423,6 +427,26 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
         <source>--check-totals: %1.</source>
         <translation>--check-totals: %1</translation>
     </message>
+    <message>
+        <source>a column has an empty name in &quot;%1&quot;</source>
+        <translation>มีคอลัมน์ที่ไม่มีชื่อใน &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>bad range &quot;%1&quot; for &quot;%2&quot;: give FROM-TO with 1 &lt;= FROM &lt;= TO</source>
+        <translation>ช่วง &quot;%1&quot; ของ &quot;%2&quot; ไม่ถูกต้อง: ให้ระบุ FROM-TO โดย 1 &lt;= FROM &lt;= TO</translation>
+    </message>
+    <message>
+        <source>bad type &quot;%1&quot; for &quot;%2&quot;: give text, number or date</source>
+        <translation>ชนิด &quot;%1&quot; ของ &quot;%2&quot; ไม่ถูกต้อง: ให้ระบุ text, number หรือ date</translation>
+    </message>
+    <message>
+        <source>the name &quot;%1&quot; is given twice</source>
+        <translation>ระบุชื่อ &quot;%1&quot; ซ้ำสองครั้ง</translation>
+    </message>
+    <message>
+        <source>the ranges %1 and %2 overlap</source>
+        <translation>ช่วง %1 และ %2 ซ้อนทับกัน</translation>
+    </message>
 </context>
 <context>
     <name>PrintPages</name>
@@ -443,10 +467,6 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
         <translation>ไม่มีเครื่องพิมพ์ &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>%1 line(s) were wider than the sheet and continued on the next line; --landscape or --fit prints them whole.</source>
-        <translation>มี %1 บรรทัดที่กว้างเกินกระดาษและถูกพิมพ์ต่อในบรรทัดถัดไป ใช้ --landscape หรือ --fit เพื่อพิมพ์ให้ครบในบรรทัดเดียว</translation>
-    </message>
-    <message>
         <source>Interrupted; nothing was printed.</source>
         <translation>ถูกขัดจังหวะ ไม่ได้พิมพ์อะไรออกไป</translation>
     </message>
@@ -461,6 +481,14 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
     <message>
         <source>%1 line(s) were wider than the sheet and continued on the next line; the job option landscape or fit-to-page prints them whole.</source>
         <translation>มี %1 บรรทัดที่กว้างกว่าแผ่นกระดาษและพิมพ์ต่อในบรรทัดถัดไป ตัวเลือกงานพิมพ์ landscape หรือ fit-to-page จะพิมพ์บรรทัดเหล่านี้ได้ครบ</translation>
+    </message>
+    <message>
+        <source>1 line was wider than the sheet and continued on the next line; --landscape or --fit prints it whole.</source>
+        <translation>มี 1 บรรทัดที่กว้างเกินกระดาษและถูกพิมพ์ต่อในบรรทัดถัดไป ใช้ --landscape หรือ --fit เพื่อพิมพ์ให้ครบในบรรทัดเดียว</translation>
+    </message>
+    <message>
+        <source>%1 lines were wider than the sheet and continued on the next line; --landscape or --fit prints them whole.</source>
+        <translation>มี %1 บรรทัดที่กว้างเกินกระดาษและถูกพิมพ์ต่อในบรรทัดถัดไป ใช้ --landscape หรือ --fit เพื่อพิมพ์ให้ครบในบรรทัดเดียว</translation>
     </message>
 </context>
 <context>
@@ -664,14 +692,6 @@ This program comes with no warranty of any kind.</source>
     <message>
         <source>Printing failed: %1</source>
         <translation>พิมพ์ไม่สำเร็จ: %1</translation>
-    </message>
-    <message>
-        <source>Printed pages %1 to %2: %3 sheet(s) sent to the printer &quot;%4&quot; as job %5</source>
-        <translation>พิมพ์หน้า %1 ถึง %2 แล้ว: ส่ง %3 แผ่นไปยังเครื่องพิมพ์ &quot;%4&quot; เป็นงานหมายเลข %5</translation>
-    </message>
-    <message>
-        <source>Printed pages %1 to %2: %3 sheet(s) written to &quot;%4&quot;</source>
-        <translation>พิมพ์หน้า %1 ถึง %2 แล้ว: เขียน %3 แผ่นลงใน &quot;%4&quot;</translation>
     </message>
     <message>
         <source>Font Name: the page is drawn in %1, which stands in for %2</source>
@@ -910,10 +930,6 @@ This program comes with no warranty of any kind.</source>
         <translation>เริ่มพิมพ์ตั้งแต่หน้า %1 ถึง %2</translation>
     </message>
     <message>
-        <source>Printed pages %1 to %2; %3 line(s) were wider than the sheet and continued on the next line: print in landscape or choose Options, Fit Page to Sheet.</source>
-        <translation>พิมพ์หน้า %1 ถึง %2 แล้ว มี %3 บรรทัดที่กว้างเกินกระดาษและถูกพิมพ์ต่อในบรรทัดถัดไป: พิมพ์แนวนอน หรือเลือก ตัวเลือก &gt; พิมพ์พอดีแผ่น</translation>
-    </message>
-    <message>
         <source>There is no report to save.</source>
         <translation>ไม่มีรายงานให้บันทึก</translation>
     </message>
@@ -1088,6 +1104,30 @@ This program comes with no warranty of any kind.</source>
     <message>
         <source>Saved %1 results to %2</source>
         <translation>บันทึกผลลัพธ์ %1 รายการลง %2 แล้ว</translation>
+    </message>
+    <message>
+        <source>1 sheet</source>
+        <translation>1 แผ่น</translation>
+    </message>
+    <message>
+        <source>%1 sheets</source>
+        <translation>%1 แผ่น</translation>
+    </message>
+    <message>
+        <source>Printed pages %1 to %2; 1 line was wider than the sheet and continued on the next line: print in landscape or choose Options, Fit Page to Sheet.</source>
+        <translation>พิมพ์หน้า %1 ถึง %2 แล้ว มี 1 บรรทัดที่กว้างเกินกระดาษและถูกพิมพ์ต่อในบรรทัดถัดไป: พิมพ์แนวนอน หรือเลือก ตัวเลือก &gt; พิมพ์พอดีแผ่น</translation>
+    </message>
+    <message>
+        <source>Printed pages %1 to %2; %3 lines were wider than the sheet and continued on the next line: print in landscape or choose Options, Fit Page to Sheet.</source>
+        <translation>พิมพ์หน้า %1 ถึง %2 แล้ว มี %3 บรรทัดที่กว้างเกินกระดาษและถูกพิมพ์ต่อในบรรทัดถัดไป: พิมพ์แนวนอน หรือเลือก ตัวเลือก &gt; พิมพ์พอดีแผ่น</translation>
+    </message>
+    <message>
+        <source>Printed pages %1 to %2: %3 sent to the printer &quot;%4&quot; as job %5</source>
+        <translation>พิมพ์หน้า %1 ถึง %2 แล้ว: ส่ง %3 ไปยังเครื่องพิมพ์ &quot;%4&quot; เป็นงานหมายเลข %5</translation>
+    </message>
+    <message>
+        <source>Printed pages %1 to %2: %3 written to &quot;%4&quot;</source>
+        <translation>พิมพ์หน้า %1 ถึง %2 แล้ว: เขียน %3 ลงใน &quot;%4&quot;</translation>
     </message>
 </context>
 <context>

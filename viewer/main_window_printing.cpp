@@ -21,6 +21,15 @@
 
 using namespace pimlai;
 
+namespace {
+
+QString sheetCount(int sheets)
+{
+    return sheets == 1 ? TfmMain::tr("1 sheet") : TfmMain::tr("%1 sheets").arg(sheets);
+}
+
+} // namespace
+
 void TfmMain::Print1Click()
 {
     // The range offered must be that of the report as it is now.
@@ -54,24 +63,24 @@ void TfmMain::Print1Click()
         throw;
     }
     if (outcome.widerLines > 0) {
-        setStatusText(tr("Printed pages %1 to %2; %3 line(s) were wider than the sheet "
-                         "and continued on the next line: print in landscape or "
-                         "choose Options, Fit Page to Sheet.")
-                          .arg(range.first)
-                          .arg(range.last)
-                          .arg(outcome.widerLines));
+        const QString continued = outcome.widerLines == 1
+            ? tr("Printed pages %1 to %2; 1 line was wider than the sheet and continued on the "
+                 "next line: print in landscape or choose Options, Fit Page to Sheet.")
+            : tr("Printed pages %1 to %2; %3 lines were wider than the sheet and continued on "
+                 "the next line: print in landscape or choose Options, Fit Page to Sheet.");
+        setStatusText(continued.arg(range.first).arg(range.last).arg(outcome.widerLines));
     } else if (outcome.queueJob > 0) {
-        setStatusText(tr("Printed pages %1 to %2: %3 sheet(s) sent to the printer \"%4\" as job %5")
+        setStatusText(tr("Printed pages %1 to %2: %3 sent to the printer \"%4\" as job %5")
                           .arg(range.first)
                           .arg(range.last)
-                          .arg(outcome.sheets)
+                          .arg(sheetCount(outcome.sheets))
                           .arg(escapedName(printer.printerName()))
                           .arg(outcome.queueJob));
     } else if (range.last >= range.first) {
-        setStatusText(tr("Printed pages %1 to %2: %3 sheet(s) written to \"%4\"")
+        setStatusText(tr("Printed pages %1 to %2: %3 written to \"%4\"")
                           .arg(range.first)
                           .arg(range.last)
-                          .arg(outcome.sheets)
+                          .arg(sheetCount(outcome.sheets))
                           .arg(escapedName(QDir::toNativeSeparators(printer.outputFileName()))));
     }
 }

@@ -10,6 +10,7 @@
 #include "report/report_file.h"
 #include "viewer/main_window.h"
 #include "viewer/print_preview.h"
+#include "viewer/report_view.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -33,9 +34,10 @@ using namespace pimlai;
 namespace {
 
 // Four pages, each naming itself. On page 3 a Thai field of two columns and one mark is followed
-// by a two-space gap, so X stands in column 4, or in column 5 below Z once compensated.
+// by a two-space gap, so X stands in column 4, or in column 5 below Z once compensated. It ends
+// as business systems end their reports, in a form feed and a line end, which make no page.
 const QByteArray kFourPages = QByteArray("PAGE1\r\nA\r\n\f") + "PAGE2\r\n\f"
-    + "PAGE3\r\n\xA1\xD4\xA2  X\r\nABCD Z\r\n\f" + "PAGE4";
+    + "PAGE3\r\n\xA1\xD4\xA2  X\r\nABCD Z\r\n\f" + "PAGE4\r\n\f\r\n";
 
 QStringList pageMarkers(const QString& pdf)
 {
@@ -153,7 +155,8 @@ private slots:
         open();
         QFile report(dir_.filePath(QStringLiteral("four.out")));
         QVERIFY(report.open(QIODevice::Append));
-        report.write("\fPAGE5\r\n");
+        // After the form feed that ends it.
+        report.write("PAGE5\r\n");
         report.close();
         dialogs_->printAnswer = PrintDialogResult { PrintRangeChoice::AllPages, 0, 0 };
         action("Print1")->trigger();
@@ -480,6 +483,34 @@ private slots:
         QCOMPARE(seen, QStringList({ "4", "1", "2", "1", "4", "1", "3/3", "3/3", "3/3" }));
     }
 
+    // Ctrl+Shift+P opens the preview, and Page Down and Page Up turn its sheets at once, with
+    // nothing clicked first.
+    void previewByKeyboard()
+    {
+        open();
+        QStringList seen;
+        dialogs_->execAnswer = [&](QDialog& dialog) {
+            dialog.show();
+            dialog.activateWindow();
+            if (!QTest::qWaitForWindowActive(&dialog))
+                return int(QDialog::Rejected);
+            if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }))
+                return int(QDialog::Rejected);
+            auto* preview = qobject_cast<PrintPreview*>(&dialog);
+            for (const Qt::Key key : { Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp }) {
+                QWidget* focus = QApplication::focusWidget();
+                if (!focus || focus->window() != &dialog)
+                    break;
+                QTest::keyClick(focus, key);
+                seen << preview->sheetText().section(QLatin1Char(' '), 1, 1);
+            }
+            return int(QDialog::Rejected);
+        };
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(seen, QStringList({ "2", "3", "2" }));
+    }
+
     // Close prints nothing.
     void previewClose()
     {
@@ -579,8 +610,7 @@ private slots:
         QVERIFY(start >= 0 && endY >= 0);
         QCOMPARE(qAbs(endY - startY) < 0.5, fit);
         QCOMPARE(
-            window_->statusText().contains(QLatin1String("1 line(s) were wider than the sheet")),
-            !fit);
+            window_->statusText().contains(QLatin1String("1 line was wider than the sheet")), !fit);
     }
 
     // Print with fit reads the whole range first, with a progress window whose Cancel stops the

@@ -97,8 +97,12 @@ void PimlaiPrintTest::initTestCase()
         "\xA1\xD4   Z\xFC\n"
         "\f"
         "last");
-    // Ends in a form feed, so its last page is empty.
+    // Ends in a form feed: nothing after it is a page, nor are the line ends and spaces that
+    // often follow it. An empty page between two form feeds stays a page.
     writeFixture("trailing_ff.out", "one\n\f");
+    writeFixture("blank_tail.out", "one\r\n\ftwo\r\n\f\r\n  \r\n");
+    writeFixture("two_ff.out", "one\n\f\f\r\n");
+    writeFixture("form_feed.out", "\f");
     writeFixture("empty.out", "");
     // UTF-8 with a byte order mark; a bad sequence, and a Thai letter cut by the line end.
     writeFixture("marked.out",
@@ -184,10 +188,16 @@ void PimlaiPrintTest::text_data()
     QTest::newRow("width 3") << QStringList { "-t", "-p", "2", "-c", "3", "thai.out" }
                              << ki + " " + khoMaiEk + "  Z\n" + ki + "    Z" + noCharacter + "\n\n";
 
-    QTest::newRow("empty last page, alone")
-        << QStringList { "-t", "-p", "2", "trailing_ff.out" } << QByteArray("\n");
-    QTest::newRow("empty last page, with the one before")
-        << QStringList { "-t", "trailing_ff.out" } << QByteArray("one\n\n\f\n\n");
+    QTest::newRow("no page after the last form feed")
+        << QStringList { "-t", "trailing_ff.out" } << QByteArray("one\n\n");
+    QTest::newRow("no page of the line ends after the last form feed")
+        << QStringList { "-t", "blank_tail.out" } << QByteArray("one\n\n\f\ntwo\n\n");
+    QTest::newRow("range past the blank tail")
+        << QStringList { "-t", "-p", "2-9", "blank_tail.out" } << QByteArray("two\n\n");
+    QTest::newRow("empty page between the last two form feeds")
+        << QStringList { "-t", "two_ff.out" } << QByteArray("one\n\n\f\n\n");
+    QTest::newRow("report of one form feed")
+        << QStringList { "-t", "form_feed.out" } << QByteArray("\n");
     QTest::newRow("empty report") << QStringList { "-t", "empty.out" } << QByteArray("\n");
 
     // The mark is not written; the bad byte and the cut letter are one U+FFFD each, in the
@@ -377,7 +387,13 @@ void PimlaiPrintTest::failures_data()
                                         << "Cannot read \"/dev/zero\": not a regular file.";
     QTest::newRow("range past the end")
         << QStringList { "-t", "-p", "5-9", "%DIR%/pages.out" } << 1
-        << "Nothing to print: \"%DIR%/pages.out\" has 4 page(s) and the range starts at page 5.";
+        << "Nothing to print: \"%DIR%/pages.out\" has 4 pages and the range starts at page 5.";
+    QTest::newRow("range at the blank tail")
+        << QStringList { "-t", "-p", "3", "%DIR%/blank_tail.out" } << 1
+        << "Nothing to print: \"%DIR%/blank_tail.out\" has 2 pages and the range starts at page 3.";
+    QTest::newRow("range after the last form feed")
+        << QStringList { "-t", "-p", "2", "%DIR%/trailing_ff.out" } << 1
+        << "Nothing to print: \"%DIR%/trailing_ff.out\" has 1 page and the range starts at page 2.";
 
     // Control characters of a name would retitle or clear the terminal and break the line: they
     // are shown escaped in every message.
@@ -388,8 +404,7 @@ void PimlaiPrintTest::failures_data()
         << "Cannot read \"%DIR%/missing-" + shown + "\": No such file or directory.";
     QTest::newRow("escaped: nothing to print")
         << QStringList { "-t", "-p", "3", "%DIR%/" + evil } << 1
-        << "Nothing to print: \"%DIR%/" + shown
-            + "\" has 2 page(s) and the range starts at page 3.";
+        << "Nothing to print: \"%DIR%/" + shown + "\" has 2 pages and the range starts at page 3.";
     QTest::newRow("escaped: output")
         << QStringList { "-o", "%DIR%/no-" + evil + "/new.pdf", "%DIR%/pages.out" } << 1
         << "Cannot write to the file \"%DIR%/no-" + shown + "/new.pdf\": No such file or directory";
@@ -474,6 +489,27 @@ void PimlaiPrintTest::thaiLocale()
     const Result missing = runThai({ "-t", path("missing.out") });
     QCOMPARE(missing.exitCode, 1);
     QVERIFY2(QString::fromUtf8(missing.err).startsWith("pimlai-print: อ่าน \""), missing.err);
+
+    // What is wrong with the columns of an export, too.
+    const struct {
+        const char* columns;
+        const char* message;
+    } columnCases[] = {
+        { "a:1-5,b:5-9", "--columns: ช่วง \"a\" 1-5 และ \"b\" 5-9 ซ้อนทับกัน" },
+        { "a:1-5:money",
+            "--columns: ชนิด \"money\" ของ \"a\" ไม่ถูกต้อง: ให้ระบุ text, number หรือ date" },
+        { "a:1-5,a:7-9", "--columns: ระบุชื่อ \"a\" ซ้ำสองครั้ง" },
+    };
+    for (const auto& c : columnCases) {
+        const Result bad = runThai({ "--export", "-", "--columns", c.columns, path("pages.out") });
+        QCOMPARE(bad.exitCode, 2);
+        QVERIFY2(QString::fromUtf8(bad.err).startsWith(
+                     QStringLiteral("pimlai-print: ") + QString::fromUtf8(c.message) + "\n"),
+            bad.err);
+    }
+    const Result past = runThai({ "-t", "-p", "2", path("trailing_ff.out") });
+    QCOMPARE(past.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(past.err).contains(QString::fromUtf8("มี 1 หน้า")), past.err);
 }
 
 void PimlaiPrintTest::fullStandardOutput()
@@ -559,6 +595,10 @@ void PimlaiPrintTest::pdf_data()
     QTest::newRow("all pages, portrait") << QStringList { "thai.out" } << 3 << false;
     QTest::newRow("range, landscape") << QStringList { "-l", "-p", "2-3", "thai.out" } << 2 << true;
     QTest::newRow("one page") << QStringList { "-p", "4", "pages.out" } << 1 << false;
+    QTest::newRow("no sheet after the last form feed")
+        << QStringList { "blank_tail.out" } << 2 << false;
+    QTest::newRow("empty page between the last two form feeds")
+        << QStringList { "two_ff.out" } << 2 << false;
     QTest::newRow("last cut to the end")
         << QStringList { "--landscape", "--pages=3-99", "pages.out" } << 2 << true;
 }
@@ -634,7 +674,7 @@ void PimlaiPrintTest::pdfFailures_data()
         << "Cannot read \"%DIR%/missing.out\": No such file or directory.";
     QTest::newRow("range past the end")
         << QStringList { "-p", "7", "%DIR%/thai.out" } << "%OUT%/old.pdf"
-        << "Nothing to print: \"%DIR%/thai.out\" has 3 page(s) and the range starts at page 7.";
+        << "Nothing to print: \"%DIR%/thai.out\" has 3 pages and the range starts at page 7.";
     QTest::newRow("folder missing") << QStringList { "%DIR%/thai.out" } << "%OUT%/no/new.pdf"
                                     << "\"%OUT%/no/new.pdf\": No such file or directory";
     QTest::newRow("target is a folder") << QStringList { "%DIR%/thai.out" } << "%OUT%"
@@ -1199,8 +1239,8 @@ void PimlaiPrintTest::wideLinesFitAndMargins()
         = run(QStringList { "-o", target } + options + QStringList { path("wide.out") });
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.err,
-        told ? QByteArray("pimlai-print: 1 line(s) were wider than the sheet and continued on the "
-                          "next line; --landscape or --fit prints them whole.\n")
+        told ? QByteArray("pimlai-print: 1 line was wider than the sheet and continued on the "
+                          "next line; --landscape or --fit prints it whole.\n")
              : QByteArray());
 
     QProcess bbox;

@@ -71,12 +71,12 @@ void PrintCommandsTest::print_data()
 
     // When the job is done the status line says what was printed and where it went (%PDF%).
     QTest::newRow("all pages") << true << PrintRangeChoice::AllPages << 0 << 0
-                               << "Printed pages 1 to 3: 3 sheet(s) written to \"%PDF%\"";
+                               << "Printed pages 1 to 3: 3 sheets written to \"%PDF%\"";
     QTest::newRow("page on display") << true << PrintRangeChoice::Selection << 0 << 0
-                                     << "Printed pages 2 to 2: 1 sheet(s) written to \"%PDF%\"";
+                                     << "Printed pages 2 to 2: 1 sheet written to \"%PDF%\"";
     QTest::newRow("range cut to last page")
         << true << PrintRangeChoice::PageRange << 2 << 9
-        << "Printed pages 2 to 3: 2 sheet(s) written to \"%PDF%\"";
+        << "Printed pages 2 to 3: 2 sheets written to \"%PDF%\"";
     QTest::newRow("cancelled") << false << PrintRangeChoice::AllPages << 0 << 0 << "Display page 2";
 }
 
