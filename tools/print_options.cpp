@@ -21,8 +21,8 @@ namespace {
 
 QString columnRangesMessage(const ColumnRangesError& error)
 {
-    const QString subject = QString::fromStdString(error.subject);
-    const QString column = QString::fromStdString(error.column);
+    const QString subject = escapedName(QString::fromStdString(error.subject));
+    const QString column = escapedName(QString::fromStdString(error.column));
     switch (error.kind) {
     case ColumnRangesError::Kind::EmptyName:
         return QCoreApplication::translate("PrintOptions", "a column has an empty name in \"%1\"")
