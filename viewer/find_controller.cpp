@@ -367,6 +367,7 @@ void FindController::cancel()
 
 void FindController::forgetReport()
 {
+    const bool stopped = worker_->running();
     worker_->stop();
     counter_->stop();
     currentMatch_.reset();
@@ -374,7 +375,7 @@ void FindController::forgetReport()
     countKey_.reset();
     counted_.clear();
     countDone_ = false;
-    bar_->setMessage(QString());
+    bar_->setMessage(stopped ? TfmMain::tr("Search stopped") : QString());
     allPattern_.reset();
     if (results_) {
         allWorker_->stop();

@@ -93,8 +93,11 @@ private slots:
             << three << pages << 2 << 2 << 1 << kCompensationDefault << QByteArray("C\r\n");
         QTest::newRow("first page past the last prints nothing")
             << three << pages << 5 << 9 << 1 << kCompensationDefault << QByteArray();
-        QTest::newRow("empty last page prints as one empty line") << QByteArray(
-            "A\f") << all << 0 << 0 << 1 << kCompensationDefault << QByteArray("A\r\n\f\r\n\r\n");
+        QTest::newRow("nothing after the last form feed prints nothing") << QByteArray(
+            "A\f\r\n") << all << 0 << 0 << 1 << kCompensationDefault << QByteArray("A\r\n");
+        QTest::newRow("empty page between the last two form feeds prints as one empty line")
+            << QByteArray("A\f\f") << all << 0 << 0 << 1 << kCompensationDefault
+            << QByteArray("A\r\n\f\r\n\r\n");
         QTest::newRow("empty line before a page break is printed")
             << QByteArray("A\n\fB") << all << 0 << 0 << 1 << kCompensationDefault
             << QByteArray("A\r\n\r\n\f\r\nB\r\n");

@@ -497,6 +497,9 @@ private slots:
             if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }))
                 return int(QDialog::Rejected);
             auto* preview = qobject_cast<PrintPreview*>(&dialog);
+            // The sheets are counted in the background.
+            if (!QTest::qWaitFor([&] { return preview->sheetText() == "Sheet 1 of 4"; }))
+                return int(QDialog::Rejected);
             for (const Qt::Key key : { Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp }) {
                 QWidget* focus = QApplication::focusWidget();
                 if (!focus || focus->window() != &dialog)

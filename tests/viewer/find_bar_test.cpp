@@ -294,14 +294,14 @@ void FindBarTest::longSearchStops()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, page);
     QFETCH(bool, barShown);
-    // 8 MiB of 16-byte pages, the word on none of them; the last form feed opens an empty page.
+    // 8 MiB of 16-byte pages, the word on none of them; nothing follows the last form feed.
     constexpr int kPages = 512 * 1024;
     QByteArray bytes;
     bytes.reserve(kPages * 16);
     for (int i = 0; i < kPages; ++i)
         bytes += "line of a page\n\f";
     open(bytes);
-    QCOMPARE(window_->findChild<QLineEdit*>("MaxPage")->text(), QString::number(kPages + 1));
+    QCOMPARE(window_->findChild<QLineEdit*>("MaxPage")->text(), QString::number(kPages));
 
     // The search is held at its fourth block until it is told to stop, so the test sees it
     // running however fast the machine reads.
@@ -320,7 +320,7 @@ void FindBarTest::longSearchStops()
     QTest::keyClick(findText(), Qt::Key_Return);
     QTRY_VERIFY(blocks >= 4);
     const QRegularExpression progress(
-        QStringLiteral("^Searching page (\\d{1,3}(,\\d{3})+) of 524,289$"));
+        QStringLiteral("^Searching page (\\d{1,3}(,\\d{3})+) of 524,288$"));
     QTRY_VERIFY2(progress.match(message()).hasMatch(), qPrintable(message()));
     QVERIFY(window_->findRunning());
     // The window answers while the search runs.
