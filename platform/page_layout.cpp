@@ -82,6 +82,8 @@ struct ShapedCluster {
     std::vector<Run> runs;
     // Whitespace only: nothing to draw.
     bool blank = false;
+    // Shaped in the Thai stand-in font: the font asked for lacks a Thai letter of it.
+    bool stoodIn = false;
 };
 
 // The fonts clusters were shaped in, numbered in the order first met.
@@ -174,6 +176,34 @@ ShapedCluster shapeCluster(const QString& cluster, const QFont& font)
     return shaped;
 }
 
+// True when a Thai character of the cluster came out as the font's missing glyph.
+bool lacksThai(const QString& cluster, const ShapedCluster& shaped)
+{
+    if (std::none_of(cluster.begin(), cluster.end(),
+            [](QChar c) { return c.unicode() >= 0x0E01 && c.unicode() <= 0x0E5B; }))
+        return false;
+    return std::any_of(shaped.runs.begin(), shaped.runs.end(), [](const ShapedCluster::Run& run) {
+        return std::find(run.glyphs.begin(), run.glyphs.end(), 0u) != run.glyphs.end();
+    });
+}
+
+// A cluster as the font shapes it, or, when the font has no glyph for a Thai letter of it (a
+// symbol font, a Latin-only one), as the font standing in for the report font shapes it, as
+// the screen draws it: Thai printed as nothing would be lost without a word.
+ShapedCluster shapeClusterWithThai(const QString& cluster, const QFont& font)
+{
+    ShapedCluster shaped = shapeCluster(cluster, font);
+    if (!lacksThai(cluster, shaped))
+        return shaped;
+    QFont thai = font;
+    thai.setFamilies({ kThaiFontFamily });
+    ShapedCluster standIn = shapeCluster(cluster, thai);
+    if (lacksThai(cluster, standIn))
+        return shaped;
+    standIn.stoodIn = true;
+    return standIn;
+}
+
 struct ClusterHash {
     using is_transparent = void;
     std::size_t operator()(std::u16string_view text) const
@@ -196,7 +226,8 @@ struct FontClusters {
         if (cluster.size() == 1 && cluster[0].unicode() < kDirect) {
             std::unique_ptr<ShapedCluster>& slot = single[cluster[0].unicode()];
             if (!slot)
-                slot = std::make_unique<ShapedCluster>(shapeCluster(cluster.toString(), font));
+                slot = std::make_unique<ShapedCluster>(
+                    shapeClusterWithThai(cluster.toString(), font));
             return *slot;
         }
         const std::u16string_view key(
@@ -206,7 +237,7 @@ struct FontClusters {
             return found->second;
         if (other.size() > 20000)
             other.clear();
-        return other.emplace(std::u16string(key), shapeCluster(cluster.toString(), font))
+        return other.emplace(std::u16string(key), shapeClusterWithThai(cluster.toString(), font))
             .first->second;
     }
 };
@@ -473,6 +504,15 @@ PageLayout PageLayout::fitted(const QFont& font, const QPageLayout& sheet, TextE
     }
 }
 
+QString PageLayout::thaiStandIn() const
+{
+    if (!thaiStoodIn_)
+        return {};
+    QFont thai = font_;
+    thai.setFamilies({ kThaiFontFamily });
+    return fontInUse(thai).family();
+}
+
 qreal PageLayout::pointSize() const
 {
     return font_.pixelSize() / kDotsPerPoint;
@@ -496,6 +536,8 @@ void PageLayout::layOutLine(int row, QStringView text, LineSink& sink) const
     const auto place = [&](QStringView cluster) {
         const int cells = clusterCells(cluster);
         const ShapedCluster& shapedCluster = clusters.find(font_, cluster);
+        if (shapedCluster.stoodIn && !thaiStoodIn_)
+            thaiStoodIn_ = true;
         if (!shapedCluster.blank) {
             const QPointF origin(column * cellWidth_, baseline);
             for (const ShapedCluster::Run& r : shapedCluster.runs)

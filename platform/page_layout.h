@@ -153,6 +153,9 @@ public:
     // Lays a piece out on the given line of the sheet: every cluster that draws something, with
     // its glyphs, to sink.
     void layOutLine(int row, QStringView text, LineSink& sink) const;
+    // The family that drew Thai letters the font has none of, once a line laid out had some;
+    // empty while none did.
+    QString thaiStandIn() const;
 
 private:
     PageLayout(const QFont& font, const QPageLayout& sheet, int pixelSize);
@@ -166,6 +169,8 @@ private:
     qreal ascent_ = 0;
     int linesPerSheet_ = 1;
     int columnsPerLine_ = 1;
+    // A line laid out had Thai the font lacks (see thaiStandIn).
+    mutable bool thaiStoodIn_ = false;
 };
 
 } // namespace pimlai

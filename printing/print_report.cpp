@@ -147,9 +147,10 @@ bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont, con
         return false;
     }
     const int sheets = device.sheetCount();
+    const QString standIn = device.layout() ? device.layout()->thaiStandIn() : QString();
     device.close();
     if (outcome)
-        *outcome = { device.widerLineCount(), sheets, device.queueJob() };
+        *outcome = { device.widerLineCount(), sheets, device.queueJob(), standIn };
     return true;
 }
 

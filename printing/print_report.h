@@ -30,6 +30,9 @@ struct PrintOutcome {
     int widerLines = 0;
     int sheets = 0;
     int queueJob = 0;
+    // The family that printed the Thai letters the print font has none of; empty when it has
+    // them all.
+    QString thaiStandIn;
 };
 
 bool printReport(QWidget* parent, QPrinter& printer, const QFont& printFont,

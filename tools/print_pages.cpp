@@ -115,7 +115,12 @@ int printCommand(const PrintOptions& options)
             device, {}, stopRequested);
         if (!whole)
             throw PrintStopped();
+        const QString standIn = device.layout() ? device.layout()->thaiStandIn() : QString();
         device.close();
+        if (!standIn.isEmpty())
+            reportNotice(QCoreApplication::translate(
+                "PrintPages", "The font \"%1\" has no Thai letters; \"%2\" printed them.")
+                             .arg(escapedName(font.family()), escapedName(standIn)));
         // A print server's user gives job options, not this program's flags.
         if (device.widerLineCount() > 0 && messageForm() == MessageForm::CupsFilter)
             reportNotice(QCoreApplication::translate("PrintPages",

@@ -490,6 +490,10 @@ pimlai-print prints or exports a report without a window: pimlai-print --help.
         <source>%1 lines were wider than the sheet and continued on the next line; --landscape or --fit prints them whole.</source>
         <translation>มี %1 บรรทัดที่กว้างเกินกระดาษและถูกพิมพ์ต่อในบรรทัดถัดไป ใช้ --landscape หรือ --fit เพื่อพิมพ์ให้ครบในบรรทัดเดียว</translation>
     </message>
+    <message>
+        <source>The font &quot;%1&quot; has no Thai letters; &quot;%2&quot; printed them.</source>
+        <translation>แบบอักษร &quot;%1&quot; ไม่มีอักษรไทย จึงพิมพ์อักษรไทยด้วย &quot;%2&quot;</translation>
+    </message>
 </context>
 <context>
     <name>PrintReport</name>
@@ -1128,6 +1132,10 @@ This program comes with no warranty of any kind.</source>
     <message>
         <source>Printed pages %1 to %2: %3 written to &quot;%4&quot;</source>
         <translation>พิมพ์หน้า %1 ถึง %2 แล้ว: เขียน %3 ลงใน &quot;%4&quot;</translation>
+    </message>
+    <message>
+        <source>The print font &quot;%1&quot; has no Thai letters; &quot;%2&quot; printed them.</source>
+        <translation>แบบอักษรสำหรับพิมพ์ &quot;%1&quot; ไม่มีอักษรไทย จึงพิมพ์อักษรไทยด้วย &quot;%2&quot;</translation>
     </message>
 </context>
 <context>

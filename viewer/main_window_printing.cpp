@@ -83,6 +83,10 @@ void TfmMain::Print1Click()
                           .arg(sheetCount(outcome.sheets))
                           .arg(escapedName(QDir::toNativeSeparators(printer.outputFileName()))));
     }
+    if (!outcome.thaiStandIn.isEmpty())
+        setStatusText(statusText() + QLatin1Char(' ')
+            + tr("The print font \"%1\" has no Thai letters; \"%2\" printed them.")
+                  .arg(settings_.printFont().family(), outcome.thaiStandIn));
 }
 
 void TfmMain::PrintPreview1Click()

@@ -39,6 +39,7 @@ private slots:
     void pdf_data();
     void pdf();
     void pdfFontAndSize();
+    void fontWithoutThai();
     void pdfReplacesAnExistingFile();
     void pdfFailures_data();
     void pdfFailures();
@@ -644,6 +645,38 @@ void PimlaiPrintTest::pdfFontAndSize()
     pdffonts.start(QStringLiteral("pdffonts"), { small });
     QVERIFY(pdffonts.waitForFinished(60000));
     QVERIFY(pdffonts.readAllStandardOutput().contains("DejaVuSansMono"));
+}
+
+// A print font without Thai letters (a symbol font) does not print Thai as nothing: the font
+// standing in for the report font draws them, and one line says so.
+void PimlaiPrintTest::fontWithoutThai()
+{
+    // สมชาย ใจดี  25,500.00 in code page 874.
+    writeFixture("thai.out", "\xCA\xC1\xAA\xD2\xC2 \xE3\xA8\xB4\xD5  25,500.00\n");
+    QTemporaryDir out;
+    const QString pdf = out.filePath("symbol.pdf");
+    const Result result = run({ "-o", pdf, "-f", "Symbol", path("thai.out") });
+    QCOMPARE(result.exitCode, 0);
+    static const QRegularExpression notice(QStringLiteral(
+        "^pimlai-print: The font \"Symbol\" has no Thai letters; \"Tlwg Ty(po|pewriter)\" "
+        "printed them\\.\n$"));
+    QVERIFY2(notice.match(QString::fromUtf8(result.err)).hasMatch(), result.err.constData());
+    const auto tool = [](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    const QString fonts = tool(QStringLiteral("pdffonts"), { pdf });
+    QVERIFY2(fonts.contains(QStringLiteral("Tlwg")), qPrintable(fonts));
+    // The symbol font's digits are placed as its own widths have them; the Thai reads whole.
+    QVERIFY(
+        tool(QStringLiteral("pdftotext"), { pdf, "-" }).startsWith(QString::fromUtf8("สมชาย ใจดี")));
+
+    // A font with Thai letters prints them itself, without a word.
+    const Result thai = run({ "-o", pdf, "-f", "Tlwg Typo", path("thai.out") });
+    QCOMPARE(thai.exitCode, 0);
+    QCOMPARE(thai.err, QByteArray());
 }
 
 void PimlaiPrintTest::pdfReplacesAnExistingFile()
