@@ -652,10 +652,10 @@ void PimlaiPrintTest::pdfFontAndSize()
 void PimlaiPrintTest::fontWithoutThai()
 {
     // สมชาย ใจดี  25,500.00 in code page 874.
-    writeFixture("thai.out", "\xCA\xC1\xAA\xD2\xC2 \xE3\xA8\xB4\xD5  25,500.00\n");
+    writeFixture("no_thai_font.out", "\xCA\xC1\xAA\xD2\xC2 \xE3\xA8\xB4\xD5  25,500.00\n");
     QTemporaryDir out;
     const QString pdf = out.filePath("symbol.pdf");
-    const Result result = run({ "-o", pdf, "-f", "Symbol", path("thai.out") });
+    const Result result = run({ "-o", pdf, "-f", "Symbol", path("no_thai_font.out") });
     QCOMPARE(result.exitCode, 0);
     static const QRegularExpression notice(QStringLiteral(
         "^pimlai-print: The font \"Symbol\" has no Thai letters; \"Tlwg Ty(po|pewriter)\" "
@@ -674,7 +674,7 @@ void PimlaiPrintTest::fontWithoutThai()
         tool(QStringLiteral("pdftotext"), { pdf, "-" }).startsWith(QString::fromUtf8("สมชาย ใจดี")));
 
     // A font with Thai letters prints them itself, without a word.
-    const Result thai = run({ "-o", pdf, "-f", "Tlwg Typo", path("thai.out") });
+    const Result thai = run({ "-o", pdf, "-f", "Tlwg Typo", path("no_thai_font.out") });
     QCOMPARE(thai.exitCode, 0);
     QCOMPARE(thai.err, QByteArray());
 }
