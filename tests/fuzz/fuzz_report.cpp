@@ -103,6 +103,12 @@ FuzzReport loadReport(const std::uint8_t* data, std::size_t size)
         if (byte >= 0x20)
             report.text.push_back(report.bytes[i]);
     }
+    // What follows the last form feed is no page when it is nothing but line ends and spaces.
+    if (report.pageStart.size() > 1) {
+        const auto tail = report.bytes.substr(static_cast<std::size_t>(report.pageStart.back()));
+        if (tail.find_first_not_of("\r\n ") == std::string_view::npos)
+            report.pageStart.pop_back();
+    }
     report.index = pimlai::scanPageBreaks(report.path, kLargeBlock);
     require(report.index.PageCount() == static_cast<int>(report.pageStart.size()),
         "pages = form feeds + 1");
@@ -122,7 +128,8 @@ Pages checkPages(const FuzzReport& report)
         const auto begin = static_cast<std::size_t>(index.pageOffset(page));
         const auto end = page < index.PageCount()
             ? static_cast<std::size_t>(index.pageOffset(page + 1))
-            : report.bytes.size();
+            : static_cast<std::size_t>(std::min<pimlai::ByteOffset>(
+                static_cast<pimlai::ByteOffset>(report.bytes.size()), index.blankTail));
         const std::string_view bytesOfPage = report.bytes.substr(begin, end - begin);
         const bool endsWithLineFeedAtEof
             = page == index.PageCount() && !bytesOfPage.empty() && bytesOfPage.back() == '\n';
@@ -141,7 +148,14 @@ Pages checkPages(const FuzzReport& report)
         } while (!pimlai::pageEnded(file, lastByte));
         require(lines == expectedLines, "a line per line feed, plus the page's last");
     }
-    require(joined == report.text, "the lines joined are the bytes from 0x20 up, in order");
+    // The spaces of a blank tail after the last form feed belong to no page.
+    const std::size_t tailSpaces = index.blankTail == pimlai::kNoBlankTail
+        ? 0
+        : static_cast<std::size_t>(
+            std::count(report.bytes.begin() + static_cast<std::ptrdiff_t>(index.blankTail),
+                report.bytes.end(), ' '));
+    require(joined == report.text.substr(0, report.text.size() - tailSpaces),
+        "the lines joined are the bytes from 0x20 up, in order");
 
     // Read on from page 1 without a seek, as a print job does: the same lines, page by page.
     pimlai::ReportFile onward(report.path);
@@ -158,7 +172,9 @@ Pages checkPages(const FuzzReport& report)
         if (startsAtEnd || lastByte != '\f')
             break;
     }
-    require(onwardPages == index.PageCount(), "reading on finds every page");
+    // Reading on knows nothing of a blank tail: it finds the form feeds' pages, that one included.
+    require(onwardPages == index.PageCount() + (index.blankTail == pimlai::kNoBlankTail ? 0 : 1),
+        "reading on finds every page");
     require(onwardJoined == report.text, "reading on yields the same lines");
     return pages;
 }
